@@ -1,0 +1,89 @@
+// The state and commands of one editor window, apart from drawing.
+#pragma once
+
+#include <string>
+
+#include "TriviaView.h"
+#include "qmTrivia.h"
+
+// What a search is started by: the mode of the settings, or a function key.
+enum class TSearchTrigger { Mode = 0, F2, F3, F4, F5 };
+
+struct TCompatibility {
+    bool allCompatible = true;
+    int firstIndex = -1;
+    int badCount = 0;
+};
+
+TCompatibility CheckCompatibility(const TqmQuestionList& questions);
+
+class TTriviaDocument {
+public:
+    // clip is the copy buffer shared by all windows; it must outlive the document.
+    TTriviaDocument(ITriviaView& view, TqmTriviaQuestion& clip);
+    ~TTriviaDocument();
+    TTriviaDocument(const TTriviaDocument&) = delete;
+    TTriviaDocument& operator=(const TTriviaDocument&) = delete;
+
+    // Cursor and fields.
+    void SetCurrentIndex(int value);
+    int CurrentIndex() const;
+    void ShowQuestion(int index);
+    void DisplayBuffer();
+    void GatherEdits();
+    void CommitCurrent();
+    void UpdateCaption();
+    // Called by the window for every change of a field's content.
+    void FieldChanged();
+    void SetModified(bool flag);
+    void FreeQuestions();
+
+    // Editing commands.
+    void NextQuestion();
+    void PreviousQuestion();
+    void InsertQuestion();
+    void AppendQuestion();
+    void DeleteQuestion(bool warn);
+    void CopyQuestion();
+    void PasteQuestion();
+    void RestoreQuestion();
+
+    // File commands.
+    bool ConfirmUnsaved();
+    void New1Click();
+    void Load1Click();
+    void Append1Click();
+    void Save1Click();
+    void Saveas1Click();
+
+    // Search.
+    bool SearchQuestions(TSearchTrigger trigger);
+    void RepeatSearch(TSearchTrigger key);
+    void ShowFindDialog();
+    TFindSettings FindSettings() const;
+    void SetFindSettings(const TFindSettings& settings);
+
+    // Go-to and the compatibility test.
+    void ShowGotoDialog();
+    std::string CompatibilityReport();
+    void ShowCompatibilityTest();
+
+    // Document state.
+    bool Modified = false;
+    bool Updating = false;
+    TqmQuestionList Questions;
+    TqmTriviaQuestion EditBuffer;
+    int StoredIndex = 0;
+    std::string FileName;
+    std::string FindText;
+    bool FindInCategory = false;
+    bool FindInQuestion = true;
+    bool FindInAnswers = false;
+    bool FindInMessage = false;
+    int FindMode = 0;
+    bool Busy = false;
+
+private:
+    ITriviaView& view_;
+    TqmTriviaQuestion& clip_;
+};

@@ -1,0 +1,74 @@
+// What a document needs of the window that draws it.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The six search settings of a window, as the find dialog edits them.
+struct TFindSettings {
+    std::string FindText;
+    bool FindInCategory = false;
+    bool FindInQuestion = true;
+    bool FindInAnswers = false;
+    bool FindInMessage = false;
+    int FindMode = 0;  // 0 from start, 1 next, 2 next backwards, 3 from end backwards
+
+    bool operator==(const TFindSettings&) const = default;
+};
+
+// The window side of a document. Texts are bytes. A setter that changes what
+// a field shows must make the window call TTriviaDocument::FieldChanged, just
+// as typing does; a setter that leaves the field as it was calls nothing.
+class ITriviaView {
+public:
+    virtual ~ITriviaView() = default;
+
+    // The five fields.
+    virtual std::string CategoryText() const = 0;
+    virtual void SetCategoryText(const std::string& text) = 0;
+    virtual std::vector<std::string> QuestionLines() const = 0;
+    virtual void SetQuestionLines(const std::vector<std::string>& lines) = 0;
+    virtual std::string AnswerText() const = 0;
+    virtual void SetAnswerText(const std::string& text) = 0;
+    virtual std::vector<std::string> MoreLines() const = 0;
+    virtual void SetMoreLines(const std::vector<std::string>& lines) = 0;
+    virtual std::string MessageText() const = 0;
+    virtual void SetMessageText(const std::string& text) = 0;
+
+    virtual void SetHeading(const std::string& text) = 0;
+    virtual void SetTitle(const std::string& text) = 0;
+    // Shows or hides the five fields together.
+    virtual void SetFieldsVisible(bool visible) = 0;
+    virtual bool FieldsVisible() const = 0;
+
+    // The "Confirm" box; true only when the user chose OK.
+    virtual bool Confirm(const std::string& text) = 0;
+    virtual void ShowError(const std::string& text) = 0;
+    virtual void Beep() = 0;
+    virtual void BeginWait() = 0;
+    virtual void EndWait() = 0;
+
+    // The file dialogs: the chosen full path, or nothing when cancelled.
+    virtual std::optional<std::string> RunOpenDialog(const std::string& title) = 0;
+    virtual std::optional<std::string> RunSaveDialog(const std::string& title) = 0;
+
+    // The modal dialogs: the result, or nothing when cancelled.
+    virtual std::optional<TFindSettings> RunFindDialog(const TFindSettings& settings) = 0;
+    virtual std::optional<int> RunGotoDialog(int minimum, int maximum, int current) = 0;
+    // Shows the compatibility dialog; it runs report when shown and displays its text.
+    virtual void RunCompatibilityDialog(const std::function<std::string()>& report) = 0;
+};
+
+// Restores the normal cursor on every way out of a scope.
+class TWaitCursor {
+public:
+    explicit TWaitCursor(ITriviaView& view) : view_(view) { view_.BeginWait(); }
+    ~TWaitCursor() { view_.EndWait(); }
+    TWaitCursor(const TWaitCursor&) = delete;
+    TWaitCursor& operator=(const TWaitCursor&) = delete;
+
+private:
+    ITriviaView& view_;
+};
