@@ -59,6 +59,9 @@ using TqmQuestionList = std::vector<std::unique_ptr<TqmTriviaQuestion>>;
 inline constexpr std::string_view TriviaHeader = "quembar trivia";
 inline constexpr int MaxTriviaQuestions = 65535;
 inline constexpr int MaxLineBytes = 2048;
+// The longest record the writer writes: after a CR LF, the LF left over takes
+// one byte of the next line's MaxLineBytes.
+inline constexpr int MaxRecordBytes = MaxLineBytes - 1;
 
 // The 119 delimiters the writer tries, in order.
 const std::array<unsigned char, 119>& DelimiterCandidates();
@@ -71,7 +74,7 @@ class TqmLineReader {
 public:
     // Fills buffer with up to size bytes; returns the count, 0 at the end, -1 on an error.
     using ReadFn = std::function<long long(char* buffer, long long size)>;
-    explicit TqmLineReader(ReadFn read);
+    explicit TqmLineReader(ReadFn read, std::size_t blockSize = 64 * 1024);
 
     bool AtEnd();                 // no byte left, or the source failed
     bool Failed() const;          // the source reported an error
@@ -79,13 +82,16 @@ public:
 
 private:
     bool Fill();
+    std::size_t FindLineEnd(std::size_t from, std::size_t to);
     ReadFn read_;
     std::vector<char> buffer_;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     bool eof_ = false;
     bool failed_ = false;
-    std::string line_;
+    // Where the next CR and LF at or after pos_ lie; npos when not yet searched.
+    std::size_t nextCr_ = std::string_view::npos;
+    std::size_t nextLf_ = std::string_view::npos;
 };
 
 // What LoadTrivia tells its caller.
@@ -105,6 +111,8 @@ TqmLoadResult LoadTrivia(TqmQuestionList& questions, const std::string& fileName
 std::unique_ptr<TqmTriviaQuestion> ParseTriviaLine(std::string_view line, bool extended);
 
 // 0 for an empty list, 2 when the set needs the extended variant, else 1.
+// A DEL in a question, or a first record holding TriviaHeader, needs the
+// extended variant too: a plain file would not read them back.
 int FormatVersion(const TqmQuestionList& questions);
 
 // The first candidate occurring in none of category, question and answers;
@@ -114,6 +122,10 @@ char ChooseDelimiter(const TqmTriviaQuestion& q);
 
 // The record line of q with delimiter d, without its CR LF.
 std::string FormatTriviaLine(const TqmTriviaQuestion& q, char d);
+void AppendTriviaLine(std::string& out, const TqmTriviaQuestion& q, char d);
+
+// The reader's header test: TriviaHeader anywhere in line, A to Z lowercased.
+bool HoldsTriviaHeader(std::string_view line);
 
 // The error the writer raises; its message is meant for the error box.
 class ETriviaError : public std::runtime_error {
