@@ -1,0 +1,19 @@
+// Starts the editor: one window per file named on the command line, or one
+// empty window, until the last window closes.
+#include <QApplication>
+
+#include "untTriviaEditor.h"
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quembar Trivia Editor"));
+    QApplication::setApplicationVersion(QStringLiteral("1.2"));
+    // The controller decides when the program ends, not the last visible window.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    TfrmTriviaEditor controller;
+    QObject::connect(&controller, &TfrmTriviaEditor::Closed, &app, [] { QApplication::exit(0); });
+    controller.Start(QApplication::arguments().mid(1));
+    return QApplication::exec();
+}

@@ -1,0 +1,93 @@
+#include "TriviaForms.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QFont>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QToolButton>
+#include <QWidget>
+
+QFont FormFont()
+{
+    QFont font;
+    // Liberation Sans keeps the narrow metrics the captions were laid out for.
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
+    font.setPointSize(8);
+    return font;
+}
+
+namespace {
+
+QRect DesktopRect()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry() : QRect(0, 0, 0, 0);
+}
+
+QPoint CentredPosition(const QWidget& widget, QPoint centre)
+{
+    const QSize size = widget.frameGeometry().size();
+    return centre - QPoint(size.width() / 2, size.height() / 2);
+}
+
+}  // namespace
+
+void CentreOnDesktop(QWidget& widget)
+{
+    const QRect desktop = DesktopRect();
+    const QPoint pos = CentredPosition(widget, desktop.center());
+    widget.move(std::max(pos.x(), desktop.left()), std::max(pos.y(), desktop.top()));
+}
+
+void CentreOver(QWidget& widget, const QWidget& owner)
+{
+    widget.move(CentredPosition(widget, owner.frameGeometry().center()));
+}
+
+QToolButton* MakeSpeedButton(QWidget* parent, const QString& caption, const QString& hint,
+                             int left, int top, int width, int height)
+{
+    auto* button = new QToolButton(parent);
+    button->setText(caption);
+    button->setToolTip(hint);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setGeometry(left, top, width, height);
+    return button;
+}
+
+Qt::KeyboardModifiers PlainModifiers(const QKeyEvent& event)
+{
+    return event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier |
+                                Qt::MetaModifier);
+}
+
+TKeyPreview::TKeyPreview(QWidget& root, Handler handler)
+    : QObject(&root), root_(root), handler_(std::move(handler))
+{
+    root_.installEventFilter(this);
+    for (QWidget* child : root_.findChildren<QWidget*>())
+        child->installEventFilter(this);
+}
+
+const QObject* TKeyPreview::FocusTarget() const
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus == &root_ || root_.isAncestorOf(focus)))
+        return focus;
+    return &root_;
+}
+
+bool TKeyPreview::eventFilter(QObject* watched, QEvent* event)
+{
+    // An ignored key travels on to the parents; preview it only once, where it starts.
+    if (event->type() != QEvent::KeyPress || watched != FocusTarget())
+        return false;
+    auto& key = static_cast<QKeyEvent&>(*event);
+    if (!handler_(key))
+        return false;
+    key.accept();
+    return true;
+}

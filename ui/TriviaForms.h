@@ -1,0 +1,45 @@
+// What the editor window and the dialogs share: the font, placement and the
+// key preview that lets a form see keys before its focused control.
+#pragma once
+
+#include <functional>
+
+#include <QObject>
+#include <QString>
+
+class QFont;
+class QKeyEvent;
+class QToolButton;
+class QWidget;
+
+QFont FormFont();
+
+// Places a top-level widget so that its centre is the desktop centre; its
+// left and top edges never go below the desktop's.
+void CentreOnDesktop(QWidget& widget);
+// Places a top-level widget centred over another top-level widget.
+void CentreOver(QWidget& widget, const QWidget& owner);
+
+// A push button that never takes the focus; an ampersand in its caption
+// gives the Alt shortcut, the hint becomes the tool tip.
+QToolButton* MakeSpeedButton(QWidget* parent, const QString& caption, const QString& hint,
+                             int left, int top, int width, int height);
+
+// Modifiers as the forms test them; the keypad flag does not count.
+Qt::KeyboardModifiers PlainModifiers(const QKeyEvent& event);
+
+// Shows each key press to handler before the focused control of root gets it.
+// handler returns true to consume the key. Install once all children exist.
+class TKeyPreview : public QObject {
+public:
+    using Handler = std::function<bool(QKeyEvent&)>;
+    TKeyPreview(QWidget& root, Handler handler);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    const QObject* FocusTarget() const;
+    QWidget& root_;
+    Handler handler_;
+};

@@ -1,0 +1,26 @@
+#include "TriviaText.h"
+
+#include <QFile>
+
+QString BytesToText(const std::string& bytes)
+{
+    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+std::string TextToBytes(const QString& text)
+{
+    // Characters beyond Latin-1 (only typing can bring them) become '?'.
+    const QByteArray latin1 = text.toLatin1();
+    return std::string(latin1.constData(), static_cast<std::size_t>(latin1.size()));
+}
+
+QString BytesToFileName(const std::string& bytes)
+{
+    return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+
+std::string FileNameToBytes(const QString& name)
+{
+    const QByteArray encoded = QFile::encodeName(name);
+    return std::string(encoded.constData(), static_cast<std::size_t>(encoded.size()));
+}

@@ -1,0 +1,462 @@
+#include "untTriviaFile.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QToolButton>
+
+#include "TriviaDocument.h"
+#include "TriviaForms.h"
+#include "TriviaText.h"
+#include "untTriviaEditor.h"
+#include "untTriviaFind.h"
+#include "untTriviaGoto.h"
+#include "untTriviaJorvex.h"
+
+namespace {
+
+// A save dialog that, like the open dialog's counterpart on other desktops,
+// refuses a name in a folder that does not exist.
+class TSaveDialog : public QFileDialog {
+public:
+    explicit TSaveDialog(QWidget* parent) : QFileDialog(parent) {}
+
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        if (!files.isEmpty() && !QFileInfo(files.first()).absoluteDir().exists()) {
+            QMessageBox::warning(this, windowTitle(),
+                                 QStringLiteral("The folder does not exist:\n%1")
+                                     .arg(QFileInfo(files.first()).absolutePath()));
+            return;
+        }
+        QFileDialog::accept();
+    }
+};
+
+QLabel* MakeLabel(QWidget* parent, const QString& caption, int left, int top)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->move(left, top);
+    label->adjustSize();
+    return label;
+}
+
+QPlainTextEdit* MakeMemo(QWidget* parent, int left, int top)
+{
+    auto* memo = new QPlainTextEdit(parent);
+    memo->setGeometry(left, top, 417, 113);
+    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo->setTabChangesFocus(true);
+    return memo;
+}
+
+QLineEdit* MakeEdit(QWidget* parent, int top, int height)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setGeometry(64, top, 417, height);
+    return edit;
+}
+
+// The lines a memo shows, read block by block: toPlainText() would turn
+// the no-break space (byte 160) into a plain space.
+std::vector<std::string> MemoLines(const QPlainTextEdit& memo)
+{
+    std::vector<std::string> lines;
+    const QTextDocument& document = *memo.document();
+    if (document.isEmpty())
+        return lines;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        lines.push_back(TextToBytes(block.text()));
+    return lines;
+}
+
+void SetMemoLines(QPlainTextEdit& memo, const std::vector<std::string>& lines)
+{
+    if (MemoLines(memo) == lines)
+        return;
+    std::string joined;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            joined += '\n';
+        joined += lines[i];
+    }
+    memo.setPlainText(BytesToText(joined));
+}
+
+void SetEditText(QLineEdit& edit, const std::string& text)
+{
+    const QString shown = BytesToText(text);
+    if (edit.text() != shown)
+        edit.setText(shown);
+}
+
+std::optional<std::string> RunFileDialog(QFileDialog& dialog, const std::string& title)
+{
+    dialog.setWindowTitle(BytesToText(title));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return FileNameToBytes(QFileInfo(dialog.selectedFiles().first()).absoluteFilePath());
+}
+
+TSearchTrigger TriggerOfKey(int key)
+{
+    switch (key) {
+    case Qt::Key_F2: return TSearchTrigger::F2;
+    case Qt::Key_F3: return TSearchTrigger::F3;
+    case Qt::Key_F4: return TSearchTrigger::F4;
+    default: return TSearchTrigger::F5;
+    }
+}
+
+}  // namespace
+
+TfrmTriviaFile::TfrmTriviaFile(TfrmTriviaEditor& controller)
+    : QMainWindow(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                               Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                               Qt::WindowCloseButtonHint),
+      controller_(controller)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFont(FormFont());
+    auto* client = new QWidget(this);
+    client->setFixedSize(504, 456);
+    setCentralWidget(client);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    gbQuestion = new QGroupBox(client);
+    gbQuestion->setGeometry(8, 8, 489, 425);
+    CreateFields();
+    CreateMenu();
+    CreateFileDialogs();
+    CreateSpeedButtons();
+    labelCopyright = MakeLabel(client, QString(), 8, 440);
+    cbxWarnMeDelete = new QCheckBox(gbQuestion);
+    cbxWarnMeDelete->setGeometry(248, 399, 17, 17);
+    cbxWarnMeDelete->setChecked(true);
+    Label6 = MakeLabel(gbQuestion, QStringLiteral("warn me before deleting"), 264, 400);
+    SetTabOrder();
+
+    document_ = std::make_unique<TTriviaDocument>(*this, controller_.ClipQuestion);
+    ConnectCommands();
+    new TKeyPreview(*this, [this](QKeyEvent& event) { return FormKeyDown(event); });
+    FormCreate();
+    adjustSize();
+}
+
+TfrmTriviaFile::~TfrmTriviaFile()
+{
+    // The fields outlive the document while Qt takes the window apart.
+    document_.reset();
+}
+
+void TfrmTriviaFile::CreateFields()
+{
+    editCat = MakeEdit(gbQuestion, 24, 21);
+    Label1 = MakeLabel(gbQuestion, QStringLiteral("category"), 8, 24);
+    Label2 = MakeLabel(gbQuestion, QStringLiteral("full answer"), 8, 192);
+    editAns = MakeEdit(gbQuestion, 192, 25);
+    editMore = MakeMemo(gbQuestion, 64, 216);
+    Label3 = new QLabel(QStringLiteral("other answers"), gbQuestion);
+    Label3->setTextFormat(Qt::PlainText);
+    Label3->setWordWrap(true);
+    Label3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label3->setGeometry(8, 216, 49, 33);
+    Label4 = MakeLabel(gbQuestion, QStringLiteral("question"), 8, 56);
+    editQuestion = MakeMemo(gbQuestion, 64, 56);
+    Label5 = MakeLabel(gbQuestion, QStringLiteral("message"), 8, 336);
+    editMsg = MakeEdit(gbQuestion, 336, 21);
+}
+
+void TfrmTriviaFile::CreateMenu()
+{
+    MainMenu1 = menuBar();
+    File1 = MainMenu1->addMenu(QStringLiteral("&File"));
+    New1 = File1->addAction(QStringLiteral("New"));
+    Load1 = File1->addAction(QStringLiteral("Load"));
+    Append1 = File1->addAction(QStringLiteral("Append"));
+    N2 = File1->addSeparator();
+    Save1 = File1->addAction(QStringLiteral("&Save"));
+    Saveas1 = File1->addAction(QStringLiteral("Save &as"));
+    N1 = File1->addSeparator();
+    Close1 = File1->addAction(QStringLiteral("&Close"));
+    mnuEditor = MainMenu1->addMenu(QStringLiteral("&Editor"));
+    NewEditor1 = mnuEditor->addAction(QStringLiteral("New e&ditor"));
+}
+
+void TfrmTriviaFile::CreateFileDialogs()
+{
+    OpenDialog1 = new QFileDialog(this);
+    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+    OpenDialog1->setFileMode(QFileDialog::AnyFile);
+    SaveDialog1 = new TSaveDialog(this);
+    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog1->setFileMode(QFileDialog::AnyFile);
+}
+
+void TfrmTriviaFile::CreateSpeedButtons()
+{
+    QWidget* box = gbQuestion;
+    SpeedButton1 = MakeSpeedButton(box, QStringLiteral("< &previous"), QStringLiteral("PgUp or ALT P"), 8, 368, 65, 22);
+    SpeedButton2 = MakeSpeedButton(box, QStringLiteral("&next >"), QStringLiteral("PgDn or ALT N"), 72, 368, 65, 22);
+    SpeedButton3 = MakeSpeedButton(box, QStringLiteral("&insert"), QStringLiteral("ALT i"), 144, 368, 49, 22);
+    SpeedButton4 = MakeSpeedButton(box, QStringLiteral("&append"), QStringLiteral("ALT A"), 192, 368, 49, 22);
+    SpeedButton5 = MakeSpeedButton(box, QStringLiteral("delete"), QString(), 248, 368, 49, 22);
+    SpeedButton6 = MakeSpeedButton(box, QStringLiteral("&copy"), QStringLiteral("ALT C"), 336, 368, 49, 22);
+    SpeedButton7 = MakeSpeedButton(box, QStringLiteral("paste &v"), QStringLiteral("ALT V"), 384, 368, 49, 22);
+    SpeedButton8 = MakeSpeedButton(box, QStringLiteral("&restore"), QStringLiteral("ALT R"), 432, 368, 49, 22);
+    SpeedButton9 = MakeSpeedButton(box, QStringLiteral("go to"), QStringLiteral("CTRL G"), 384, 392, 49, 22);
+    SpeedButton10 = MakeSpeedButton(box, QStringLiteral("find"), QStringLiteral("CTRL F"), 432, 392, 49, 22);
+    SpeedButton11 = MakeSpeedButton(box, QStringLiteral("&Jorvex?"), QStringLiteral("ALT J"), 144, 392, 97, 22);
+}
+
+void TfrmTriviaFile::SetTabOrder()
+{
+    setTabOrder(editCat, editQuestion);
+    setTabOrder(editQuestion, editAns);
+    setTabOrder(editAns, editMore);
+    setTabOrder(editMore, editMsg);
+    setTabOrder(editMsg, cbxWarnMeDelete);
+}
+
+void TfrmTriviaFile::ConnectCommands()
+{
+    TTriviaDocument* doc = document_.get();
+    connect(editCat, &QLineEdit::textChanged, this, &TfrmTriviaFile::editChange);
+    connect(editAns, &QLineEdit::textChanged, this, &TfrmTriviaFile::editChange);
+    connect(editMsg, &QLineEdit::textChanged, this, &TfrmTriviaFile::editChange);
+    connect(editQuestion, &QPlainTextEdit::textChanged, this, &TfrmTriviaFile::editChange);
+    connect(editMore, &QPlainTextEdit::textChanged, this, &TfrmTriviaFile::editChange);
+
+    connect(SpeedButton1, &QToolButton::clicked, this, [doc] { doc->PreviousQuestion(); });
+    connect(SpeedButton2, &QToolButton::clicked, this, [doc] { doc->NextQuestion(); });
+    connect(SpeedButton3, &QToolButton::clicked, this, [doc] { doc->InsertQuestion(); });
+    connect(SpeedButton4, &QToolButton::clicked, this, [doc] { doc->AppendQuestion(); });
+    connect(SpeedButton5, &QToolButton::clicked, this,
+            [this, doc] { doc->DeleteQuestion(cbxWarnMeDelete->isChecked()); });
+    connect(SpeedButton6, &QToolButton::clicked, this, [doc] { doc->CopyQuestion(); });
+    connect(SpeedButton7, &QToolButton::clicked, this, [doc] { doc->PasteQuestion(); });
+    connect(SpeedButton8, &QToolButton::clicked, this, [doc] { doc->RestoreQuestion(); });
+    connect(SpeedButton9, &QToolButton::clicked, this, [doc] { doc->ShowGotoDialog(); });
+    connect(SpeedButton10, &QToolButton::clicked, this, [doc] { doc->ShowFindDialog(); });
+    connect(SpeedButton11, &QToolButton::clicked, this, [doc] { doc->ShowCompatibilityTest(); });
+
+    connect(New1, &QAction::triggered, this, [doc] { doc->New1Click(); });
+    connect(Load1, &QAction::triggered, this, [doc] { doc->Load1Click(); });
+    connect(Append1, &QAction::triggered, this, [doc] { doc->Append1Click(); });
+    connect(Save1, &QAction::triggered, this, [doc] { doc->Save1Click(); });
+    connect(Saveas1, &QAction::triggered, this, [doc] { doc->Saveas1Click(); });
+    connect(Close1, &QAction::triggered, this, &TfrmTriviaFile::Close1Click);
+    connect(NewEditor1, &QAction::triggered, this, &TfrmTriviaFile::NewEditor1Click);
+}
+
+void TfrmTriviaFile::FormCreate()
+{
+    labelCopyright->setText(QStringLiteral("%1 %2  -  %3")
+                                .arg(QStringLiteral("Quembar Trivia Editor"), QStringLiteral("1.2"),
+                                     QStringLiteral("made for quiz nights everywhere")));
+    labelCopyright->adjustSize();
+    document_->ShowQuestion(0);
+}
+
+void TfrmTriviaFile::OpenFile(const QString& path)
+{
+    pendingOpen_ = FileNameToBytes(QFileInfo(path).absoluteFilePath());
+    document_->Load1Click();
+    pendingOpen_.reset();
+}
+
+void TfrmTriviaFile::editChange()
+{
+    if (document_)
+        document_->FieldChanged();
+}
+
+void TfrmTriviaFile::Close1Click()
+{
+    close();
+}
+
+void TfrmTriviaFile::NewEditor1Click()
+{
+    controller_.NewEditorWindow(this);
+}
+
+void TfrmTriviaFile::closeEvent(QCloseEvent* event)
+{
+    TCloseAction action = TCloseAction::Free;
+    FormClose(action);
+    // Hide leaves the window to the controller, which ends the program.
+    event->setAccepted(action == TCloseAction::Free);
+}
+
+void TfrmTriviaFile::FormClose(TCloseAction& action)
+{
+    const int count = controller_.EditorWindowCount();
+    if (!document_->ConfirmUnsaved()) {
+        action = TCloseAction::None;
+        return;
+    }
+    if (count > 1) {
+        action = TCloseAction::Free;
+        controller_.RemoveEditorWindow(this);
+        return;
+    }
+    action = TCloseAction::Hide;
+    hide();
+    controller_.Close();
+}
+
+bool TfrmTriviaFile::FormKeyDown(QKeyEvent& event)
+{
+    const Qt::KeyboardModifiers modifiers = PlainModifiers(event);
+    const int key = event.key();
+    if (modifiers == Qt::ControlModifier) {
+        if (key == Qt::Key_F)
+            document_->ShowFindDialog();
+        else if (key == Qt::Key_G)
+            document_->ShowGotoDialog();
+        return key == Qt::Key_F || key == Qt::Key_G;
+    }
+    switch (key) {
+    case Qt::Key_PageUp:
+        document_->PreviousQuestion();
+        return true;
+    case Qt::Key_PageDown:
+        document_->NextQuestion();
+        return true;
+    case Qt::Key_F2:
+    case Qt::Key_F3:
+    case Qt::Key_F4:
+    case Qt::Key_F5:
+        document_->RepeatSearch(TriggerOfKey(key));
+        return false;
+    default:
+        return false;
+    }
+}
+
+std::string TfrmTriviaFile::CategoryText() const { return TextToBytes(editCat->text()); }
+void TfrmTriviaFile::SetCategoryText(const std::string& text) { SetEditText(*editCat, text); }
+std::vector<std::string> TfrmTriviaFile::QuestionLines() const { return MemoLines(*editQuestion); }
+void TfrmTriviaFile::SetQuestionLines(const std::vector<std::string>& lines) { SetMemoLines(*editQuestion, lines); }
+std::string TfrmTriviaFile::AnswerText() const { return TextToBytes(editAns->text()); }
+void TfrmTriviaFile::SetAnswerText(const std::string& text) { SetEditText(*editAns, text); }
+std::vector<std::string> TfrmTriviaFile::MoreLines() const { return MemoLines(*editMore); }
+void TfrmTriviaFile::SetMoreLines(const std::vector<std::string>& lines) { SetMemoLines(*editMore, lines); }
+std::string TfrmTriviaFile::MessageText() const { return TextToBytes(editMsg->text()); }
+void TfrmTriviaFile::SetMessageText(const std::string& text) { SetEditText(*editMsg, text); }
+
+void TfrmTriviaFile::SetHeading(const std::string& text)
+{
+    gbQuestion->setTitle(BytesToText(text));
+}
+
+void TfrmTriviaFile::SetTitle(const std::string& text)
+{
+    // The title shows a file name, in the file system's own encoding.
+    setWindowTitle(BytesToFileName(text));
+}
+
+void TfrmTriviaFile::SetFieldsVisible(bool visible)
+{
+    for (QWidget* field : {static_cast<QWidget*>(editCat), static_cast<QWidget*>(editQuestion),
+                           static_cast<QWidget*>(editAns), static_cast<QWidget*>(editMore),
+                           static_cast<QWidget*>(editMsg)})
+        field->setVisible(visible);
+}
+
+bool TfrmTriviaFile::FieldsVisible() const
+{
+    return !editCat->isHidden();
+}
+
+bool TfrmTriviaFile::Confirm(const std::string& text)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), BytesToText(text),
+                    QMessageBox::NoButton, this);
+    // One role for both keeps "&No" before "OK" on every desktop.
+    QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::ActionRole);
+    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::ActionRole);
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == ok;
+}
+
+void TfrmTriviaFile::ShowError(const std::string& text)
+{
+    QMessageBox::critical(this, QStringLiteral("Quembar Trivia Editor"), BytesToFileName(text),
+                          QMessageBox::Ok);
+}
+
+void TfrmTriviaFile::Beep()
+{
+    QApplication::beep();
+}
+
+void TfrmTriviaFile::BeginWait()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void TfrmTriviaFile::EndWait()
+{
+    QApplication::restoreOverrideCursor();
+}
+
+std::optional<std::string> TfrmTriviaFile::RunOpenDialog(const std::string& title)
+{
+    if (pendingOpen_)
+        return pendingOpen_;
+    return RunFileDialog(*OpenDialog1, title);
+}
+
+std::optional<std::string> TfrmTriviaFile::RunSaveDialog(const std::string& title)
+{
+    return RunFileDialog(*SaveDialog1, title);
+}
+
+std::optional<TFindSettings> TfrmTriviaFile::RunFindDialog(const TFindSettings& settings)
+{
+    TfrmTriviaFind dialog;
+    dialog.SetOptions(settings);
+    CentreOnDesktop(dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.GetOptions();
+}
+
+std::optional<int> TfrmTriviaFile::RunGotoDialog(int minimum, int maximum, int current)
+{
+    TfrmTriviaGoto dialog;
+    dialog.SetRange(minimum, maximum, current);
+    CentreOnDesktop(dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.Number();
+}
+
+void TfrmTriviaFile::RunCompatibilityDialog(const std::function<std::string()>& report)
+{
+    TfrmTriviaJorvex dialog(*this, report);
+    dialog.exec();
+}

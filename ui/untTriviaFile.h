@@ -1,0 +1,126 @@
+// The window in which the user edits one question set.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QMainWindow>
+
+#include "TriviaView.h"
+
+class QAction;
+class QCheckBox;
+class QFileDialog;
+class QGroupBox;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPlainTextEdit;
+class QToolButton;
+class TTriviaDocument;
+class TfrmTriviaEditor;
+
+class TfrmTriviaFile : public QMainWindow, public ITriviaView {
+    Q_OBJECT
+public:
+    explicit TfrmTriviaFile(TfrmTriviaEditor& controller);
+    ~TfrmTriviaFile() override;
+
+    TTriviaDocument& Document() { return *document_; }
+    // Loads a file as the Load command does, without asking for its name.
+    void OpenFile(const QString& path);
+
+    // ITriviaView
+    std::string CategoryText() const override;
+    void SetCategoryText(const std::string& text) override;
+    std::vector<std::string> QuestionLines() const override;
+    void SetQuestionLines(const std::vector<std::string>& lines) override;
+    std::string AnswerText() const override;
+    void SetAnswerText(const std::string& text) override;
+    std::vector<std::string> MoreLines() const override;
+    void SetMoreLines(const std::vector<std::string>& lines) override;
+    std::string MessageText() const override;
+    void SetMessageText(const std::string& text) override;
+    void SetHeading(const std::string& text) override;
+    void SetTitle(const std::string& text) override;
+    void SetFieldsVisible(bool visible) override;
+    bool FieldsVisible() const override;
+    bool Confirm(const std::string& text) override;
+    void ShowError(const std::string& text) override;
+    void Beep() override;
+    void BeginWait() override;
+    void EndWait() override;
+    std::optional<std::string> RunOpenDialog(const std::string& title) override;
+    std::optional<std::string> RunSaveDialog(const std::string& title) override;
+    std::optional<TFindSettings> RunFindDialog(const TFindSettings& settings) override;
+    std::optional<int> RunGotoDialog(int minimum, int maximum, int current) override;
+    void RunCompatibilityDialog(const std::function<std::string()>& report) override;
+
+    QGroupBox* gbQuestion;
+    QLineEdit* editCat;
+    QLabel* Label1;
+    QLabel* Label2;
+    QLineEdit* editAns;
+    QPlainTextEdit* editMore;
+    QLabel* Label3;
+    QLabel* Label4;
+    QPlainTextEdit* editQuestion;
+    QLabel* Label5;
+    QLineEdit* editMsg;
+    QMenuBar* MainMenu1;
+    QMenu* File1;
+    QAction* Load1;
+    QAction* Save1;
+    QAction* N1;
+    QAction* Close1;
+    QAction* New1;
+    QAction* N2;
+    QAction* Saveas1;
+    QFileDialog* OpenDialog1;
+    QFileDialog* SaveDialog1;
+    QToolButton* SpeedButton1;
+    QToolButton* SpeedButton2;
+    QToolButton* SpeedButton3;
+    QToolButton* SpeedButton4;
+    QToolButton* SpeedButton5;
+    QMenu* mnuEditor;
+    QAction* NewEditor1;
+    QToolButton* SpeedButton6;
+    QToolButton* SpeedButton7;
+    QToolButton* SpeedButton8;
+    QAction* Append1;
+    QLabel* labelCopyright;
+    QCheckBox* cbxWarnMeDelete;
+    QLabel* Label6;
+    QToolButton* SpeedButton9;
+    QToolButton* SpeedButton10;
+    QToolButton* SpeedButton11;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    enum class TCloseAction { None, Hide, Free };
+
+    void FormCreate();
+    void FormClose(TCloseAction& action);
+    bool FormKeyDown(QKeyEvent& event);
+    void CreateFields();
+    void CreateSpeedButtons();
+    void CreateMenu();
+    void CreateFileDialogs();
+    void SetTabOrder();
+    void ConnectCommands();
+    void editChange();
+    void Close1Click();
+    void NewEditor1Click();
+
+    TfrmTriviaEditor& controller_;
+    std::unique_ptr<TTriviaDocument> document_;
+    // The path Load takes instead of asking, while OpenFile runs.
+    std::optional<std::string> pendingOpen_;
+};
