@@ -1,0 +1,76 @@
+#include "TriviaTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// A source that hands out at most chunk bytes per read, then fails if asked to.
+TqmLineReader::ReadFn SourceOf(const std::string& bytes, std::size_t chunk, bool failAtEnd = false)
+{
+    auto pos = std::make_shared<std::size_t>(0);
+    return [bytes, chunk, failAtEnd, pos](char* buffer, long long size) -> long long {
+        if (*pos == bytes.size())
+            return failAtEnd ? -1 : 0;
+        const std::size_t n = std::min({chunk, bytes.size() - *pos, static_cast<std::size_t>(size)});
+        std::memcpy(buffer, bytes.data() + *pos, n);
+        *pos += n;
+        return static_cast<long long>(n);
+    };
+}
+
+std::vector<std::string> AllLines(TqmLineReader& reader)
+{
+    std::vector<std::string> lines;
+    while (!reader.AtEnd())
+        lines.emplace_back(reader.ReadLine());
+    return lines;
+}
+
+struct LineCase {
+    const char* name;
+    std::string input;
+    std::vector<std::string> lines;
+};
+
+std::string Xs(std::size_t n) { return std::string(n, 'x'); }
+
+class LineReaderCases : public testing::TestWithParam<LineCase> {};
+
+TEST_P(LineReaderCases, SameLinesForEveryBlockSize)
+{
+    for (std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{2049}, std::size_t{1} << 20}) {
+        TqmLineReader reader(SourceOf(GetParam().input, chunk));
+        EXPECT_EQ(AllLines(reader), GetParam().lines) << "chunk " << chunk;
+        EXPECT_FALSE(reader.Failed());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LineReaderCases,
+    testing::Values(
+        LineCase{"Empty", "", {}},
+        LineCase{"CrLf", "a\r\nb", {"a", "b"}},
+        LineCase{"CrAlone", "a\rb\r", {"a", "b"}},
+        LineCase{"LfAlone", "a\nb\n", {"a", "b"}},
+        LineCase{"BlankLinesDropped", "\r\n\r\na\r\n\n\rb", {"a", "b"}},
+        LineCase{"LeftoverLfIsALine", "a\r\n", {"a", "\n"}},
+        LineCase{"OnlyLineEnds", "\r\n\n", {"\r\n\n"}},
+        LineCase{"LongLineAtStart", Xs(3000), {Xs(2048), Xs(952)}},
+        LineCase{"LongLineAfterCrLf", "ab\r\n" + Xs(3000), {"ab", Xs(2047), Xs(953)}},
+        LineCase{"LongestLineWithItsEnd", Xs(2047) + "\r\nb", {Xs(2047), "b"}},
+        LineCase{"FullLineEndReadLater", Xs(2048) + "\r\nb", {Xs(2048), "b"}},
+        LineCase{"LineEndsFillTheLimit", std::string(2049, '\n') + "a", {std::string(2048, '\n'), "a"}}),
+    [](const testing::TestParamInfo<LineCase>& info) { return info.param.name; });
+
+TEST(LineReader, ReadErrorKeepsTheWholeLinesBeforeIt)
+{
+    TqmLineReader reader(SourceOf("a\nb\ncut", 2, true));
+    EXPECT_EQ(AllLines(reader), (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(reader.Failed());
+    EXPECT_EQ(reader.ReadLine(), "");
+}
+
+} // namespace

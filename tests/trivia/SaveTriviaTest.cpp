@@ -1,0 +1,196 @@
+#include "TriviaTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+namespace {
+
+std::string AllCandidates()
+{
+    const auto& candidates = DelimiterCandidates();
+    return std::string(candidates.begin(), candidates.end());
+}
+
+std::string BytesFrom(int first, int last)
+{
+    std::string text;
+    for (int code = first; code <= last; ++code)
+        text += static_cast<char>(code);
+    return text;
+}
+
+TEST(DelimiterCandidates, PunctuationThenTheHighHalf)
+{
+    const std::string all = AllCandidates();
+    EXPECT_EQ(all, "/\\|~!@$%^&*:;,?{}[]_=-+" + BytesFrom(160, 255));
+    for (unsigned char c : all)
+        EXPECT_GT(c, 32);
+}
+
+struct DelimiterCase {
+    const char* name;
+    std::string category;
+    std::string question;
+    std::vector<std::string> answers;
+    std::string message;
+    int expected;
+};
+
+class ChooseDelimiterCases : public testing::TestWithParam<DelimiterCase> {};
+
+TEST_P(ChooseDelimiterCases, Choose)
+{
+    const DelimiterCase& c = GetParam();
+    const auto q = MakeQuestion(c.category, c.question, c.answers, c.message);
+    EXPECT_EQ(static_cast<unsigned char>(ChooseDelimiter(*q)), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChooseDelimiterCases,
+    testing::Values(
+        DelimiterCase{"Empty", "", "", {}, "", '/'},
+        DelimiterCase{"MessageIsNotExamined", "", "Q", {"A"}, "a/b", '/'},
+        DelimiterCase{"SlashInCategory", "AC/DC", "Q", {"A"}, "", '\\'},
+        DelimiterCase{"EachTextCounts", "/", "\\", {"x", "|"}, "", '~'},
+        DelimiterCase{"AllPunctuation", "", "/\\|~!@$%^&*:;,?{}[]_=-+", {"A"}, "", 160},
+        DelimiterCase{"AllButTheLast", "", AllCandidates().substr(0, 118), {"A"}, "", 255},
+        DelimiterCase{"AllCandidatesFallBackToQuote", "", AllCandidates(), {"A"}, "", '"'},
+        DelimiterCase{"FallbackSkipsUsedBytes", AllCandidates(), "\"#Q", {"A"}, "", '\''},
+        DelimiterCase{"FallbackCanBeAHighControlByte", BytesFrom(33, 127), BytesFrom(160, 255), {}, "", 128},
+        DelimiterCase{"NothingFree", BytesFrom(33, 255), "Q", {"A"}, "", 0}),
+    [](const testing::TestParamInfo<DelimiterCase>& info) { return info.param.name; });
+
+struct LineCase {
+    const char* name;
+    std::string category;
+    std::string question;
+    std::vector<std::string> answers;
+    std::string message;
+    std::string line;
+};
+
+class FormatLineCases : public testing::TestWithParam<LineCase> {};
+
+TEST_P(FormatLineCases, Format)
+{
+    const LineCase& c = GetParam();
+    const auto q = MakeQuestion(c.category, c.question, c.answers, c.message);
+    EXPECT_EQ(FormatTriviaLine(*q, ChooseDelimiter(*q)), c.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FormatLineCases,
+    testing::Values(
+        LineCase{"WorkedExample", "Science", "What is\nthe formula?", {"H2O", "water"}, "Think chemistry",
+                 "/Science/H2O/water//What is/the formula?//Think chemistry"},
+        LineCase{"EmptyCategoryIsASpace", "", "Capital?", {"Paris"}, "", "/ /Paris//Capital?"},
+        LineCase{"TextsAsStoredEmptyAnswersLeftOut", " Geo/Pol ", "Q ", {"", " a ", ""}, "",
+                 "\\ Geo/Pol \\ a \\\\Q "},
+        LineCase{"MessageTrimmedBlankOneLeftOut", "C", "Q", {"A"}, " \t ", "/C/A//Q"},
+        LineCase{"MessageWrittenTrimmed", "C", "Q", {"A"}, "  see / here ", "/C/A//Q//see / here"}),
+    [](const testing::TestParamInfo<LineCase>& info) { return info.param.name; });
+
+struct VersionCase {
+    const char* name;
+    std::vector<TqmTriviaQuestion> questions;
+    int version;
+};
+
+TqmTriviaQuestion Q(std::string question, std::string message = {}, std::string category = {})
+{
+    return *MakeQuestion(std::move(category), std::move(question), {"A"}, std::move(message));
+}
+
+class FormatVersionCases : public testing::TestWithParam<VersionCase> {};
+
+TEST_P(FormatVersionCases, Version)
+{
+    TqmQuestionList list;
+    for (const TqmTriviaQuestion& q : GetParam().questions)
+        list.push_back(std::make_unique<TqmTriviaQuestion>(q));
+    EXPECT_EQ(FormatVersion(list), GetParam().version);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FormatVersionCases,
+    testing::Values(VersionCase{"Empty", {}, 0},
+                    VersionCase{"OneLineQuestions", {Q("a"), Q("b", "  ")}, 1},
+                    VersionCase{"MultiLineAnywhere", {Q("a"), Q("b\nc")}, 2},
+                    VersionCase{"MessageAnywhere", {Q("a"), Q("b", "hint")}, 2},
+                    // A plain file would read the DEL back as a line break.
+                    VersionCase{"DelInAQuestion", {Q("a\x7f" "b")}, 2},
+                    VersionCase{"DelInACategory", {Q("a", "", "\x7f")}, 1},
+                    // A plain file would take that record for the header and drop it.
+                    VersionCase{"FirstRecordHoldsTheHeader", {Q("Who wrote Quembar Trivia?")}, 2},
+                    VersionCase{"LaterRecordHoldsTheHeader", {Q("a"), Q("quembar trivia")}, 1}),
+    [](const testing::TestParamInfo<VersionCase>& info) { return info.param.name; });
+
+class SaveTriviaTest : public testing::Test {
+protected:
+    TqmTempFolder folder_;
+    std::string path_ = folder_.Path("set.txt");
+};
+
+TEST_F(SaveTriviaTest, ExtendedSetWritesTheHeaderAndADelimiterPerLine)
+{
+    const auto list = MakeList({*MakeQuestion("Science", "What is\nthe formula?", {"H2O", "water"}, "Think chemistry"),
+                                *MakeQuestion("AC/DC", "Year?", {"1973"}),
+                                Q("Plain")});
+    SaveTrivia(list, path_);
+    EXPECT_EQ(ReadBytes(path_), "quembar trivia\r\n"
+                                "/Science/H2O/water//What is/the formula?//Think chemistry\r\n"
+                                "\\AC/DC\\1973\\\\Year?\r\n"
+                                "/ /A//Plain\r\n");
+}
+
+TEST_F(SaveTriviaTest, OneLineSetIsPlainAndReadsBack)
+{
+    auto list = MakeList({Q("Capital of France?", "", "Geography"), Q("was two lines")});
+    SaveTrivia(list, path_);
+    EXPECT_EQ(ReadBytes(path_), "/Geography/A//Capital of France?\r\n/ /A//was two lines\r\n");
+
+    TqmQuestionList back;
+    LoadTrivia(back, path_, false);
+    EXPECT_EQ(DescribeAll(back), DescribeAll(list));
+    EXPECT_EQ(back[0]->Delimiter, '\x7f');
+}
+
+TEST_F(SaveTriviaTest, EmptyListTouchesNothing)
+{
+    SaveTrivia({}, path_);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(path_)));
+
+    WriteBytes(path_, "old");
+    SaveTrivia({}, path_);
+    EXPECT_EQ(ReadBytes(path_), "old");
+}
+
+TEST_F(SaveTriviaTest, ReplacingKeepsThePermissions)
+{
+    for (const mode_t mode : {0640, 0606, 0755}) {
+        WriteBytes(path_, "old");
+        ASSERT_EQ(::chmod(path_.c_str(), mode), 0);
+        SaveTrivia(MakeList({Q("new")}), path_);
+        EXPECT_EQ(ReadBytes(path_), "/ /A//new\r\n");
+        struct stat info {};
+        ASSERT_EQ(::stat(path_.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, mode);
+    }
+}
+
+TEST_F(SaveTriviaTest, SavingThroughALinkUpdatesItsTarget)
+{
+    const std::string target = folder_.Path("target.txt");
+    WriteBytes(target, "old");
+    ASSERT_TRUE(QFile::link(QString::fromStdString(target), QString::fromStdString(path_)));
+
+    SaveTrivia(MakeList({Q("new")}), path_);
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(path_)).isSymLink());
+    EXPECT_EQ(ReadBytes(target), "/ /A//new\r\n");
+}
+
+} // namespace
