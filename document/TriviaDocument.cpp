@@ -1,0 +1,437 @@
+#include "TriviaDocument.h"
+
+#include <optional>
+#include <utility>
+
+#include "TriviaSearch.h"
+
+namespace {
+
+const std::string UnsavedText = "The trivia has changed and has not been saved, proceed anyway?";
+const std::string DeleteText = "Delete this item?";
+
+// Holds a flag set for the length of a scope, errors included.
+class TFlagScope {
+public:
+    explicit TFlagScope(bool& flag) : flag_(flag) { flag_ = true; }
+    ~TFlagScope() { flag_ = false; }
+    TFlagScope(const TFlagScope&) = delete;
+    TFlagScope& operator=(const TFlagScope&) = delete;
+
+private:
+    bool& flag_;
+};
+
+// Adds the count while negative, then takes the rest: -1 is the last, count the first.
+int WrapIndex(int value, int count) {
+    const int rest = value % count;
+    return rest < 0 ? rest + count : rest;
+}
+
+std::vector<std::string> NonEmptyLines(const std::string& question) {
+    std::vector<std::string> lines;
+    std::string head;
+    std::string rest = question;
+    while (!rest.empty()) {
+        SplitFirst(rest, "\n", false, head, rest);
+        if (!head.empty()) lines.push_back(head);
+    }
+    return lines;
+}
+
+std::string JoinNonBlankLines(const std::vector<std::string>& lines) {
+    std::string joined;
+    bool first = true;
+    for (const std::string& line : lines) {
+        if (TrimView(line).empty()) continue;
+        if (!first) joined += '\n';
+        joined += line;
+        first = false;
+    }
+    return joined;
+}
+
+std::string FileNamePart(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string IncompleteLoadText(const std::string& path, int count, const std::string& problem) {
+    std::string text = "Could not read all of \"" + path + "\": ";
+    text += count == 1 ? "1 question was read." : std::to_string(count) + " questions were read.";
+    if (!problem.empty()) text += " " + problem;
+    return text;
+}
+
+// A missing file is no error; only an existing file left unread in part is.
+bool ReadInPart(const TqmLoadResult& result) { return result.existed && !result.complete; }
+
+// Questions examined by a search, in order; empty when first is past last.
+struct TSearchRange {
+    int first = 0;
+    int last = -1;
+    int step = 1;
+    bool Contains(int index) const { return step > 0 ? index <= last : index >= last; }
+};
+
+// A mode outside 0 to 3 examines nothing.
+TSearchRange RangeFor(int mode, int current, int count) {
+    switch (mode) {
+        case 0: return {0, count - 1, 1};
+        case 1: return {current + 1, count - 1, 1};
+        case 2: return {current - 1, 0, -1};
+        case 3: return {count - 1, 0, -1};
+        default: return {0, -1, 1};
+    }
+}
+
+int ModeOf(TSearchTrigger trigger, int findMode) {
+    switch (trigger) {
+        case TSearchTrigger::F2: return 0;
+        case TSearchTrigger::F3: return 1;
+        case TSearchTrigger::F4: return 2;
+        case TSearchTrigger::F5: return 3;
+        case TSearchTrigger::Mode: break;
+    }
+    return findMode;
+}
+
+}  // namespace
+
+TCompatibility CheckCompatibility(const TqmQuestionList& questions) {
+    TCompatibility result;
+    for (std::size_t i = 0; i < questions.size(); ++i) {
+        if (IsCompatibleQuestion(*questions[i])) continue;
+        if (result.badCount == 0) result.firstIndex = static_cast<int>(i);
+        ++result.badCount;
+    }
+    result.allCompatible = result.badCount == 0;
+    return result;
+}
+
+TTriviaDocument::TTriviaDocument(ITriviaView& view, TqmTriviaQuestion& clip)
+    : view_(view), clip_(clip) {}
+
+TTriviaDocument::~TTriviaDocument() = default;
+
+// ---- Cursor and fields ----
+
+void TTriviaDocument::SetCurrentIndex(int value) {
+    StoredIndex = Questions.empty() ? -1 : WrapIndex(value, static_cast<int>(Questions.size()));
+}
+
+int TTriviaDocument::CurrentIndex() const {
+    return Questions.empty() ? -1 : WrapIndex(StoredIndex, static_cast<int>(Questions.size()));
+}
+
+void TTriviaDocument::ShowQuestion(int index) {
+    TFlagScope updating(Updating);
+    SetCurrentIndex(index);
+    const int current = CurrentIndex();
+    if (current == -1) {
+        EditBuffer.Clear();
+    } else {
+        EditBuffer.Assign(Questions[current].get());
+    }
+    DisplayBuffer();
+}
+
+void TTriviaDocument::DisplayBuffer() {
+    const int current = CurrentIndex();
+    view_.SetHeading(current == -1 ? " no questions "
+                                   : " question " + std::to_string(current + 1) + " of " +
+                                         std::to_string(Questions.size()) + " ");
+    view_.SetCategoryText(EditBuffer.Category);
+    view_.SetAnswerText(EditBuffer.GetAnswer(0));
+    std::vector<std::string> more;
+    for (int i = 1; i < EditBuffer.AnswerCount(); ++i) more.push_back(EditBuffer.GetAnswer(i));
+    view_.SetMoreLines(more);
+    view_.SetQuestionLines(NonEmptyLines(EditBuffer.Question));
+    view_.SetMessageText(EditBuffer.Message);
+    UpdateCaption();
+}
+
+void TTriviaDocument::UpdateCaption() {
+    if (Questions.empty()) {
+        view_.SetFieldsVisible(false);
+        view_.SetTitle(" no file loaded");
+        return;
+    }
+    view_.SetTitle(FileName.empty() ? " untitled" : " " + FileNamePart(FileName));
+    view_.SetFieldsVisible(true);
+}
+
+void TTriviaDocument::GatherEdits() {
+    EditBuffer.Clear();
+    EditBuffer.Category = view_.CategoryText();
+    EditBuffer.Question = JoinNonBlankLines(view_.QuestionLines());
+    std::string answer = view_.AnswerText();
+    if (!TrimView(answer).empty()) EditBuffer.AddAnswer(std::move(answer));
+    for (std::string& line : view_.MoreLines()) {
+        if (!TrimView(line).empty()) EditBuffer.AddAnswer(std::move(line));
+    }
+    EditBuffer.Message = view_.MessageText();
+}
+
+void TTriviaDocument::CommitCurrent() {
+    const int current = CurrentIndex();
+    if (current == -1) return;
+    TqmTriviaQuestion& stored = *Questions[current];
+    GatherEdits();
+    if (IsValidQuestion(EditBuffer)) {
+        stored.Assign(&EditBuffer);
+        return;
+    }
+    if (!IsValidQuestion(stored)) {
+        // A fresh question left invalid does not stay in the list.
+        Questions.erase(Questions.begin() + current);
+        const int count = static_cast<int>(Questions.size());
+        SetCurrentIndex(current >= count ? count - 1 : current);
+    }
+    ShowQuestion(CurrentIndex());
+}
+
+void TTriviaDocument::FieldChanged() {
+    if (!Updating && !Questions.empty()) Modified = true;
+}
+
+void TTriviaDocument::SetModified(bool flag) { Modified = flag; }
+
+void TTriviaDocument::FreeQuestions() { Questions.clear(); }
+
+// ---- Editing commands ----
+
+void TTriviaDocument::NextQuestion() {
+    if (Busy) return;
+    CommitCurrent();
+    ShowQuestion(CurrentIndex() + 1);
+}
+
+void TTriviaDocument::PreviousQuestion() {
+    if (Busy) return;
+    CommitCurrent();
+    ShowQuestion(CurrentIndex() - 1);
+}
+
+void TTriviaDocument::InsertQuestion() {
+    if (Busy) return;
+    CommitCurrent();
+    const int current = CurrentIndex();
+    auto fresh = std::make_unique<TqmTriviaQuestion>();
+    if (Questions.empty()) {
+        Questions.push_back(std::move(fresh));
+        ShowQuestion(0);
+        return;
+    }
+    Questions.insert(Questions.begin() + current, std::move(fresh));
+    ShowQuestion(CurrentIndex());
+}
+
+void TTriviaDocument::AppendQuestion() {
+    if (Busy) return;
+    CommitCurrent();
+    Questions.push_back(std::make_unique<TqmTriviaQuestion>());
+    ShowQuestion(static_cast<int>(Questions.size()) - 1);
+}
+
+void TTriviaDocument::DeleteQuestion(bool warn) {
+    if (Busy) return;
+    const int current = CurrentIndex();
+    if (current == -1) return;
+    if (warn && !view_.Confirm(DeleteText)) return;
+    Questions.erase(Questions.begin() + current);
+    Modified = true;
+    const int count = static_cast<int>(Questions.size());
+    if (current >= count) SetCurrentIndex(count - 1);
+    ShowQuestion(CurrentIndex());
+}
+
+void TTriviaDocument::CopyQuestion() {
+    if (Busy || !view_.FieldsVisible()) return;
+    GatherEdits();
+    clip_.Assign(&EditBuffer);
+}
+
+void TTriviaDocument::PasteQuestion() {
+    if (Busy || !view_.FieldsVisible()) return;
+    EditBuffer.Assign(&clip_);
+    // Updating stays false: every field the paste changes marks the set modified.
+    DisplayBuffer();
+}
+
+void TTriviaDocument::RestoreQuestion() {
+    if (Busy || !view_.FieldsVisible()) return;
+    ShowQuestion(CurrentIndex());
+}
+
+// ---- File commands ----
+
+bool TTriviaDocument::ConfirmUnsaved() {
+    return !Modified || view_.Confirm(UnsavedText);
+}
+
+void TTriviaDocument::New1Click() {
+    if (!ConfirmUnsaved()) return;
+    FreeQuestions();
+    FileName.clear();
+    Modified = false;
+    ShowQuestion(0);
+}
+
+void TTriviaDocument::Load1Click() {
+    if (!ConfirmUnsaved()) return;
+    const std::optional<std::string> path = view_.RunOpenDialog(" Load trivia file");
+    if (!path) return;
+    TqmLoadResult result;
+    {
+        TWaitCursor wait(view_);
+        result = LoadTrivia(Questions, *path, false);
+        if (result.existed) ShowQuestion(result.firstNew);
+        Modified = false;
+        // A set read only in part stays untitled, so that Save cannot overwrite the whole file.
+        FileName = ReadInPart(result) ? std::string() : *path;
+        UpdateCaption();
+    }
+    if (ReadInPart(result)) {
+        view_.ShowError(IncompleteLoadText(*path, static_cast<int>(Questions.size()), result.problem));
+    }
+}
+
+void TTriviaDocument::Append1Click() {
+    if (Questions.empty()) {
+        Load1Click();
+        return;
+    }
+    const std::optional<std::string> path = view_.RunOpenDialog(" Append trivia file");
+    if (!path) return;
+    TqmLoadResult result;
+    {
+        TWaitCursor wait(view_);
+        // Keeps the edits of the current question; showing the appended one replaces the fields.
+        CommitCurrent();
+        result = LoadTrivia(Questions, *path, true);
+        if (result.existed) ShowQuestion(result.firstNew);
+        Modified = true;
+        UpdateCaption();
+    }
+    if (ReadInPart(result)) {
+        const int read = static_cast<int>(Questions.size()) - result.firstNew;
+        view_.ShowError(IncompleteLoadText(*path, read, result.problem));
+    }
+}
+
+void TTriviaDocument::Save1Click() {
+    if (Questions.empty()) return;
+    if (FileName.empty()) {
+        Saveas1Click();
+        return;
+    }
+    try {
+        TWaitCursor wait(view_);
+        CommitCurrent();
+        SaveTrivia(Questions, FileName);
+        Modified = false;
+    } catch (const ETriviaError& error) {
+        view_.ShowError(error.what());
+    }
+}
+
+void TTriviaDocument::Saveas1Click() {
+    if (Questions.empty()) return;
+    const std::optional<std::string> path = view_.RunSaveDialog(" Save trivia file");
+    if (!path) return;
+    try {
+        TWaitCursor wait(view_);
+        CommitCurrent();
+        SaveTrivia(Questions, *path);
+        FileName = *path;
+        Modified = false;
+        ShowQuestion(CurrentIndex());
+    } catch (const ETriviaError& error) {
+        view_.ShowError(error.what());
+    }
+}
+
+// ---- Search ----
+
+bool TTriviaDocument::SearchQuestions(TSearchTrigger trigger) {
+    const bool anyField = FindInCategory || FindInQuestion || FindInAnswers || FindInMessage;
+    if (Questions.empty() || FindText.empty() || !anyField || Busy) return false;
+    TFlagScope busy(Busy);
+    TWaitCursor wait(view_);
+    const TFoldedNeedle needle(FindText);
+    const TFindSettings settings = FindSettings();
+    const TSearchRange range = RangeFor(ModeOf(trigger, FindMode), CurrentIndex(),
+                                        static_cast<int>(Questions.size()));
+    for (int i = range.first; range.Contains(i); i += range.step) {
+        if (QuestionMatches(*Questions[i], needle, settings)) {
+            ShowQuestion(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+void TTriviaDocument::RepeatSearch(TSearchTrigger key) {
+    if (Busy) return;
+    CommitCurrent();
+    if (!SearchQuestions(key)) view_.Beep();
+}
+
+void TTriviaDocument::ShowFindDialog() {
+    if (Questions.empty() || Busy) return;
+    CommitCurrent();
+    if (Questions.empty()) return;
+    const std::optional<TFindSettings> chosen = view_.RunFindDialog(FindSettings());
+    if (!chosen) return;
+    SetFindSettings(*chosen);
+    if (!SearchQuestions(TSearchTrigger::Mode)) view_.Beep();
+}
+
+TFindSettings TTriviaDocument::FindSettings() const {
+    return {FindText, FindInCategory, FindInQuestion, FindInAnswers, FindInMessage, FindMode};
+}
+
+void TTriviaDocument::SetFindSettings(const TFindSettings& settings) {
+    FindText = settings.FindText;
+    FindInCategory = settings.FindInCategory;
+    FindInQuestion = settings.FindInQuestion;
+    FindInAnswers = settings.FindInAnswers;
+    FindInMessage = settings.FindInMessage;
+    FindMode = settings.FindMode;
+}
+
+// ---- Go-to and the compatibility test ----
+
+void TTriviaDocument::ShowGotoDialog() {
+    if (Busy || Questions.empty()) return;
+    CommitCurrent();
+    if (Questions.empty()) return;
+    const int count = static_cast<int>(Questions.size());
+    const std::optional<int> chosen = view_.RunGotoDialog(1, count, CurrentIndex() + 1);
+    if (!chosen) return;
+    if (*chosen < 1 || *chosen > count) {
+        view_.Beep();
+        return;
+    }
+    ShowQuestion(*chosen - 1);
+}
+
+std::string TTriviaDocument::CompatibilityReport() {
+    const TCompatibility result = CheckCompatibility(Questions);
+    if (result.allCompatible) return "These questions are Jorvex compatible.";
+    ShowQuestion(result.firstIndex);
+    const std::string first = std::to_string(result.firstIndex + 1);
+    if (result.badCount == 1) {
+        return "One question is not Jorvex compatible: " + first + "\nTaking you there...";
+    }
+    return std::to_string(result.badCount) + " questions are not Jorvex compatible.\nThe first one is: " +
+           first + "\nTaking you there...";
+}
+
+void TTriviaDocument::ShowCompatibilityTest() {
+    if (Questions.empty() || Busy) return;
+    CommitCurrent();
+    if (Questions.empty()) return;
+    view_.RunCompatibilityDialog([this] { return CompatibilityReport(); });
+}
