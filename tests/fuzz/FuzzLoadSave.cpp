@@ -1,0 +1,72 @@
+// Any file loads without harm; what was loaded saves, and the saved file
+// loads back the same and saves again byte for byte.
+#include "FuzzCheck.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <stdlib.h>
+#include <unistd.h>
+
+namespace {
+
+std::string ScratchFolder()
+{
+    std::string pattern = "/tmp/trivia-fuzz-XXXXXX";
+    FUZZ_CHECK(::mkdtemp(pattern.data()) != nullptr);
+    return pattern;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Saves questions; false when the writer refused them with its error.
+bool Save(const TqmQuestionList& questions, const std::string& path)
+{
+    try {
+        SaveTrivia(questions, path);
+        return true;
+    } catch (const ETriviaError&) {
+        return false;
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const std::string folder = ScratchFolder();
+    const std::string input = folder + "/input.txt";
+    const std::string output = folder + "/output.txt";
+    {
+        std::ofstream out(input, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    ::unlink(output.c_str());
+
+    TqmQuestionList loaded;
+    const TqmLoadResult first = LoadTrivia(loaded, input, false);
+    FUZZ_CHECK(first.existed && first.complete && first.firstNew == 0);
+    for (const auto& q : loaded)
+        FUZZ_CHECK(IsValidQuestion(*q));
+    if (!Save(loaded, output) || loaded.empty())
+        return 0;
+
+    TqmQuestionList back;
+    FUZZ_CHECK(LoadTrivia(back, output, false).complete);
+    FUZZ_CHECK(back.size() <= loaded.size());
+    const bool clean = std::all_of(loaded.begin(), loaded.end(), [](const auto& q) { return HasCleanLines(*q); });
+    if (!clean)
+        return 0;
+    FUZZ_CHECK(back.size() == loaded.size());
+    for (std::size_t i = 0; i < back.size(); ++i)
+        FUZZ_CHECK(SameTexts(*back[i], *loaded[i]));
+
+    const std::string saved = ReadFile(output);
+    FUZZ_CHECK(Save(back, output));
+    FUZZ_CHECK(ReadFile(output) == saved);
+    return 0;
+}
