@@ -1,0 +1,311 @@
+// The editor window's binding: fields, keys, buttons and the boxes it opens.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "UiTestSupport.h"
+#include "untTriviaJorvex.h"
+
+namespace {
+
+template <class... Widget>
+std::vector<QWidget*> Widgets(Widget*... widgets)
+{
+    return {widgets...};
+}
+
+const std::vector<std::string> FourQuestions = {
+    "/Geography/Paris//Is Paris the capital of France?",
+    "/History/1789//Year of the storming of the Bastille?",
+    "/Travel/Seine//Which river flows through PARIS?",
+    "/Music/Bach//Who wrote the Mass in B minor?",
+};
+
+class EditorWindowTest : public testing::Test, public EditorFixture {};
+
+TEST_F(EditorWindowTest, EveryByteSurvivesEachFieldUnchanged)
+{
+    TfrmTriviaFile& window = OpenWindow();
+    std::string bytes;
+    for (int c = 0; c < 256; ++c)
+        if (c != '\n' && c != '\r')
+            bytes += static_cast<char>(c);
+
+    window.SetCategoryText(bytes);
+    window.SetAnswerText(bytes);
+    window.SetMessageText(bytes);
+    window.SetQuestionLines({bytes, "second"});
+    window.SetMoreLines({"first", bytes});
+
+    EXPECT_EQ(window.CategoryText(), bytes);
+    EXPECT_EQ(window.AnswerText(), bytes);
+    EXPECT_EQ(window.MessageText(), bytes);
+    EXPECT_EQ(window.QuestionLines(), (std::vector<std::string>{bytes, "second"}));
+    EXPECT_EQ(window.MoreLines(), (std::vector<std::string>{"first", bytes}));
+}
+
+TEST_F(EditorWindowTest, MemoLinesSplitAtLineFeedsAndAnEmptyMemoHasNone)
+{
+    TfrmTriviaFile& window = OpenWindow();
+    EXPECT_TRUE(window.QuestionLines().empty());
+    window.editQuestion->setPlainText(QStringLiteral("a\n\nb\n"));
+    EXPECT_EQ(window.QuestionLines(), (std::vector<std::string>{"a", "", "b", ""}));
+}
+
+TEST_F(EditorWindowTest, SettersReportOnlyRealChanges)
+{
+    TfrmTriviaFile& window = OpenWindow(FourQuestions);
+    TTriviaDocument& document = window.Document();
+
+    window.SetCategoryText("Geography");
+    window.SetQuestionLines({"Is Paris the capital of France?"});
+    window.SetMoreLines({});
+    EXPECT_FALSE(document.Modified);
+
+    window.SetMoreLines({"Lutetia"});
+    EXPECT_TRUE(document.Modified);
+}
+
+TEST_F(EditorWindowTest, TypingInAFieldMarksTheSetModified)
+{
+    TfrmTriviaFile& window = OpenWindow(FourQuestions);
+    window.editMsg->setFocus();
+    QTest::keyClicks(window.editMsg, "hint");
+    EXPECT_TRUE(window.Document().Modified);
+    EXPECT_EQ(window.MessageText(), "hint");
+}
+
+struct KeyCase {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int expectedIndex;
+};
+
+class EditorKeyTest : public EditorWindowTest, public testing::WithParamInterface<KeyCase> {};
+
+TEST_P(EditorKeyTest, MovesFromTheSecondQuestionWhateverFieldHasTheFocus)
+{
+    TfrmTriviaFile& window = OpenWindow(FourQuestions);
+    window.Document().ShowQuestion(1);
+    // Any dialog the keys open by mistake is closed and counted.
+    const ModalAnswer unexpected([](QWidget& modal) { modal.close(); });
+    for (QWidget* field : Widgets(window.editQuestion, window.editCat)) {
+        window.Document().ShowQuestion(1);
+        field->setFocus();
+        PressKey(window, GetParam().key, GetParam().modifiers);
+        EXPECT_EQ(window.Document().CurrentIndex(), GetParam().expectedIndex) << (field == window.editCat ? "editCat" : "editQuestion");
+    }
+    QTest::qWait(50);
+    EXPECT_FALSE(unexpected.Answered());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, EditorKeyTest,
+    testing::Values(KeyCase{"PgDn", Qt::Key_PageDown, {}, 2},
+                    KeyCase{"ShiftPgDn", Qt::Key_PageDown, Qt::ShiftModifier, 2},
+                    KeyCase{"AltPgUp", Qt::Key_PageUp, Qt::AltModifier, 0},
+                    KeyCase{"KeypadPgUp", Qt::Key_PageUp, Qt::KeypadModifier, 0},
+                    KeyCase{"CtrlPgDnPassesOn", Qt::Key_PageDown, Qt::ControlModifier, 1},
+                    KeyCase{"CtrlShiftFDoesNothing", Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier, 1},
+                    KeyCase{"CtrlAltGDoesNothing", Qt::Key_G, Qt::ControlModifier | Qt::AltModifier, 1}),
+    [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+struct SearchKeyCase {
+    Qt::Key key;
+    int from;
+    int expectedIndex;
+};
+
+class EditorSearchKeyTest : public EditorWindowTest, public testing::WithParamInterface<SearchKeyCase> {};
+
+TEST_P(EditorSearchKeyTest, FunctionKeysRepeatTheSearchInTheirOwnDirection)
+{
+    TfrmTriviaFile& window = OpenWindow(FourQuestions);
+    TFindSettings settings = window.Document().FindSettings();
+    settings.FindText = "paris";
+    window.Document().SetFindSettings(settings);
+    window.Document().ShowQuestion(GetParam().from);
+    window.editAns->setFocus();
+
+    PressKey(window, GetParam().key);
+
+    EXPECT_EQ(window.Document().CurrentIndex(), GetParam().expectedIndex);
+    EXPECT_EQ(window.Document().FindSettings().FindMode, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, EditorSearchKeyTest,
+    testing::Values(SearchKeyCase{Qt::Key_F2, 2, 0}, SearchKeyCase{Qt::Key_F3, 0, 2},
+                    SearchKeyCase{Qt::Key_F4, 2, 0}, SearchKeyCase{Qt::Key_F5, 0, 2},
+                    SearchKeyCase{Qt::Key_F3, 2, 2}));
+
+TEST_F(EditorWindowTest, AnEmptySetHidesTheFieldsButKeepsLabelsButtonsAndMenu)
+{
+    TfrmTriviaFile& window = OpenWindow();
+    EXPECT_FALSE(window.FieldsVisible());
+    for (QWidget* field : Widgets(window.editCat, window.editQuestion, window.editAns,
+                                  window.editMore, window.editMsg))
+        EXPECT_FALSE(field->isVisible());
+    for (QWidget* kept : Widgets(window.Label1, window.Label6, window.SpeedButton5,
+                                 window.cbxWarnMeDelete, window.MainMenu1, window.labelCopyright))
+        EXPECT_TRUE(kept->isVisible());
+    EXPECT_EQ(window.gbQuestion->title(), QStringLiteral(" no questions "));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral(" no file loaded"));
+    EXPECT_TRUE(window.labelCopyright->text().startsWith(QStringLiteral("Quembar Trivia Editor 1.2  -  ")));
+}
+
+TEST_F(EditorWindowTest, OnAnEmptySetOnlyInsertAndAppendAct)
+{
+    TfrmTriviaFile& window = OpenWindow();
+    // Any dialog the keys open by mistake is closed and counted.
+    const ModalAnswer unexpected([](QWidget& modal) { modal.close(); });
+    const std::vector<QToolButton*> idle = {
+        window.SpeedButton1, window.SpeedButton2, window.SpeedButton5, window.SpeedButton6,
+        window.SpeedButton7, window.SpeedButton8, window.SpeedButton9, window.SpeedButton10,
+        window.SpeedButton11};
+    controller.ClipQuestion.Question = "clip";
+    controller.ClipQuestion.AddAnswer("answer");
+    for (QToolButton* button : idle) {
+        button->click();
+        EXPECT_TRUE(window.Document().Questions.empty()) << button->text().toStdString();
+        EXPECT_FALSE(window.FieldsVisible());
+    }
+    PressKey(window, Qt::Key_F, Qt::ControlModifier);
+    PressKey(window, Qt::Key_G, Qt::ControlModifier);
+    QTest::qWait(50);
+    EXPECT_FALSE(unexpected.Answered());
+
+    for (QToolButton* adder : {window.SpeedButton3, window.SpeedButton4}) {
+        window.Document().New1Click();
+        adder->click();
+        EXPECT_EQ(window.Document().Questions.size(), 1u) << adder->text().toStdString();
+        EXPECT_TRUE(window.FieldsVisible());
+    }
+}
+
+TEST_F(EditorWindowTest, AltVPastesWhatAltCCopiedInAnotherWindow)
+{
+    TfrmTriviaFile& source = OpenWindow({"quembar trivia", "~Science~H2O~water~~What is~the formula?~~Think chemistry"});
+    TfrmTriviaFile& target = OpenWindow(FourQuestions);
+    source.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&source));
+    PressKey(source, Qt::Key_C, Qt::AltModifier);
+    QTRY_COMPARE(controller.ClipQuestion.Category, std::string("Science"));
+
+    target.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&target));
+    PressKey(target, Qt::Key_V, Qt::AltModifier);
+
+    QTRY_COMPARE(target.CategoryText(), std::string("Science"));
+    EXPECT_EQ(target.QuestionLines(), (std::vector<std::string>{"What is", "the formula?"}));
+    EXPECT_EQ(target.AnswerText(), "H2O");
+    EXPECT_EQ(target.MoreLines(), std::vector<std::string>{"water"});
+    EXPECT_EQ(target.MessageText(), "Think chemistry");
+    EXPECT_TRUE(target.Document().Modified);
+    EXPECT_FALSE(source.Document().Modified);
+}
+
+TEST_F(EditorWindowTest, AltJShowsTheReportWithTheWindowAlreadyOnTheQuestion)
+{
+    TfrmTriviaFile& window = OpenWindow({FourQuestions[0], "/Cat/1/2/3/4/5/6/7//Seven answers?", FourQuestions[2]});
+    QString shownText;
+    QString headingWhenShown;
+    bool closeVisible = false;
+    const ModalAnswer answer([&](QWidget& modal) {
+        auto& dialog = dynamic_cast<TfrmTriviaJorvex&>(modal);
+        shownText = dialog.Label1->text();
+        headingWhenShown = window.gbQuestion->title();
+        closeVisible = dialog.Button1->isVisible();
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    PressKey(window, Qt::Key_J, Qt::AltModifier);
+    QTRY_VERIFY(!shownText.isEmpty());
+    EXPECT_EQ(shownText, QStringLiteral("One question is not Jorvex compatible: 2\nTaking you there..."));
+    EXPECT_EQ(headingWhenShown, QStringLiteral(" question 2 of 3 "));
+    EXPECT_TRUE(closeVisible);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(EditorWindowTest, ConfirmBoxOffersNoThenOkAndAnswersNoByDefault)
+{
+    TfrmTriviaFile& window = OpenWindow(FourQuestions);
+    struct Seen {
+        QString title;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QStringList buttons;
+        QString defaultButton;
+    } seen;
+    const auto inspectAndPress = [&seen](Qt::Key key) {
+        return [&seen, key](QWidget& modal) {
+            auto& box = dynamic_cast<QMessageBox&>(modal);
+            seen.title = box.windowTitle();
+            seen.icon = box.icon();
+            seen.buttons.clear();
+            for (QAbstractButton* button : box.buttons())
+                seen.buttons << button->text();
+            seen.defaultButton = box.defaultButton() ? box.defaultButton()->text() : QString();
+            QTest::keyClick(&box, key);
+        };
+    };
+
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        const ModalAnswer answer(inspectAndPress(key));
+        window.SpeedButton5->click();
+        EXPECT_EQ(window.Document().Questions.size(), 4u);
+    }
+    EXPECT_EQ(seen.title, QStringLiteral("Confirm"));
+    EXPECT_EQ(seen.icon, QMessageBox::Question);
+    EXPECT_EQ(seen.buttons, (QStringList{QStringLiteral("&No"), QStringLiteral("OK")}));
+    EXPECT_EQ(seen.defaultButton, QStringLiteral("&No"));
+
+    const ModalAnswer answer([](QWidget& modal) {
+        dynamic_cast<QMessageBox&>(modal).buttons().at(1)->click();
+    });
+    window.SpeedButton5->click();
+    EXPECT_EQ(window.Document().Questions.size(), 3u);
+}
+
+TEST_F(EditorWindowTest, AFailedSaveShowsTheCriticalBox)
+{
+    TfrmTriviaFile& window = OpenWindow(FourQuestions);
+    window.Document().FileName = dir.path().toStdString();  // a folder cannot be written as a file
+    window.Document().SetModified(true);
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString text;
+    const ModalAnswer answer([&](QWidget& modal) {
+        auto& box = dynamic_cast<QMessageBox&>(modal);
+        icon = box.icon();
+        text = box.text();
+        box.button(QMessageBox::Ok)->click();
+    });
+    window.Save1->trigger();
+    EXPECT_EQ(icon, QMessageBox::Critical);
+    EXPECT_TRUE(text.contains(dir.path())) << text.toStdString();
+    EXPECT_TRUE(window.Document().Modified);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(EditorWindowTest, CaptionsFitTheirControls)
+{
+    TfrmTriviaFile& window = OpenWindow(FourQuestions);
+    for (QToolButton* button : window.gbQuestion->findChildren<QToolButton*>()) {
+        const QString caption = button->text().remove(QLatin1Char('&'));
+        EXPECT_LE(button->fontMetrics().horizontalAdvance(caption) + 6, button->width())
+            << caption.toStdString();
+    }
+    for (QLabel* label : {window.Label3}) {
+        const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 1000),
+                                                               Qt::TextWordWrap, label->text());
+        EXPECT_LE(needed.height(), label->height());
+    }
+    EXPECT_LE(window.labelCopyright->geometry().right(), window.centralWidget()->width());
+}
+
+}  // namespace
