@@ -51,9 +51,12 @@ std::string JoinNonBlankLines(const std::vector<std::string>& lines) {
     return joined;
 }
 
-std::string FileNamePart(const std::string& path) {
+// A space, then the name without its folder.
+std::string TitleOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string title = " ";
+    title.append(path, slash == std::string::npos ? 0 : slash + 1);
+    return title;
 }
 
 std::string IncompleteLoadText(const std::string& path, int count, const std::string& problem) {
@@ -157,7 +160,7 @@ void TTriviaDocument::UpdateCaption() {
         view_.SetTitle(" no file loaded");
         return;
     }
-    view_.SetTitle(FileName.empty() ? " untitled" : " " + FileNamePart(FileName));
+    view_.SetTitle(FileName.empty() ? " untitled" : TitleOf(FileName));
     view_.SetFieldsVisible(true);
 }
 
