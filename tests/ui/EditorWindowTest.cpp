@@ -90,6 +90,11 @@ struct KeyCase {
     int expectedIndex;
 };
 
+void PrintTo(const KeyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class EditorKeyTest : public EditorWindowTest, public testing::WithParamInterface<KeyCase> {};
 
 TEST_P(EditorKeyTest, MovesFromTheSecondQuestionWhateverFieldHasTheFocus)
@@ -123,6 +128,11 @@ struct SearchKeyCase {
     int from;
     int expectedIndex;
 };
+
+void PrintTo(const SearchKeyCase& c, std::ostream* os)
+{
+    *os << "F" << (c.key - Qt::Key_F1 + 1) << " from " << c.from;
+}
 
 class EditorSearchKeyTest : public EditorWindowTest, public testing::WithParamInterface<SearchKeyCase> {};
 

@@ -1,0 +1,99 @@
+// The hidden controller: where windows open, and when the program ends.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+
+#include "UiTestSupport.h"
+
+namespace {
+
+class ControllerTest : public testing::Test, public EditorFixture {};
+
+TEST_F(ControllerTest, TheFirstWindowOpensAtTheDesktopCentre)
+{
+    TfrmTriviaFile& window = OpenWindow();
+    const QPoint centre = QGuiApplication::primaryScreen()->geometry().center();
+    EXPECT_LE((window.frameGeometry().center() - centre).manhattanLength(), 2);
+}
+
+TEST_F(ControllerTest, NewEditorOpensEighteenPixelsRightOfAndBelowItsSource)
+{
+    TfrmTriviaFile& first = OpenWindow();
+    first.move(100, 50);
+    first.NewEditor1->trigger();
+    ASSERT_EQ(controller.EditorWindowCount(), 2);
+    TfrmTriviaFile& second = *controller.EditorWindows.back();
+    EXPECT_EQ(second.pos(), QPoint(118, 68));
+
+    second.NewEditor1->trigger();
+    ASSERT_EQ(controller.EditorWindowCount(), 3);
+    EXPECT_EQ(controller.EditorWindows.back()->pos(), QPoint(136, 86));
+}
+
+// Clicks the box's OK or No button once it is shown.
+ModalAnswer* AnswerConfirm(bool ok)
+{
+    return new ModalAnswer([ok](QWidget& modal) {
+        auto& box = dynamic_cast<QMessageBox&>(modal);
+        box.buttons().at(ok ? 1 : 0)->click();
+    });
+}
+
+TEST_F(ControllerTest, ClosingWindowsEndsTheProgramWithTheLastOne)
+{
+    QSignalSpy closed(&controller, &TfrmTriviaEditor::Closed);
+    std::vector<QPointer<TfrmTriviaFile>> windows;
+    for (int i = 0; i < 3; ++i) {
+        windows.emplace_back(&OpenWindow({"/Cat/Ans//Question " + std::to_string(i) + "?"}));
+        windows.back()->SetCategoryText("changed");
+    }
+
+    for (int i = 0; i < 2; ++i) {
+        std::unique_ptr<ModalAnswer> ok(AnswerConfirm(true));
+        EXPECT_TRUE(windows[i]->close());
+        QTRY_VERIFY(windows[i].isNull());
+        EXPECT_EQ(controller.EditorWindowCount(), 2 - i);
+        EXPECT_EQ(closed.count(), 0);
+    }
+
+    {
+        std::unique_ptr<ModalAnswer> no(AnswerConfirm(false));
+        EXPECT_FALSE(windows[2]->close());
+        EXPECT_TRUE(no->Answered());
+        EXPECT_TRUE(windows[2]->isVisible());
+        EXPECT_EQ(closed.count(), 0);
+    }
+    std::unique_ptr<ModalAnswer> ok(AnswerConfirm(true));
+    windows[2]->Close1->trigger();
+    EXPECT_EQ(closed.count(), 1);
+    // The last window is only hidden; it goes when the program ends.
+    EXPECT_FALSE(windows[2].isNull());
+    EXPECT_FALSE(windows[2]->isVisible());
+    EXPECT_EQ(controller.EditorWindowCount(), 1);
+}
+
+TEST_F(ControllerTest, StartOpensOneWindowPerFileOnceTheLoopRuns)
+{
+    const QString first = WriteSet(dir, {"/Cat/Ans//First?"}, QStringLiteral("first.txt"));
+    const QString second = WriteSet(dir, {"/Cat/Ans//Second?", "/Cat/Ans//Third?"}, QStringLiteral("second.txt"));
+    controller.Start({first, second});
+    EXPECT_EQ(controller.EditorWindowCount(), 0);
+    QTRY_COMPARE(controller.EditorWindowCount(), 2);
+    EXPECT_EQ(controller.EditorWindows[0]->windowTitle(), QStringLiteral(" first.txt"));
+    EXPECT_EQ(controller.EditorWindows[1]->windowTitle(), QStringLiteral(" second.txt"));
+    EXPECT_EQ(controller.EditorWindows[1]->Document().Questions.size(), 2u);
+    EXPECT_FALSE(controller.EditorWindows[1]->Document().Modified);
+}
+
+TEST_F(ControllerTest, StartWithoutFilesOpensOneEmptyWindow)
+{
+    controller.Start({});
+    QTRY_COMPARE(controller.EditorWindowCount(), 1);
+    EXPECT_EQ(controller.EditorWindows[0]->windowTitle(), QStringLiteral(" no file loaded"));
+}
+
+}  // namespace
