@@ -29,6 +29,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FoldCase{"paris", "PARIS", true}, FoldCase{"PaRiS", "in paris.", true},
                       FoldCase{"paris", "Pari", false}, FoldCase{"ris", "Paris", true},
                       FoldCase{"\xC4", "\xE4", false}, FoldCase{"\xE4", "\xC4", false},
+                      FoldCase{"g\xE4", "G\xC4", false}, FoldCase{"G\xC4", "g\xE4", false},
                       FoldCase{"\xC4pfel", "\xC4PFEL", true}, FoldCase{"@", "`", false},
                       FoldCase{"[", "{", false}, FoldCase{"1+1", "x 1+1=2", true},
                       FoldCase{"a\nb", "A\nB", true}, FoldCase{"a b", "a\nb", false},
