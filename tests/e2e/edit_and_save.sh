@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Runs the built program on a question set given on its command line, moves
+# to the second question, retypes its category, saves through the File menu
+# with the keyboard, closes the window and checks the bytes written to disk.
+# Needs an X display (run it under xvfb-run) and xdotool.
+set -euo pipefail
+program=$1
+
+work=$(mktemp -d)
+pid=
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Waits up to 20 s for a condition given as a command.
+wait_for() {
+  local deadline=$((SECONDS + 20))
+  until "$@"; do
+    [ $SECONDS -lt $deadline ] || return 1
+    sleep 0.1
+  done
+}
+
+printf '/Geography/Paris//Capital of France?\r\n/History/1789//Year of the Bastille?\r\n/Caf\351/cr\350me//Which dessert?\r\n' >"$work/set.txt"
+printf '/Geography/Paris//Capital of France?\r\n/Histoire \351t\351/1789//Year of the Bastille?\r\n/Caf\351/cr\350me//Which dessert?\r\n' >"$work/expected.txt"
+cp "$work/set.txt" "$work/before.txt"
+
+"$program" "$work/set.txt" &
+pid=$!
+
+wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^ set\.txt$' | head -n 1)
+[ -n "$wid" ] || fail "the editor window did not appear"
+xdotool windowfocus --sync "$wid"
+
+key() { xdotool key --clearmodifiers --delay 50 "$@"; }
+visible_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
+menu_open() { [ "$(visible_windows)" -ge 2 ]; }
+
+# PgDn reaches the window whatever field has the focus.
+key Next
+
+# The category field lies 8 + 64 px right of and 8 + 24 px below the client
+# area, which starts below the menu bar.
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+menu=$((HEIGHT - 456))
+xdotool mousemove --sync $((X + 8 + 64 + 100)) $((Y + menu + 8 + 24 + 10)) click 1
+key ctrl+a BackSpace
+xdotool type --delay 50 'Histoire été'
+
+# Save through the menu: Alt+F opens File, S is "&Save".
+key alt+f
+wait_for menu_open || fail "the File menu did not open"
+key s
+wait_for bash -c '! cmp -s "$0" "$1"' "$work/set.txt" "$work/before.txt" || fail "the file was not saved"
+cmp "$work/set.txt" "$work/expected.txt" || {
+  od -c "$work/set.txt" >&2
+  fail "the saved bytes differ"
+}
+
+# Close through the menu: the last window ends the program.
+key alt+f
+wait_for menu_open || fail "the File menu did not open"
+key c
+wait_for bash -c '! kill -0 "$0" 2>/dev/null' "$pid" || fail "the program did not end"
+status=0
+wait "$pid" || status=$?
+pid=
+[ "$status" -eq 0 ] || fail "the program ended with status $status"
+echo "PASS"
