@@ -159,6 +159,10 @@ TqmLoadResult LoadTrivia(TqmQuestionList& questions, const std::string& fileName
         result.problem = "Cannot open " + Quoted(fileName) + ": " + LocalText(file.errorString());
         return result;
     }
+    // Growing the list by copies of a large block costs more than the parse.
+    const qint64 expected = std::min<qint64>(file.size() / 64, MaxTriviaQuestions);
+    questions.reserve(std::min<std::size_t>(questions.size() + static_cast<std::size_t>(expected),
+                                            MaxTriviaQuestions));
     TqmQuestionSource source(file);
     while (auto q = source.Next()) {
         if (questions.size() >= static_cast<std::size_t>(MaxTriviaQuestions)) {
@@ -186,54 +190,58 @@ namespace {
     throw ETriviaError("Cannot save " + Quoted(fileName) + ": " + reason);
 }
 
-// Every line of the file, checked before anything is written.
-std::string BuildTriviaContent(const TqmQuestionList& questions, int version, const std::string& fileName)
+// The delimiter of every line, once every line is known to be writable.
+std::vector<char> ChooseAllDelimiters(const TqmQuestionList& questions, const std::string& fileName)
 {
-    std::string content;
-    content.reserve(questions.size() * 160);
-    if (version == 2) {
-        content += TriviaHeader;
-        content += "\r\n";
-    }
+    std::vector<char> delimiters;
+    delimiters.reserve(questions.size());
     for (std::size_t i = 0; i < questions.size(); ++i) {
         const TqmTriviaQuestion& q = *questions[i];
-        const char d = ChooseDelimiter(q);
         const std::string number = std::to_string(i + 1);
+        const char d = ChooseDelimiter(q);
         if (d == 0)
             ThrowSaveError(fileName, "question " + number +
                                          " holds every character from 33 to 255, so no delimiter is left for it.");
-        const std::size_t start = content.size();
-        AppendTriviaLine(content, q, d);
-        const std::size_t length = content.size() - start;
+        const std::size_t length = TriviaLineLength(q);
         if (length > static_cast<std::size_t>(MaxRecordBytes))
             ThrowSaveError(fileName, "question " + number + " makes a line of " + std::to_string(length) +
                                          " bytes; a line holds at most " + std::to_string(MaxRecordBytes) +
                                          ".");
-        content += "\r\n";
+        delimiters.push_back(d);
     }
-    return content;
+    return delimiters;
 }
 
-void WriteWholeFile(const std::string& fileName, const std::string& content)
+void WriteBlock(QSaveFile& file, const std::string& block, const std::string& fileName)
 {
-    // The old file is replaced only by commit(), once the new one is whole.
-    QSaveFile file(QFile::decodeName(QByteArray::fromStdString(fileName)));
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
-        ThrowSaveError(fileName, LocalText(file.errorString()));
-    constexpr std::size_t kBlock = 1 << 20;
-    for (std::size_t done = 0; done < content.size();) {
-        const std::size_t size = std::min(kBlock, content.size() - done);
-        const qint64 written = file.write(content.data() + done, static_cast<qint64>(size));
-        if (written != static_cast<qint64>(size)) {
-            const std::string reason = LocalText(file.errorString());
-            file.cancelWriting();
-            ThrowSaveError(fileName, reason);
-        }
-        done += size;
+    const qint64 written = file.write(block.data(), static_cast<qint64>(block.size()));
+    if (written != static_cast<qint64>(block.size())) {
+        const std::string reason = LocalText(file.errorString());
+        file.cancelWriting();
+        ThrowSaveError(fileName, reason);
     }
-    if (!file.commit())
-        ThrowSaveError(fileName, LocalText(file.errorString()));
+}
+
+// The lines go out through one reused block, so saving touches little memory.
+void WriteLines(QSaveFile& file, const TqmQuestionList& questions, const std::vector<char>& delimiters,
+                int version, const std::string& fileName)
+{
+    constexpr std::size_t kBlock = 1 << 20;
+    std::string block;
+    block.reserve(kBlock + MaxLineBytes + 2);
+    if (version == 2) {
+        block += TriviaHeader;
+        block += "\r\n";
+    }
+    for (std::size_t i = 0; i < questions.size(); ++i) {
+        AppendTriviaLine(block, *questions[i], delimiters[i]);
+        block += "\r\n";
+        if (block.size() >= kBlock) {
+            WriteBlock(file, block, fileName);
+            block.clear();
+        }
+    }
+    WriteBlock(file, block, fileName);
 }
 
 } // namespace
@@ -243,5 +251,14 @@ void SaveTrivia(const TqmQuestionList& questions, const std::string& fileName)
     const int version = FormatVersion(questions);
     if (version == 0)
         return;
-    WriteWholeFile(fileName, BuildTriviaContent(questions, version, fileName));
+    const std::vector<char> delimiters = ChooseAllDelimiters(questions, fileName);
+
+    // The old file is replaced only by commit(), once the new one is whole.
+    QSaveFile file(QFile::decodeName(QByteArray::fromStdString(fileName)));
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly))
+        ThrowSaveError(fileName, LocalText(file.errorString()));
+    WriteLines(file, questions, delimiters, version, fileName);
+    if (!file.commit())
+        ThrowSaveError(fileName, LocalText(file.errorString()));
 }

@@ -29,6 +29,42 @@ void SplitFirstView(std::string_view data, std::string_view separator, bool trim
     }
 }
 
+constexpr std::size_t kNotFound = std::string_view::npos;
+
+std::size_t FindByte(std::string_view data, char c)
+{
+    const void* hit = std::memchr(data.data(), c, data.size());
+    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - data.data()) : kNotFound;
+}
+
+// The first place where c occurs twice in a row.
+std::size_t FindPair(std::string_view data, char c)
+{
+    for (std::size_t from = 0; from + 1 < data.size();) {
+        const std::size_t at = FindByte(data.substr(from, data.size() - from - 1), c);
+        if (at == kNotFound)
+            break;
+        if (data[from + at + 1] == c)
+            return from + at;
+        from += at + 1;
+    }
+    return kNotFound;
+}
+
+// SplitFirst with trimming, for trimmed data whose separator lies at at.
+void CutTrimmed(std::string_view data, std::size_t at, std::size_t length,
+                std::string_view& head, std::string_view& rest)
+{
+    if (at == kNotFound) {
+        head = data;
+        rest = {};
+        return;
+    }
+    const std::string_view after = data.substr(at + length);
+    head = TrimView(data.substr(0, at));
+    rest = TrimView(after);
+}
+
 void AppendReplaced(std::string& out, std::string_view data, std::string_view pattern,
                     std::string_view replacement)
 {
@@ -158,65 +194,96 @@ const std::array<unsigned char, 119>& DelimiterCandidates()
 
 std::unique_ptr<TqmTriviaQuestion> ParseTriviaLine(std::string_view line, bool extended)
 {
+    // The steps of SplitFirst with trimming, on views and with searches made
+    // for one delimiter byte: loading is bound by this and by allocations.
     if (line.size() < 2)
         return nullptr;
     char d = line.front();
     line.remove_prefix(1);
-    const char pair[2] = {d, d};
-    const std::string_view dd(pair, 2);
 
     std::string_view head;
     std::string_view questionPart;
-    SplitFirstView(line, dd, true, head, questionPart);
+    const std::string_view body = TrimView(line);
+    CutTrimmed(body, FindPair(body, d), 2, head, questionPart);
     std::string_view message;
     if (extended)
-        SplitFirstView(questionPart, dd, true, questionPart, message);
+        CutTrimmed(questionPart, FindPair(questionPart, d), 2, questionPart, message);
     std::string_view category;
     std::string_view rest;
-    SplitFirstView(head, std::string_view(&d, 1), true, category, rest);
+    CutTrimmed(head, FindByte(head, d), 1, category, rest);
+    if (rest.empty() || questionPart.empty())
+        return nullptr;
 
     auto q = std::make_unique<TqmTriviaQuestion>();
+    q->Answers.reserve(static_cast<std::size_t>(std::count(rest.begin(), rest.end(), d)) + 1);
     while (!rest.empty()) {
         std::string_view answer;
-        SplitFirstView(rest, std::string_view(&d, 1), true, answer, rest);
+        CutTrimmed(rest, FindByte(rest, d), 1, answer, rest);
         if (!answer.empty())
             q->Answers.emplace_back(answer);
     }
     if (!extended)
         d = '\x7f';
-    if (q->Answers.empty() || questionPart.empty())
+    if (q->Answers.empty())
         return nullptr;
 
     q->Delimiter = d;
     q->Category.assign(category);
-    AppendReplaced(q->Question, questionPart, std::string_view(&d, 1), "\n");
+    // One byte for one byte: the same as ReplaceAll of D by LF.
+    q->Question.assign(questionPart);
+    char* const end = q->Question.data() + q->Question.size();
+    for (char* at = q->Question.data(); (at = static_cast<char*>(std::memchr(at, d, end - at))); ++at)
+        *at = '\n';
     q->Message.assign(message);
     if (!IsValidQuestion(*q))
         return nullptr;
     return q;
 }
 
+namespace {
+
+bool OccursIn(const TqmTriviaQuestion& q, char c)
+{
+    const auto in = [c](const std::string& text) { return text.find(c) != std::string::npos; };
+    return in(q.Category) || in(q.Question) || std::any_of(q.Answers.begin(), q.Answers.end(), in);
+}
+
+const std::array<bool, 256>& CandidateTable()
+{
+    static const std::array<bool, 256> table = [] {
+        std::array<bool, 256> marks{};
+        for (unsigned char c : DelimiterCandidates())
+            marks[c] = true;
+        return marks;
+    }();
+    return table;
+}
+
+} // namespace
+
 char ChooseDelimiter(const TqmTriviaQuestion& q)
 {
+    const unsigned char first = DelimiterCandidates().front();
+    if (!OccursIn(q, static_cast<char>(first)))
+        return static_cast<char>(first);
+
     // One pass over the texts marks every byte present; then pick.
     std::array<bool, 256> present{};
-    auto mark = [&present](const std::string& text) {
-        for (char c : text)
-            present[static_cast<unsigned char>(c)] = true;
+    const auto mark = [&present](const std::string& text) {
+        for (unsigned char c : text)
+            present[c] = true;
     };
     mark(q.Category);
     mark(q.Question);
     for (const std::string& answer : q.Answers)
         mark(answer);
 
-    std::array<bool, 256> isCandidate{};
-    for (unsigned char c : DelimiterCandidates()) {
+    for (unsigned char c : DelimiterCandidates())
         if (!present[c])
             return static_cast<char>(c);
-        isCandidate[c] = true;
-    }
     // Every candidate is taken: any other free byte above the space still
     // reads back, since the reader takes whatever the line starts with.
+    const std::array<bool, 256>& isCandidate = CandidateTable();
     for (int code = 33; code <= 255; ++code)
         if (!isCandidate[code] && !present[code])
             return static_cast<char>(code);
@@ -238,14 +305,28 @@ void AppendTriviaLine(std::string& out, const TqmTriviaQuestion& q, char d)
         out += d;
     }
     out += d;
-    const char lf = '\n';
-    AppendReplaced(out, q.Question, std::string_view(&lf, 1), std::string_view(&d, 1));
+    // One byte for one byte: the same as ReplaceAll of LF by D.
+    const std::size_t questionStart = out.size();
+    out += q.Question;
+    char* const end = out.data() + out.size();
+    for (char* at = out.data() + questionStart; (at = static_cast<char*>(std::memchr(at, '\n', end - at))); ++at)
+        *at = d;
     const std::string_view message = TrimView(q.Message);
     if (!message.empty()) {
         out += d;
         out += d;
         out += message;
     }
+}
+
+std::size_t TriviaLineLength(const TqmTriviaQuestion& q)
+{
+    std::size_t length = 3 + std::max<std::size_t>(q.Category.size(), 1) + q.Question.size();
+    for (const std::string& answer : q.Answers)
+        if (!answer.empty())
+            length += answer.size() + 1;
+    const std::size_t message = TrimView(q.Message).size();
+    return message == 0 ? length : length + 2 + message;
 }
 
 std::string FormatTriviaLine(const TqmTriviaQuestion& q, char d)

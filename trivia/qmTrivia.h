@@ -123,6 +123,8 @@ char ChooseDelimiter(const TqmTriviaQuestion& q);
 // The record line of q with delimiter d, without its CR LF.
 std::string FormatTriviaLine(const TqmTriviaQuestion& q, char d);
 void AppendTriviaLine(std::string& out, const TqmTriviaQuestion& q, char d);
+// The size of that line, whatever the delimiter.
+std::size_t TriviaLineLength(const TqmTriviaQuestion& q);
 
 // The reader's header test: TriviaHeader anywhere in line, A to Z lowercased.
 bool HoldsTriviaHeader(std::string_view line);

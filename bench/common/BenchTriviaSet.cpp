@@ -30,15 +30,19 @@ public:
         auto q = std::make_unique<TqmTriviaQuestion>();
         q->Category = std::string(kCategories[Pick(kCategories.size())]);
         q->Question = Sentence(10 + Pick(12));
-        if (variant_ != TqmBenchVariant::Plain && Pick(5) == 0)
-            q->Question += "\n" + Sentence(4 + Pick(6));
+        if (variant_ != TqmBenchVariant::Plain && Pick(5) == 0) {
+            q->Question += '\n';
+            q->Question += Sentence(4 + Pick(6));
+        }
         const int answers = 1 + static_cast<int>(Pick(4));
         for (int i = 0; i < answers; ++i)
             q->AddAnswer(Sentence(1 + Pick(3)));
         if (variant_ != TqmBenchVariant::Plain && Pick(3) == 0)
             q->Message = Sentence(4 + Pick(6));
-        if (variant_ == TqmBenchVariant::Crowded)
-            q->Question += " " + CrowdedText();
+        if (variant_ == TqmBenchVariant::Crowded) {
+            q->Question += ' ';
+            q->Question += CrowdedText();
+        }
         return q;
     }
 
