@@ -6,6 +6,9 @@
 
 int main(int argc, char** argv)
 {
+    // The menu belongs in the window, above its fixed client area; skipping
+    // the search for a desktop-wide menu bar also speeds up the start.
+    QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quembar Trivia Editor"));
     QApplication::setApplicationVersion(QStringLiteral("1.2"));

@@ -146,7 +146,6 @@ TfrmTriviaFile::TfrmTriviaFile(TfrmTriviaEditor& controller)
     gbQuestion->setGeometry(8, 8, 489, 425);
     CreateFields();
     CreateMenu();
-    CreateFileDialogs();
     CreateSpeedButtons();
     labelCopyright = MakeLabel(client, QString(), 8, 440);
     cbxWarnMeDelete = new QCheckBox(gbQuestion);
@@ -204,6 +203,9 @@ void TfrmTriviaFile::CreateMenu()
 
 void TfrmTriviaFile::CreateFileDialogs()
 {
+    // Made on first use: building them would double the time to the first window.
+    if (OpenDialog1)
+        return;
     OpenDialog1 = new QFileDialog(this);
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
     OpenDialog1->setFileMode(QFileDialog::AnyFile);
@@ -427,11 +429,13 @@ std::optional<std::string> TfrmTriviaFile::RunOpenDialog(const std::string& titl
 {
     if (pendingOpen_)
         return pendingOpen_;
+    CreateFileDialogs();
     return RunFileDialog(*OpenDialog1, title);
 }
 
 std::optional<std::string> TfrmTriviaFile::RunSaveDialog(const std::string& title)
 {
+    CreateFileDialogs();
     return RunFileDialog(*SaveDialog1, title);
 }
 

@@ -80,8 +80,8 @@ public:
     QAction* New1;
     QAction* N2;
     QAction* Saveas1;
-    QFileDialog* OpenDialog1;
-    QFileDialog* SaveDialog1;
+    QFileDialog* OpenDialog1 = nullptr;
+    QFileDialog* SaveDialog1 = nullptr;
     QToolButton* SpeedButton1;
     QToolButton* SpeedButton2;
     QToolButton* SpeedButton3;

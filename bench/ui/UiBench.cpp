@@ -1,0 +1,191 @@
+// The program's start and its memory, each against a baseline of the same run:
+// - the time from starting the program to its first editor window being
+//   mapped, against a minimal Qt program that shows one empty window;
+// - the heap the 65,535-question set holds once loaded into a window,
+//   against the size of its file, beyond what the empty window holds.
+// Both programs start on an X display (a private Xvfb when none is set);
+// a window counts as shown when the X server maps it.
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "BenchTriviaSet.h"
+#include "MapWatch.h"
+#include "TriviaDocument.h"
+#include "untTriviaEditor.h"
+#include "untTriviaFile.h"
+
+namespace {
+
+std::string BesideThisProgram(const char* name)
+{
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), 0, -2)
+               .toStdString() + "/" + name;
+}
+
+// One connection for the whole run: Xvfb resets when its last client leaves.
+TMapWatch& Watch()
+{
+    static TMapWatch watch;
+    return watch;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The editor and the empty window start in turns, so that both meet the same
+// load of a shared machine; the counters are medians in milliseconds.
+void BM_Startup(benchmark::State& state)
+{
+    TMapWatch& watch = Watch();
+    if (!watch.Ready()) {
+        state.SkipWithError("no X display");
+        return;
+    }
+    const std::string programs[] = {BesideThisProgram("ui_empty_window"), QUEMBAR_TRIVIA_PROGRAM};
+    std::vector<double> times[2];
+    for (auto _ : state) {
+        for (int i = 0; i < 2; ++i) {
+            const double seconds = watch.TimeToFirstMap(programs[i]);
+            if (seconds < 0) {
+                state.SkipWithError("a window was not shown");
+                return;
+            }
+            times[i].push_back(seconds * 1000);
+        }
+        state.SetIterationTime(times[1].back() / 1000);
+    }
+    state.counters["empty_window_ms"] = Median(times[0]);
+    state.counters["editor_ms"] = Median(times[1]);
+    state.counters["ratio"] = Median(times[1]) / Median(times[0]);
+}
+BENCHMARK(BM_Startup)->UseManualTime()->Iterations(25)->Unit(benchmark::kMillisecond);
+
+std::size_t HeapInUse()
+{
+    malloc_trim(0);
+    return mallinfo2().uordblks;
+}
+
+long ResidentBytes()
+{
+    long pages = 0;
+    long resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+// Loads the full set into a shown window; the counters are bytes held per file byte.
+void BM_MemoryFullSet(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("full.txt")).toStdString();
+    WriteBenchSet(path);
+    const double fileBytes = static_cast<double>(QFileInfo(QString::fromStdString(path)).size());
+    double heapPerByte = 0;
+    double residentPerByte = 0;
+    for (auto _ : state) {
+        TfrmTriviaEditor controller;
+        TfrmTriviaFile* window = controller.NewEditorWindow(nullptr);
+        QApplication::processEvents();
+        const std::size_t heapBefore = HeapInUse();
+        const long residentBefore = ResidentBytes();
+        window->OpenFile(QString::fromStdString(path));
+        QApplication::processEvents();
+        heapPerByte = static_cast<double>(HeapInUse() - heapBefore) / fileBytes;
+        residentPerByte = static_cast<double>(ResidentBytes() - residentBefore) / fileBytes;
+        if (window->Document().Questions.size() != static_cast<std::size_t>(DefaultBenchQuestions))
+            state.SkipWithError("the set did not load in full");
+    }
+    state.counters["file_bytes"] = fileBytes;
+    state.counters["heap_per_file_byte"] = heapPerByte;
+    state.counters["rss_per_file_byte"] = residentPerByte;
+}
+BENCHMARK(BM_MemoryFullSet)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+class TRatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.error_occurred)
+                continue;
+            for (const auto& [name, counter] : run.counters)
+                counters_[name] = counter.value;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void PrintRatio(const char* label, double ratio, double goal) const
+    {
+        std::printf("%-52s %6.2fx  (goal: under %.1fx) %s\n", label, ratio, goal,
+                    ratio < goal ? "ok" : "MISSED");
+    }
+
+    void PrintRatios() const
+    {
+        std::printf("\nRatios (same run):\n");
+        if (const auto startup = counters_.find("ratio"); startup != counters_.end())
+            PrintRatio("startup to first window / empty Qt window (medians)", startup->second, 1.5);
+        if (const auto heap = counters_.find("heap_per_file_byte"); heap != counters_.end())
+            PrintRatio("heap held by the 65535-question set / file bytes", heap->second, 4.0);
+        if (const auto rss = counters_.find("rss_per_file_byte"); rss != counters_.end())
+            std::printf("%-52s %6.2fx  (for information)\n", "resident growth / file bytes", rss->second);
+    }
+
+private:
+    std::map<std::string, double> counters_;
+};
+
+// Without a display the whole run moves under a private Xvfb.
+void EnsureDisplay(int argc, char** argv)
+{
+    const char* display = std::getenv("DISPLAY");
+    if (display && *display)
+        return;
+    std::vector<char*> args = {const_cast<char*>("xvfb-run"), const_cast<char*>("-a"),
+                               const_cast<char*>("-s"), const_cast<char*>("-screen 0 1024x768x24 -noreset")};
+    for (int i = 0; i < argc; ++i)
+        args.push_back(argv[i]);
+    args.push_back(nullptr);
+    execvp("xvfb-run", args.data());
+    std::perror("xvfb-run");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    EnsureDisplay(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    // This process's own window needs no screen; the started programs use the display.
+    int qtArgc = 3;
+    char* qtArgv[] = {argv[0], const_cast<char*>("-platform"), const_cast<char*>("offscreen"), nullptr};
+    QApplication app(qtArgc, qtArgv);
+    TRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    benchmark::Shutdown();
+    return 0;
+}
