@@ -159,10 +159,6 @@ TqmLoadResult LoadTrivia(TqmQuestionList& questions, const std::string& fileName
         result.problem = "Cannot open " + Quoted(fileName) + ": " + LocalText(file.errorString());
         return result;
     }
-    // Growing the list by copies of a large block costs more than the parse.
-    const qint64 expected = std::min<qint64>(file.size() / 64, MaxTriviaQuestions);
-    questions.reserve(std::min<std::size_t>(questions.size() + static_cast<std::size_t>(expected),
-                                            MaxTriviaQuestions));
     TqmQuestionSource source(file);
     while (auto q = source.Next()) {
         if (questions.size() >= static_cast<std::size_t>(MaxTriviaQuestions)) {

@@ -76,7 +76,9 @@ public:
     using ReadFn = std::function<long long(char* buffer, long long size)>;
     explicit TqmLineReader(ReadFn read, std::size_t blockSize = 64 * 1024);
 
-    bool AtEnd();                 // no byte left, or the source failed
+    // No line left: the source ended, or it failed and the lines that were
+    // whole before the error have been handed out.
+    bool AtEnd();
     bool Failed() const;          // the source reported an error
     std::string_view ReadLine();  // valid until the next call
 

@@ -7,6 +7,48 @@
 
 namespace {
 
+// The reader's steps spelt out with the public helpers, to hold the fast
+// parser to them.
+std::unique_ptr<TqmTriviaQuestion> ParseStepByStep(std::string_view view, bool extended)
+{
+    std::string line(view);
+    if (line.size() < 2)
+        return nullptr;
+    char d = line[0];
+    line.erase(0, 1);
+    const std::string dd(2, d);
+    std::string head;
+    std::string questionPart;
+    SplitFirst(line, dd, true, head, questionPart);
+    std::string message;
+    if (extended)
+        SplitFirst(questionPart, dd, true, questionPart, message);
+    std::string category;
+    std::string rest;
+    SplitFirst(head, std::string(1, d), true, category, rest);
+    std::vector<std::string> answers;
+    while (!rest.empty()) {
+        std::string answer;
+        SplitFirst(rest, std::string(1, d), true, answer, rest);
+        if (!answer.empty())
+            answers.push_back(answer);
+    }
+    if (!extended)
+        d = '\x7f';
+    if (answers.empty() || questionPart.empty())
+        return nullptr;
+    auto q = std::make_unique<TqmTriviaQuestion>();
+    q->Delimiter = d;
+    q->Category = category;
+    q->Question = ReplaceAll(questionPart, std::string(1, d), "\n");
+    for (std::string& answer : answers)
+        q->AddAnswer(std::move(answer));
+    q->Message = message;
+    if (!IsValidQuestion(*q))
+        return nullptr;
+    return q;
+}
+
 void CheckQuestion(const TqmTriviaQuestion& q, std::string_view line, bool extended)
 {
     FUZZ_CHECK(IsValidQuestion(q));
@@ -17,10 +59,14 @@ void CheckQuestion(const TqmTriviaQuestion& q, std::string_view line, bool exten
     FUZZ_CHECK(TrimView(q.Category) == q.Category && TrimView(q.Message) == q.Message);
 
     const char d = ChooseDelimiter(q);
-    if (d == 0 || !HasCleanLines(q))
+    if (d == 0)
         return;
     FUZZ_CHECK(static_cast<unsigned char>(d) > 32);
-    const auto again = ParseTriviaLine(FormatTriviaLine(q, d), true);
+    const std::string written = FormatTriviaLine(q, d);
+    FUZZ_CHECK(written.size() == TriviaLineLength(q));
+    if (!HasCleanLines(q))
+        return;
+    const auto again = ParseTriviaLine(written, true);
     FUZZ_CHECK(again && SameTexts(*again, q));
 }
 
@@ -49,8 +95,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const bool onlyLineEnds = line.find_first_not_of("\r\n") == std::string_view::npos;
         FUZZ_CHECK(onlyLineEnds || line.find_first_of("\r\n") == std::string_view::npos);
         taken += line.size();
-        if (auto q = ParseTriviaLine(line, extended))
+        const auto q = ParseTriviaLine(line, extended);
+        const auto expected = ParseStepByStep(line, extended);
+        FUZZ_CHECK((q == nullptr) == (expected == nullptr));
+        if (q) {
+            FUZZ_CHECK(SameTexts(*q, *expected) && q->Delimiter == expected->Delimiter);
             CheckQuestion(*q, line, extended);
+        }
     }
     FUZZ_CHECK(!reader.Failed() && taken <= bytes.size());
     return 0;

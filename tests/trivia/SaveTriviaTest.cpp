@@ -159,6 +159,19 @@ TEST_F(SaveTriviaTest, OneLineSetIsPlainAndReadsBack)
     EXPECT_EQ(back[0]->Delimiter, '\x7f');
 }
 
+TEST_F(SaveTriviaTest, OneLineSetsAPlainFileWouldSpoilReadBack)
+{
+    // A DEL would come back as a line break; a first record holding the
+    // header would be taken for it and dropped.
+    for (const std::string& question : {std::string("a\x7f" "b"), std::string("Who wrote Quembar Trivia?")}) {
+        const auto list = MakeList({Q(question), Q("second")});
+        SaveTrivia(list, path_);
+        TqmQuestionList back;
+        LoadTrivia(back, path_, false);
+        EXPECT_EQ(DescribeAll(back), DescribeAll(list));
+    }
+}
+
 TEST_F(SaveTriviaTest, EmptyListTouchesNothing)
 {
     SaveTrivia({}, path_);
