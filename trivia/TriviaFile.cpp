@@ -193,16 +193,15 @@ std::vector<char> ChooseAllDelimiters(const TqmQuestionList& questions, const st
     delimiters.reserve(questions.size());
     for (std::size_t i = 0; i < questions.size(); ++i) {
         const TqmTriviaQuestion& q = *questions[i];
-        const std::string number = std::to_string(i + 1);
         const char d = ChooseDelimiter(q);
         if (d == 0)
-            ThrowSaveError(fileName, "question " + number +
+            ThrowSaveError(fileName, "question " + std::to_string(i + 1) +
                                          " holds every character from 33 to 255, so no delimiter is left for it.");
         const std::size_t length = TriviaLineLength(q);
         if (length > static_cast<std::size_t>(MaxRecordBytes))
-            ThrowSaveError(fileName, "question " + number + " makes a line of " + std::to_string(length) +
-                                         " bytes; a line holds at most " + std::to_string(MaxRecordBytes) +
-                                         ".");
+            ThrowSaveError(fileName, "question " + std::to_string(i + 1) + " makes a line of " +
+                                         std::to_string(length) + " bytes; a line holds at most " +
+                                         std::to_string(MaxRecordBytes) + ".");
         delimiters.push_back(d);
     }
     return delimiters;
