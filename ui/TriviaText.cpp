@@ -1,5 +1,7 @@
 #include "TriviaText.h"
 
+#include <algorithm>
+
 #include <QFile>
 
 QString BytesToText(const std::string& bytes)
@@ -23,4 +25,9 @@ std::string FileNameToBytes(const QString& name)
 {
     const QByteArray encoded = QFile::encodeName(name);
     return std::string(encoded.constData(), static_cast<std::size_t>(encoded.size()));
+}
+
+bool IsLatin1(const QString& text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() <= 0xFF; });
 }

@@ -12,3 +12,6 @@ std::string TextToBytes(const QString& text);
 // File names: the bytes the file system uses for them.
 QString BytesToFileName(const std::string& bytes);
 std::string FileNameToBytes(const QString& name);
+
+// Whether every character has a byte of its own; others cannot be stored.
+bool IsLatin1(const QString& text);

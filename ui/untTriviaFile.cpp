@@ -21,6 +21,7 @@
 #include <QToolButton>
 
 #include "TriviaDocument.h"
+#include "TriviaFields.h"
 #include "TriviaForms.h"
 #include "TriviaText.h"
 #include "untTriviaEditor.h"
@@ -60,7 +61,7 @@ QLabel* MakeLabel(QWidget* parent, const QString& caption, int left, int top)
 
 QPlainTextEdit* MakeMemo(QWidget* parent, int left, int top)
 {
-    auto* memo = new QPlainTextEdit(parent);
+    auto* memo = new TByteMemo(parent);
     memo->setGeometry(left, top, 417, 113);
     memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -71,7 +72,7 @@ QPlainTextEdit* MakeMemo(QWidget* parent, int left, int top)
 
 QLineEdit* MakeEdit(QWidget* parent, int top, int height)
 {
-    auto* edit = new QLineEdit(parent);
+    QLineEdit* edit = MakeByteLineEdit(parent);
     edit->setGeometry(64, top, 417, height);
     return edit;
 }
@@ -374,8 +375,9 @@ void TfrmTriviaFile::SetHeading(const std::string& text)
 
 void TfrmTriviaFile::SetTitle(const std::string& text)
 {
-    // The title shows a file name, in the file system's own encoding.
-    setWindowTitle(BytesToFileName(text));
+    // The title shows a file name, in the file system's own encoding; a "[*]"
+    // in it is doubled, or Qt would take it for the modified mark.
+    setWindowTitle(BytesToFileName(text).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
 }
 
 void TfrmTriviaFile::SetFieldsVisible(bool visible)

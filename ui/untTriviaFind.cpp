@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "TriviaFields.h"
 #include "TriviaForms.h"
 #include "TriviaText.h"
 
@@ -21,7 +22,7 @@ TfrmTriviaFind::TfrmTriviaFind(QWidget* parent)
     setWindowTitle(QStringLiteral(" find"));
     setFixedSize(400, 234);
 
-    Edit1 = new QLineEdit(this);
+    Edit1 = MakeByteLineEdit(this);
     Edit1->setGeometry(16, 24, 369, 21);
     CheckBox1 = MakeCheckBox(QStringLiteral("CTRL T - category"), 64, 129);
     CheckBox2 = MakeCheckBox(QStringLiteral("CTRL Q - question"), 88, 129);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QWindow>
 
 #include "UiTestSupport.h"
 #include "untTriviaJorvex.h"
@@ -319,3 +321,54 @@ TEST_F(EditorWindowTest, CaptionsFitTheirControls)
 }
 
 }  // namespace
+
+namespace {
+
+class EditorFieldTest : public EditorWindowTest, public testing::WithParamInterface<int> {
+protected:
+    static QWidget* Field(TfrmTriviaFile& window, int index)
+    {
+        return Widgets(window.editCat, window.editQuestion, window.editAns, window.editMore,
+                       window.editMsg)[static_cast<std::size_t>(index)];
+    }
+    static QString Text(QWidget* field)
+    {
+        if (auto* edit = qobject_cast<QLineEdit*>(field))
+            return edit->text();
+        return static_cast<QPlainTextEdit*>(field)->toPlainText();
+    }
+};
+
+TEST_P(EditorFieldTest, CharactersWithoutAByteAreRefusedWhenTypedOrPasted)
+{
+    TfrmTriviaFile& window = OpenWindow(FourQuestions);
+    QWidget* field = Field(window, GetParam());
+    field->setFocus();
+    if (auto* edit = qobject_cast<QLineEdit*>(field))
+        edit->clear();
+    else
+        static_cast<QPlainTextEdit*>(field)->clear();
+
+    // QTest types ASCII only; these keys carry their character alone.
+    for (QChar c : QString::fromUtf8("a\u20ACb\u00E9")) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field, &press);
+    }
+    QApplication::clipboard()->setText(QString::fromUtf8("x\u0160y"));
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    QApplication::clipboard()->setText(QString::fromUtf8("\u00FF"));
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+
+    EXPECT_EQ(Text(field), QString::fromUtf8("ab\u00E9\u00FF"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, EditorFieldTest, testing::Range(0, 5));
+
+}  // namespace
+
+TEST_F(EditorWindowTest, AFileNameWithTheModifiedMarkPlaceholderShowsAsItIs)
+{
+    TfrmTriviaFile& window = OpenWindow();
+    window.OpenFile(WriteSet(dir, {"/Cat/Ans//Question?"}, QStringLiteral("quiz[*].txt")));
+    EXPECT_EQ(window.windowHandle()->title(), QStringLiteral(" quiz[*].txt"));
+}
