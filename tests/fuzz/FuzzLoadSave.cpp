@@ -10,12 +10,24 @@
 
 namespace {
 
-std::string ScratchFolder()
-{
-    std::string pattern = "/tmp/trivia-fuzz-XXXXXX";
-    FUZZ_CHECK(::mkdtemp(pattern.data()) != nullptr);
-    return pattern;
-}
+// A folder of its own for the run, removed when the run ends.
+class TqmScratchFolder {
+public:
+    TqmScratchFolder()
+    {
+        FUZZ_CHECK(::mkdtemp(path_.data()) != nullptr);
+    }
+    ~TqmScratchFolder()
+    {
+        ::unlink(File("input.txt").c_str());
+        ::unlink(File("output.txt").c_str());
+        ::rmdir(path_.c_str());
+    }
+    std::string File(const char* name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_ = "/tmp/trivia-fuzz-XXXXXX";
+};
 
 std::string ReadFile(const std::string& path)
 {
@@ -38,9 +50,9 @@ bool Save(const TqmQuestionList& questions, const std::string& path)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string folder = ScratchFolder();
-    const std::string input = folder + "/input.txt";
-    const std::string output = folder + "/output.txt";
+    static const TqmScratchFolder folder;
+    const std::string input = folder.File("input.txt");
+    const std::string output = folder.File("output.txt");
     {
         std::ofstream out(input, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
