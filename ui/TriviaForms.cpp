@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QToolButton>
@@ -12,10 +13,16 @@
 QFont FormFont()
 {
     QFont font;
-    // Liberation Sans keeps the narrow metrics the captions were laid out for.
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
-    font.setPointSize(8);
+    if (QFontDatabase::hasFamily(QStringLiteral("MS Sans Serif"))) {
+        font.setFamily(QStringLiteral("MS Sans Serif"));
+        font.setPointSize(8);
+        return font;
+    }
+    // Liberation Sans keeps the narrow metrics the forms were laid out for; at
+    // 8 points its lines are a pixel too high for the two-line labels.
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                      QStringLiteral("DejaVu Sans")});
+    font.setPointSizeF(7.5);
     return font;
 }
 

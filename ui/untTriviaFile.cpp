@@ -159,6 +159,8 @@ TfrmTriviaFile::TfrmTriviaFile(TfrmTriviaEditor& controller)
     ConnectCommands();
     new TKeyPreview(*this, [this](QKeyEvent& event) { return FormKeyDown(event); });
     FormCreate();
+    // The final size, so that the window can be placed before it is shown.
+    ensurePolished();
     adjustSize();
 }
 

@@ -201,3 +201,36 @@ TEST_F(FindDialogTest, EnterTakesTheSettingsAndSearches)
 }
 
 }  // namespace
+
+namespace {
+
+// Every caption fits its control at the forms' font.
+void ExpectCaptionsFit(QWidget& dialog)
+{
+    for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
+        // A push button's size hint holds the style's minimum width, not the text's.
+        const int needed = qobject_cast<QPushButton*>(button)
+                               ? button->fontMetrics().horizontalAdvance(button->text()) + 12
+                               : button->sizeHint().width();
+        EXPECT_LE(needed, button->width()) << button->text().toStdString();
+    }
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (!label->wordWrap())
+            continue;
+        const QRect needed = label->fontMetrics().boundingRect(
+            QRect(0, 0, label->width(), 1000), Qt::TextWordWrap | Qt::AlignTop, label->text());
+        EXPECT_LE(needed.height(), label->height()) << label->text().toStdString();
+    }
+}
+
+TEST(DialogLayoutTest, CaptionsFitTheirControls)
+{
+    TfrmTriviaFind find;
+    ExpectCaptionsFit(find);
+    TfrmTriviaGoto go;
+    go.SetRange(1, 65535, 65535);
+    ExpectCaptionsFit(go);
+    EXPECT_LE(go.Label1->geometry().right(), go.width());
+}
+
+}  // namespace
