@@ -156,7 +156,7 @@ TqmLoadResult LoadTrivia(TqmQuestionList& questions, const std::string& fileName
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly)) {
         result.complete = false;
-        result.problem = "Cannot open " + Quoted(fileName) + ": " + LocalText(file.errorString());
+        result.problem = "The file cannot be opened: " + LocalText(file.errorString());
         return result;
     }
     TqmQuestionSource source(file);
@@ -165,16 +165,14 @@ TqmLoadResult LoadTrivia(TqmQuestionList& questions, const std::string& fileName
             // Only a question that would have been kept makes the load cut short.
             result.complete = false;
             result.problem = "A set holds at most " + std::to_string(MaxTriviaQuestions) +
-                             " questions; the rest of " + Quoted(fileName) + " was not read.";
+                             " questions; the rest of the file was not read.";
             return result;
         }
         questions.push_back(std::move(q));
     }
     if (source.Failed()) {
         result.complete = false;
-        const std::size_t read = questions.size() - static_cast<std::size_t>(result.firstNew);
-        result.problem = "Cannot read " + Quoted(fileName) + " to its end (" + std::to_string(read) +
-                         " questions read): " + LocalText(file.errorString());
+        result.problem = "A read error stopped the reading: " + LocalText(file.errorString());
     }
     return result;
 }

@@ -203,7 +203,7 @@ TEST_F(LoadTriviaTest, FileThatCannotBeOpenedIsReported)
     ::close(fd);
     EXPECT_TRUE(result.existed);
     EXPECT_FALSE(result.complete);
-    EXPECT_NE(result.problem.find(path), std::string::npos) << result.problem;
+    EXPECT_NE(result.problem.find("cannot be opened"), std::string::npos) << result.problem;
     EXPECT_TRUE(list_.empty());
 }
 
@@ -213,8 +213,7 @@ TEST_F(LoadTriviaTest, ReadErrorIsReported)
     const TqmLoadResult result = LoadTrivia(list_, "/proc/self/mem", false);
     EXPECT_TRUE(result.existed);
     EXPECT_FALSE(result.complete);
-    EXPECT_NE(result.problem.find("/proc/self/mem"), std::string::npos) << result.problem;
-    EXPECT_NE(result.problem.find("0 questions read"), std::string::npos) << result.problem;
+    EXPECT_NE(result.problem.find("read error"), std::string::npos) << result.problem;
 }
 
 } // namespace
