@@ -254,7 +254,7 @@ TEST_F(EditorWindowTest, ConfirmBoxOffersNoThenOkAndAnswersNoByDefault)
         QStringList buttons;
         QString defaultButton;
     } seen;
-    const auto inspectAndPress = [&seen](Qt::Key key) {
+    const auto recordAndPress = [&seen](Qt::Key key) {
         return [&seen, key](QWidget& modal) {
             auto& box = dynamic_cast<QMessageBox&>(modal);
             seen.title = box.windowTitle();
@@ -268,7 +268,7 @@ TEST_F(EditorWindowTest, ConfirmBoxOffersNoThenOkAndAnswersNoByDefault)
     };
 
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
-        const ModalAnswer answer(inspectAndPress(key));
+        const ModalAnswer answer(recordAndPress(key));
         window.SpeedButton5->click();
         EXPECT_EQ(window.Document().Questions.size(), 4u);
     }

@@ -1,4 +1,4 @@
-// Helpers for the widget tests: trivia files on disk, and answers to the
+// Support for the widget tests: trivia files on disk, and answers to the
 // modal dialogs and boxes that the commands open.
 #pragma once
 
