@@ -2,9 +2,6 @@
 # Installs what is missing, builds a release build and starts the editor.
 set -euo pipefail
 cd "$(dirname "$0")"
-source scripts/packages.sh
-ensure_packages "${TRIVIA_PACKAGES[@]}"
-
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTRIVIA_BUILD_TESTS=OFF
-cmake --build build/release -j "$(nproc)" --target quembar-trivia
+source scripts/common.sh
+build_release_program
 exec build/release/app/quembar-trivia "$@"

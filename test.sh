@@ -2,7 +2,7 @@
 # Installs what is missing, builds with the sanitizers and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")"
-source scripts/packages.sh
+source scripts/common.sh
 ensure_packages "${TRIVIA_PACKAGES[@]}"
 
 jobs=$(nproc)

@@ -3,11 +3,8 @@
 # loaded, taken from a release build running under Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/packages.sh
-ensure_packages "${TRIVIA_PACKAGES[@]}"
-
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTRIVIA_BUILD_TESTS=OFF
-cmake --build build/release -j "$(nproc)" --target quembar-trivia
+source scripts/common.sh
+build_release_program
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -37,6 +37,14 @@ protected:
         return path;
     }
 
+    // The one error box of a load cut short starts by naming the file and the count.
+    void ExpectReadInPartError(const std::string& path, int count) {
+        ASSERT_EQ(view.errors.size(), 1u);
+        const std::string start =
+            "Could not read all of \"" + path + "\": " + std::to_string(count) + " questions were read.";
+        EXPECT_EQ(view.errors[0].rfind(start, 0), 0u) << view.errors[0];
+    }
+
     TTempDir dir;
 };
 
@@ -132,10 +140,7 @@ TEST_F(FileCommandsTest, LoadReadInPartLeavesTheSetUntitledAndSaysWhy) {
     EXPECT_TRUE(doc.FileName.empty());
     EXPECT_EQ(view.title, " untitled");
     EXPECT_FALSE(doc.Modified);
-    ASSERT_EQ(view.errors.size(), 1u);
-    EXPECT_EQ(view.errors[0].rfind("Could not read all of \"" + path + "\": 65535 questions were read.", 0),
-              0u)
-        << view.errors[0];
+    ExpectReadInPartError(path, 65535);
     EXPECT_EQ(view.waitDepthAtError, std::vector<int>{0});
 }
 
@@ -231,10 +236,7 @@ TEST_F(FileCommandsTest, AppendReadInPartKeepsTheNameAndSaysWhy) {
     EXPECT_EQ(doc.Questions.size(), static_cast<std::size_t>(MaxTriviaQuestions));
     EXPECT_EQ(doc.FileName, "/sets/base.txt");
     EXPECT_TRUE(doc.Modified);
-    ASSERT_EQ(view.errors.size(), 1u);
-    EXPECT_EQ(view.errors[0].rfind("Could not read all of \"" + path + "\": 65534 questions were read.", 0),
-              0u)
-        << view.errors[0];
+    ExpectReadInPartError(path, 65534);
 }
 
 // ---- Save and Save as ----

@@ -1,5 +1,5 @@
 # Installs the Debian packages the build, the tests and the program need,
-# skipping those already present. Sourced by run.sh and test.sh.
+# skipping those already present, and builds the program. Sourced by the scripts.
 
 TRIVIA_PACKAGES=(
   cmake ninja-build g++ pkg-config
@@ -25,4 +25,11 @@ ensure_packages() {
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# Installs what is missing and builds the program in build/release.
+build_release_program() {
+  ensure_packages "${TRIVIA_PACKAGES[@]}"
+  cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTRIVIA_BUILD_TESTS=OFF
+  cmake --build build/release -j "$(nproc)" --target quembar-trivia
 }
