@@ -2,6 +2,7 @@
 #include "qmTrivia.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #ifdef __SSE2__
@@ -9,6 +10,9 @@
 #endif
 
 namespace {
+
+// The first delimiter candidates; every byte from 160 to 255 follows them.
+constexpr std::string_view kPunctuationCandidates = "/\\|~!@$%^&*:;,?{}[]_=-+";
 
 bool IsTrimmed(unsigned char c) { return c <= 32; }
 
@@ -185,9 +189,8 @@ const std::array<unsigned char, 119>& DelimiterCandidates()
 {
     static const std::array<unsigned char, 119> candidates = [] {
         std::array<unsigned char, 119> list{};
-        const std::string_view punctuation = "/\\|~!@$%^&*:;,?{}[]_=-+";
         std::size_t n = 0;
-        for (char c : punctuation)
+        for (char c : kPunctuationCandidates)
             list[n++] = static_cast<unsigned char>(c);
         for (int code = 160; code <= 255; ++code)
             list[n++] = static_cast<unsigned char>(code);
@@ -392,6 +395,44 @@ const std::array<bool, 256>& CandidateTable()
 
 } // namespace
 
+namespace {
+
+using TqmByteMarks = std::array<unsigned char, 256>;
+
+// Marks every byte of text; four at a time, since this loop is where a
+// crowded line spends its time.
+void MarkBytes(TqmByteMarks& present, const std::string& text)
+{
+    const auto* at = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* const end = at + text.size();
+    for (; end - at >= 4; at += 4) {
+        present[at[0]] = 1;
+        present[at[1]] = 1;
+        present[at[2]] = 1;
+        present[at[3]] = 1;
+    }
+    for (; at < end; ++at)
+        present[*at] = 1;
+}
+
+// The first byte from 160 to 255 not marked, or 0; eight bytes to a step.
+unsigned char FirstFreeHighByte(const TqmByteMarks& present)
+{
+    constexpr std::uint64_t kAllMarked = 0x0101010101010101ULL;
+    for (int code = 160; code <= 255; code += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, present.data() + code, sizeof word);
+        if (word == kAllMarked)
+            continue;
+        while (present[code])
+            ++code;
+        return static_cast<unsigned char>(code);
+    }
+    return 0;
+}
+
+} // namespace
+
 char ChooseDelimiter(const TqmTriviaQuestion& q)
 {
     const unsigned char first = DelimiterCandidates().front();
@@ -399,19 +440,18 @@ char ChooseDelimiter(const TqmTriviaQuestion& q)
         return static_cast<char>(first);
 
     // One pass over the texts marks every byte present; then pick.
-    std::array<bool, 256> present{};
-    const auto mark = [&present](const std::string& text) {
-        for (unsigned char c : text)
-            present[c] = true;
-    };
-    mark(q.Category);
-    mark(q.Question);
+    TqmByteMarks present{};
+    MarkBytes(present, q.Category);
+    MarkBytes(present, q.Question);
     for (const std::string& answer : q.Answers)
-        mark(answer);
+        MarkBytes(present, answer);
 
-    for (unsigned char c : DelimiterCandidates())
-        if (!present[c])
-            return static_cast<char>(c);
+    // The candidates are the punctuation marks, then every byte from 160 up.
+    for (char c : kPunctuationCandidates)
+        if (!present[static_cast<unsigned char>(c)])
+            return c;
+    if (const unsigned char high = FirstFreeHighByte(present))
+        return static_cast<char>(high);
     // Every candidate is taken: any other free byte above the space still
     // reads back, since the reader takes whatever the line starts with.
     const std::array<bool, 256>& isCandidate = CandidateTable();
