@@ -12,6 +12,9 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -122,6 +125,13 @@ private:
     std::map<std::string, double> times_;
 };
 
+void FinishFreeing()
+{
+#ifdef __GLIBC__
+    ::malloc_trim(0);
+#endif
+}
+
 void RegisterLoad(const std::string& name, const TqmSetFile& set)
 {
     benchmark::RegisterBenchmark(("Load/" + name).c_str(), [&set](benchmark::State& state) {
@@ -129,9 +139,13 @@ void RegisterLoad(const std::string& name, const TqmSetFile& set)
         for (auto _ : state) {
             LoadTrivia(list, set.path, false);
             benchmark::DoNotOptimize(list.data());
-            // Freeing the set belongs to closing it, not to loading it.
+            // Freeing the set belongs to closing it, not to loading it. The C
+            // library defers part of that work to the next large allocation,
+            // which would fall inside the next load; it is finished here, and
+            // the memory handed back, so every load starts as a first one.
             state.PauseTiming();
             list.clear();
+            FinishFreeing();
             state.ResumeTiming();
         }
     })->Unit(benchmark::kMillisecond);
