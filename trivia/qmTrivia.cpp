@@ -435,9 +435,11 @@ unsigned char FirstFreeHighByte(const TqmByteMarks& present)
 
 char ChooseDelimiter(const TqmTriviaQuestion& q)
 {
-    const unsigned char first = DelimiterCandidates().front();
-    if (!OccursIn(q, static_cast<char>(first)))
-        return static_cast<char>(first);
+    // Most lines leave one of the first two candidates free; searching the
+    // texts for them costs less than marking every byte.
+    for (char c : kPunctuationCandidates.substr(0, 2))
+        if (!OccursIn(q, c))
+            return c;
 
     // One pass over the texts marks every byte present; then pick.
     TqmByteMarks present{};
