@@ -2,19 +2,11 @@
 
 #include <cstring>
 
-namespace {
-
-constexpr char FoldAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-}  // namespace
-
 TFoldedNeedle::TFoldedNeedle(std::string_view text) : needle_(LowerAscii(text)) {}
 
 bool TFoldedNeedle::RestMatchesAt(const char* candidate) const {
     for (std::size_t j = 1; j < needle_.size(); ++j) {
-        if (FoldAscii(candidate[j]) != needle_[j]) return false;
+        if (LowerAsciiChar(candidate[j]) != needle_[j]) return false;
     }
     return true;
 }

@@ -180,8 +180,7 @@ std::string LowerAscii(std::string_view data)
 {
     std::string out(data);
     for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+        c = LowerAsciiChar(c);
     return out;
 }
 
@@ -393,10 +392,6 @@ const std::array<bool, 256>& CandidateTable()
     return table;
 }
 
-} // namespace
-
-namespace {
-
 using TqmByteMarks = std::array<unsigned char, 256>;
 
 // Marks every byte of text; four at a time, since this loop is where a
@@ -511,11 +506,8 @@ std::string FormatTriviaLine(const TqmTriviaQuestion& q, char d)
 
 bool HoldsTriviaHeader(std::string_view line)
 {
-    const auto lower = [](char c) {
-        return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    };
     const auto hit = std::search(line.begin(), line.end(), TriviaHeader.begin(), TriviaHeader.end(),
-                                 [&](char a, char b) { return lower(a) == b; });
+                                 [](char a, char b) { return LowerAsciiChar(a) == b; });
     return hit != line.end();
 }
 

@@ -51,6 +51,10 @@ void SplitFirst(std::string data, std::string separator, bool trim,
 std::string ReplaceAll(std::string data, std::string pattern, std::string replacement);
 
 // Lowercases the letters A to Z only.
+constexpr char LowerAsciiChar(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 std::string LowerAscii(std::string_view data);
 
 // The question list owns its records.
