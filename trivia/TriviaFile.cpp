@@ -1,13 +1,12 @@
-// The trivia file reader and writer.
-#include "qmTrivia.h"
-
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-#include <QString>
+// The trivia file reader.
+#include "TriviaPosix.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <utility>
 
 namespace {
 
@@ -15,10 +14,6 @@ constexpr std::size_t kNotSearched = std::string_view::npos;
 constexpr std::size_t kMaxLine = static_cast<std::size_t>(MaxLineBytes);
 
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
-
-std::string LocalText(const QString& text) { return text.toLocal8Bit().toStdString(); }
-
-std::string Quoted(const std::string& fileName) { return "\"" + fileName + "\""; }
 
 } // namespace
 
@@ -80,64 +75,218 @@ std::size_t TqmLineReader::FindLineEnd(std::size_t from, std::size_t to)
     return std::min({next(nextCr_, '\r'), next(nextLf_, '\n'), to});
 }
 
+void TqmLineReader::CountLineEnd(char c)
+{
+    // The LF of a CR LF ends no further line.
+    if (c == '\r' || !afterCr_)
+        ++line_;
+    afterCr_ = c == '\r';
+}
+
 std::string_view TqmLineReader::ReadLine()
 {
+    cut_ = false;
     if (AtEnd())
         return {};
     const char* base = buffer_.data();
     const std::size_t limit = pos_ + std::min(end_ - pos_, kMaxLine);
     const std::size_t start = pos_;
     std::size_t first = pos_;
-    while (first < limit && IsLineEnd(base[first]))
-        ++first;
+    pieceLine_ = line_;
+    for (; first < limit && IsLineEnd(base[first]); ++first)
+        CountLineEnd(base[first]);
     if (first == limit) {
         pos_ = limit;
+        midLine_ = false;
         return {base + start, limit - start};
     }
+    pieceLine_ = line_;
+    afterCr_ = false;
     const std::size_t stop = FindLineEnd(first, limit);
-    pos_ = stop < limit ? stop + 1 : limit;
+    if (stop < limit) {
+        CountLineEnd(base[stop]);
+        pos_ = stop + 1;
+        midLine_ = false;
+    } else {
+        // Stopped by the byte limit: the line goes on when a byte other than
+        // a line end follows. The buffer holds that byte unless the source ended.
+        pos_ = limit;
+        const bool goesOn = limit < end_ && !IsLineEnd(base[limit]);
+        cut_ = goesOn && !midLine_;
+        midLine_ = goesOn;
+    }
     return {base + first, stop - first};
 }
 
 namespace {
 
-// Hands out the valid questions of a file in order, after its header test.
-class TqmQuestionSource {
-public:
-    explicit TqmQuestionSource(QFile& file)
-        : reader_([&file](char* buffer, long long size) { return file.read(buffer, size); })
+constexpr char kNotRegular[] = "It is not a regular file.";
+constexpr char kOutOfMemory[] = "There was not enough memory to read the whole file.";
+
+} // namespace
+
+struct TqmTriviaScanner::TState {
+    bool exists = false;
+    bool failed = false;
+    bool firstPiece = true;
+    bool extended = false;
+    int readError = 0;
+    std::string problem;
+    TqmFileStamp stamp;
+    TqmFileDescriptor file;
+    std::unique_ptr<TqmLineReader> reader;
+
+    void Open(const std::string& fileName);
+    void Fail(std::string why)
     {
+        failed = true;
+        problem = std::move(why);
     }
-
-    std::unique_ptr<TqmTriviaQuestion> Next()
-    {
-        while (!reader_.AtEnd()) {
-            const std::string_view line = reader_.ReadLine();
-            if (firstLine_) {
-                firstLine_ = false;
-                if (HoldsTriviaHeader(line)) {
-                    extended_ = true;
-                    continue;
-                }
-            }
-            if (auto q = ParseTriviaLine(line, extended_))
-                return q;
-        }
-        return nullptr;
-    }
-
-    bool Failed() const { return reader_.Failed(); }
-
-private:
-    TqmLineReader reader_;
-    bool firstLine_ = true;
-    bool extended_ = false;
 };
 
-bool FileExists(const QString& name)
+void TqmTriviaScanner::TState::Open(const std::string& fileName)
 {
-    const QFileInfo info(name);
-    return info.exists() && !info.isDir();
+    if (!IsUsableFileName(fileName))
+        return;
+    // Looking before opening: opening a device may act on it, and opening a
+    // FIFO for reading waits for a writer.
+    struct stat info {};
+    if (::stat(fileName.c_str(), &info) != 0) {
+        exists = errno != ENOENT && errno != ENOTDIR;
+        if (exists)
+            problem = "The file cannot be opened: " + ErrnoText(errno) + ".";
+        return;
+    }
+    exists = true;
+    if (!S_ISREG(info.st_mode)) {
+        problem = kNotRegular;
+        return;
+    }
+    // O_NONBLOCK still guards the open against a FIFO put in its place meanwhile.
+    TqmFileDescriptor fd(OpenFile(fileName, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd) {
+        problem = "The file cannot be opened: " + ErrnoText(errno) + ".";
+        return;
+    }
+    if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        problem = kNotRegular;
+        return;
+    }
+    const int flags = ::fcntl(fd.Get(), F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK);
+    stamp = StampOf(info);
+    file = std::move(fd);
+    const int handle = file.Get();
+    reader = std::make_unique<TqmLineReader>([this, handle](char* buffer, long long size) {
+        const long long got = ReadSome(handle, buffer, static_cast<std::size_t>(size));
+        if (got < 0)
+            readError = errno;
+        return got;
+    });
+}
+
+TqmTriviaScanner::TqmTriviaScanner(const std::string& fileName) : state_(std::make_unique<TState>())
+{
+    try {
+        state_->Open(fileName);
+    } catch (const std::bad_alloc&) {
+        state_->reader.reset();
+        state_->problem = kOutOfMemory;
+    }
+}
+
+TqmTriviaScanner::~TqmTriviaScanner() = default;
+
+bool TqmTriviaScanner::Exists() const { return state_->exists; }
+
+bool TqmTriviaScanner::Opened() const { return state_->reader != nullptr; }
+
+bool TqmTriviaScanner::Extended() const { return state_->extended; }
+
+bool TqmTriviaScanner::Failed() const { return state_->failed; }
+
+const std::string& TqmTriviaScanner::Problem() const { return state_->problem; }
+
+TqmFileStamp TqmTriviaScanner::Stamp() const { return state_->stamp; }
+
+bool TqmTriviaScanner::Next(TqmScannedLine& line)
+{
+    TState& s = *state_;
+    line.question.reset();
+    if (!s.reader || s.failed)
+        return false;
+    try {
+        TqmLineReader& reader = *s.reader;
+        if (reader.AtEnd()) {
+            if (reader.Failed())
+                s.Fail("A read error stopped the reading: " + ErrnoText(s.readError) + ".");
+            return false;
+        }
+        const std::string_view text = reader.ReadLine();
+        line.lineNumber = reader.LineNumber();
+        line.cut = reader.Cut();
+        if (std::exchange(s.firstPiece, false) && HoldsTriviaHeader(text)) {
+            s.extended = true;
+            line.kind = TqmScannedLine::TKind::Header;
+        } else if ((line.question = ParseTriviaLine(text, s.extended))) {
+            line.kind = TqmScannedLine::TKind::Question;
+        } else {
+            // Blank by the reader's own trimming: line ends, spaces and control bytes only.
+            line.kind = TrimView(text).empty() ? TqmScannedLine::TKind::Empty : TqmScannedLine::TKind::NotQuestion;
+        }
+        return true;
+    } catch (const std::bad_alloc&) {
+        s.Fail(kOutOfMemory);
+        return false;
+    }
+}
+
+TqmFileStamp FileStampOf(const std::string& fileName)
+{
+    struct stat info {};
+    if (!IsUsableFileName(fileName) || ::stat(fileName.c_str(), &info) != 0)
+        return {};
+    return StampOf(info);
+}
+
+namespace {
+
+// Counts a line and keeps the first few line numbers.
+void NoteLine(std::size_t& count, std::vector<std::size_t>& lines, std::size_t lineNumber)
+{
+    ++count;
+    if (lines.size() < MaxReportedLines)
+        lines.push_back(lineNumber);
+}
+
+void ReadQuestions(TqmTriviaScanner& scanner, TqmQuestionList& questions, TqmLoadResult& result)
+{
+    TqmScannedLine line;
+    // The pieces of a cut line share its number; the line counts once.
+    std::size_t lastSkipped = 0;
+    while (scanner.Next(line)) {
+        if (line.cut)
+            NoteLine(result.cutLineCount, result.cutLines, line.lineNumber);
+        if (line.kind == TqmScannedLine::TKind::NotQuestion && line.lineNumber != lastSkipped) {
+            lastSkipped = line.lineNumber;
+            NoteLine(result.skippedLineCount, result.skippedLines, line.lineNumber);
+        }
+        if (line.kind != TqmScannedLine::TKind::Question)
+            continue;
+        if (questions.size() >= static_cast<std::size_t>(MaxTriviaQuestions)) {
+            // Only a question that would have been kept makes the load cut short.
+            result.complete = false;
+            result.problem = "A set holds at most " + std::to_string(MaxTriviaQuestions) +
+                             " questions; the rest of the file was not read.";
+            return;
+        }
+        questions.push_back(std::move(line.question));
+    }
+    if (scanner.Failed()) {
+        result.complete = false;
+        result.problem = scanner.Problem();
+    }
 }
 
 } // namespace
@@ -145,113 +294,27 @@ bool FileExists(const QString& name)
 TqmLoadResult LoadTrivia(TqmQuestionList& questions, const std::string& fileName, bool append)
 {
     TqmLoadResult result;
-    const QString name = QFile::decodeName(QByteArray::fromStdString(fileName));
-    if (!FileExists(name))
-        return result;
-    result.existed = true;
-    if (!append)
-        questions.clear();
-    result.firstNew = static_cast<int>(questions.size());
-
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.complete = false;
-        result.problem = "The file cannot be opened: " + LocalText(file.errorString());
-        return result;
-    }
-    TqmQuestionSource source(file);
-    while (auto q = source.Next()) {
-        if (questions.size() >= static_cast<std::size_t>(MaxTriviaQuestions)) {
-            // Only a question that would have been kept makes the load cut short.
-            result.complete = false;
-            result.problem = "A set holds at most " + std::to_string(MaxTriviaQuestions) +
-                             " questions; the rest of the file was not read.";
+    try {
+        TqmTriviaScanner scanner(fileName);
+        result.existed = scanner.Exists();
+        result.opened = scanner.Opened();
+        if (!result.opened) {
+            result.complete = !result.existed;
+            result.problem = scanner.Problem();
             return result;
         }
-        questions.push_back(std::move(q));
-    }
-    if (source.Failed()) {
+        result.stamp = scanner.Stamp();
+        if (!append)
+            questions.clear();
+        result.firstNew = static_cast<int>(questions.size());
+        ReadQuestions(scanner, questions, result);
+    } catch (const std::bad_alloc&) {
+        // The questions read so far stay, as after any load cut short; the
+        // scanner's memory is free again by now.
+        result.existed = true;
         result.complete = false;
-        result.problem = "A read error stopped the reading: " + LocalText(file.errorString());
+        result.problem = kOutOfMemory;
     }
     return result;
 }
 
-namespace {
-
-[[noreturn]] void ThrowSaveError(const std::string& fileName, const std::string& reason)
-{
-    throw ETriviaError("Cannot save " + Quoted(fileName) + ": " + reason);
-}
-
-// The delimiter of every line, once every line is known to be writable.
-std::vector<char> ChooseAllDelimiters(const TqmQuestionList& questions, const std::string& fileName)
-{
-    std::vector<char> delimiters;
-    delimiters.reserve(questions.size());
-    for (std::size_t i = 0; i < questions.size(); ++i) {
-        const TqmTriviaQuestion& q = *questions[i];
-        const char d = ChooseDelimiter(q);
-        if (d == 0)
-            ThrowSaveError(fileName, "question " + std::to_string(i + 1) +
-                                         " holds every character from 33 to 255, so no delimiter is left for it.");
-        const std::size_t length = TriviaLineLength(q);
-        if (length > static_cast<std::size_t>(MaxRecordBytes))
-            ThrowSaveError(fileName, "question " + std::to_string(i + 1) + " makes a line of " +
-                                         std::to_string(length) + " bytes; a line holds at most " +
-                                         std::to_string(MaxRecordBytes) + ".");
-        delimiters.push_back(d);
-    }
-    return delimiters;
-}
-
-void WriteBlock(QSaveFile& file, const std::string& block, const std::string& fileName)
-{
-    const qint64 written = file.write(block.data(), static_cast<qint64>(block.size()));
-    if (written != static_cast<qint64>(block.size())) {
-        const std::string reason = LocalText(file.errorString());
-        file.cancelWriting();
-        ThrowSaveError(fileName, reason);
-    }
-}
-
-// The lines go out through one reused block, so saving touches little memory.
-void WriteLines(QSaveFile& file, const TqmQuestionList& questions, const std::vector<char>& delimiters,
-                int version, const std::string& fileName)
-{
-    constexpr std::size_t kBlock = 1 << 20;
-    std::string block;
-    block.reserve(kBlock + MaxLineBytes + 2);
-    if (version == 2) {
-        block += TriviaHeader;
-        block += "\r\n";
-    }
-    for (std::size_t i = 0; i < questions.size(); ++i) {
-        AppendTriviaLine(block, *questions[i], delimiters[i]);
-        block += "\r\n";
-        if (block.size() >= kBlock) {
-            WriteBlock(file, block, fileName);
-            block.clear();
-        }
-    }
-    WriteBlock(file, block, fileName);
-}
-
-} // namespace
-
-void SaveTrivia(const TqmQuestionList& questions, const std::string& fileName)
-{
-    const int version = FormatVersion(questions);
-    if (version == 0)
-        return;
-    const std::vector<char> delimiters = ChooseAllDelimiters(questions, fileName);
-
-    // The old file is replaced only by commit(), once the new one is whole.
-    QSaveFile file(QFile::decodeName(QByteArray::fromStdString(fileName)));
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
-        ThrowSaveError(fileName, LocalText(file.errorString()));
-    WriteLines(file, questions, delimiters, version, fileName);
-    if (!file.commit())
-        ThrowSaveError(fileName, LocalText(file.errorString()));
-}

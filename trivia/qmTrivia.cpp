@@ -458,6 +458,66 @@ char ChooseDelimiter(const TqmTriviaQuestion& q)
     return 0;
 }
 
+namespace {
+
+// Visits the non-empty lines of a question text in order: the lines the
+// writer writes, and the lines the editor's question field shows.
+template <typename Visit>
+void ForEachWrittenLine(std::string_view question, Visit&& visit)
+{
+    while (!question.empty()) {
+        const std::size_t at = FindByte(question, '\n');
+        const std::string_view line = question.substr(0, at);
+        if (!line.empty())
+            visit(line);
+        if (at == kNotFound)
+            break;
+        question.remove_prefix(at + 1);
+    }
+}
+
+// Whether a line break is left between two lines once the empty ones are out.
+bool KeepsLineBreak(std::string_view question)
+{
+    const std::size_t first = question.find_first_not_of('\n');
+    if (first == kNotFound)
+        return false;
+    const std::size_t last = question.find_last_not_of('\n');
+    return FindByte(question.substr(first, last - first), '\n') != kNotFound;
+}
+
+std::size_t WrittenQuestionLength(std::string_view question)
+{
+    std::size_t length = 0;
+    std::size_t lines = 0;
+    ForEachWrittenLine(question, [&](std::string_view line) {
+        length += line.size();
+        ++lines;
+    });
+    return lines == 0 ? 0 : length + lines - 1;
+}
+
+void AppendWrittenQuestion(std::string& out, std::string_view question, char lineBreak)
+{
+    bool first = true;
+    ForEachWrittenLine(question, [&](std::string_view line) {
+        if (!first)
+            out += lineBreak;
+        out.append(line);
+        first = false;
+    });
+}
+
+} // namespace
+
+std::string WrittenQuestion(std::string_view question)
+{
+    std::string text;
+    text.reserve(question.size());
+    AppendWrittenQuestion(text, question, '\n');
+    return text;
+}
+
 void AppendTriviaLine(std::string& out, const TqmTriviaQuestion& q, char d)
 {
     out += d;
@@ -473,12 +533,9 @@ void AppendTriviaLine(std::string& out, const TqmTriviaQuestion& q, char d)
         out += d;
     }
     out += d;
-    // One byte for one byte: the same as ReplaceAll of LF by D.
-    const std::size_t questionStart = out.size();
-    out += q.Question;
-    char* const end = out.data() + out.size();
-    for (char* at = out.data() + questionStart; (at = static_cast<char*>(std::memchr(at, '\n', end - at))); ++at)
-        *at = d;
+    // Each line break written as D; an empty line would write DD, which the
+    // reader takes for the end of the question.
+    AppendWrittenQuestion(out, q.Question, d);
     const std::string_view message = TrimView(q.Message);
     if (!message.empty()) {
         out += d;
@@ -489,7 +546,7 @@ void AppendTriviaLine(std::string& out, const TqmTriviaQuestion& q, char d)
 
 std::size_t TriviaLineLength(const TqmTriviaQuestion& q)
 {
-    std::size_t length = 3 + std::max<std::size_t>(q.Category.size(), 1) + q.Question.size();
+    std::size_t length = 3 + std::max<std::size_t>(q.Category.size(), 1) + WrittenQuestionLength(q.Question);
     for (const std::string& answer : q.Answers)
         if (!answer.empty())
             length += answer.size() + 1;
@@ -516,7 +573,7 @@ int FormatVersion(const TqmQuestionList& questions)
     if (questions.empty())
         return 0;
     for (const auto& q : questions) {
-        if (NeedsExtendedFormat(*q))
+        if (HasNonBlank(q->Message) || KeepsLineBreak(q->Question))
             return 2;
         // A plain file reads DEL in a question as a line break.
         if (q->Question.find('\x7f') != std::string::npos)

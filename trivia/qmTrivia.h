@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -86,9 +87,18 @@ public:
     bool Failed() const;          // the source reported an error
     std::string_view ReadLine();  // valid until the next call
 
+    // The line of the source, counted from 1 as a text editor counts them
+    // (CR LF, CR and LF each end one), on which the last line handed out
+    // starts; for a call that met only CR and LF, where those start.
+    std::size_t LineNumber() const { return pieceLine_; }
+    // The last line handed out stopped at MaxLineBytes with more of the same
+    // line after it, and is the first piece of that line.
+    bool Cut() const { return cut_; }
+
 private:
     bool Fill();
     std::size_t FindLineEnd(std::size_t from, std::size_t to);
+    void CountLineEnd(char c);
     ReadFn read_;
     std::vector<char> buffer_;
     std::size_t pos_ = 0;
@@ -98,33 +108,106 @@ private:
     // Where the next CR and LF at or after pos_ lie; npos when not yet searched.
     std::size_t nextCr_ = std::string_view::npos;
     std::size_t nextLf_ = std::string_view::npos;
+    // Line counting: the line of the next byte, whether the byte before it
+    // was a CR (so that an LF after it ends no further line), and whether the
+    // last piece stopped in the middle of a line.
+    std::size_t line_ = 1;
+    std::size_t pieceLine_ = 0;
+    bool afterCr_ = false;
+    bool midLine_ = false;
+    bool cut_ = false;
 };
+
+// Where a file stands on disk, so that a window can tell whether another
+// program changed it since it last read or wrote it. exists == false for no file.
+struct TqmFileStamp {
+    bool exists = false;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedNs = 0;   // modification time in nanoseconds
+    bool operator==(const TqmFileStamp&) const = default;
+};
+// The stamp of the file a name leads to (symbolic links followed); a missing
+// file gives exists == false.
+TqmFileStamp FileStampOf(const std::string& fileName);
+
+// How many line numbers a load reports of each kind of line it could not take whole.
+inline constexpr std::size_t MaxReportedLines = 10;
 
 // What LoadTrivia tells its caller.
 struct TqmLoadResult {
     bool existed = false;   // false: no file of that name; the list is unchanged
     int firstNew = 0;       // list position of the first question read
-    bool complete = true;   // false: the file was not read to its end
-    std::string problem;    // why it was not, for a message to the user
+    bool opened = false;    // the file was opened for reading; existed && !opened: nothing was read
+                            // and the list is unchanged (not a regular file, no permission, ...)
+    bool complete = true;   // false: the file was not read to its end (or not at all)
+    std::string problem;    // why, for a message to the user
+    // Lines longer than MaxLineBytes, which the reader cut: how many, and the
+    // first few line numbers (1-based lines of the file as a text editor counts them).
+    std::size_t cutLineCount = 0;
+    std::vector<std::size_t> cutLines;        // at most the first MaxReportedLines
+    // Non-empty lines that made no question (the header line not counted): how many and the first few.
+    std::size_t skippedLineCount = 0;
+    std::vector<std::size_t> skippedLines;    // at most the first MaxReportedLines
+    TqmFileStamp stamp;     // the file as it was read
 };
 
-// Reads a trivia file into questions (emptied first unless append is set).
-// Never throws; lines that make no valid question are dropped.
+// Reads a trivia file into questions (emptied first unless append is set,
+// and only once the file is open). Reads regular files only (symbolic links
+// to them included) and never blocks on opening. Never throws; lines that
+// make no valid question are left out and reported.
 TqmLoadResult LoadTrivia(TqmQuestionList& questions, const std::string& fileName, bool append);
+
+// One piece of a file as the reader takes it apart.
+struct TqmScannedLine {
+    enum class TKind { Header, Empty, Question, NotQuestion };
+    TKind kind = TKind::Empty;
+    std::size_t lineNumber = 0;   // 1-based line of the file (as a text editor counts) where the piece starts
+    bool cut = false;             // true for the first piece of a line longer than MaxLineBytes
+    std::unique_ptr<TqmTriviaQuestion> question;  // set for TKind::Question
+};
+
+// Reads a trivia file piece by piece by the reader's rules. LoadTrivia is built on it.
+class TqmTriviaScanner {
+public:
+    explicit TqmTriviaScanner(const std::string& fileName);  // opens (regular files only, never blocks)
+    ~TqmTriviaScanner();
+    TqmTriviaScanner(const TqmTriviaScanner&) = delete;
+    TqmTriviaScanner& operator=(const TqmTriviaScanner&) = delete;
+
+    bool Exists() const;          // a file of that name exists
+    bool Opened() const;
+    bool Extended() const;        // known after the first piece
+    bool Next(TqmScannedLine& line);   // false at the end of the file or on a read error
+    bool Failed() const;          // a read error (or out of memory) stopped it
+    const std::string& Problem() const;  // why it could not open or stopped, for the user
+    TqmFileStamp Stamp() const;
+
+private:
+    struct TState;
+    std::unique_ptr<TState> state_;
+};
 
 // Takes one line of a file apart as the reader does. extended tells the
 // variant. Returns null when the line makes no valid question.
 std::unique_ptr<TqmTriviaQuestion> ParseTriviaLine(std::string_view line, bool extended);
 
 // 0 for an empty list, 2 when the set needs the extended variant, else 1.
-// A DEL in a question, or a first record holding TriviaHeader, needs the
-// extended variant too: a plain file would not read them back.
+// A line break counts as the writer writes the question (WrittenQuestion),
+// so a break at either end alone does not need it. A DEL in a question, or a
+// first record holding TriviaHeader, needs the extended variant too: a plain
+// file would not read them back.
 int FormatVersion(const TqmQuestionList& questions);
 
 // The first candidate occurring in none of category, question and answers;
 // when all 119 occur, the first free byte from 33 to 255 that is no
 // candidate; 0 when no byte is free.
 char ChooseDelimiter(const TqmTriviaQuestion& q);
+
+// The question text as the writer writes it: empty lines and line breaks at
+// either end left out, since two delimiters in a row would end the question.
+std::string WrittenQuestion(std::string_view question);
 
 // The record line of q with delimiter d, without its CR LF.
 std::string FormatTriviaLine(const TqmTriviaQuestion& q, char d);
@@ -141,6 +224,18 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Writes all questions to fileName, replacing it only once the new content is
-// complete. An empty list writes nothing. Throws ETriviaError.
-void SaveTrivia(const TqmQuestionList& questions, const std::string& fileName);
+// Why SaveTrivia would refuse these questions before touching any file (no
+// free delimiter, an overlong record, CR or LF in a one-line field, more than
+// MaxTriviaQuestions questions), or an empty text. SaveTrivia's message is
+// "Cannot save \"<name>\": " followed by this reason.
+std::string TriviaSaveRefusal(const TqmQuestionList& questions);
+
+// Writes all questions to fileName and returns the stamp of the file written.
+// The new content goes to a new file beside the old one, which replaces it
+// only once it is complete and synced, keeping its owner, group and mode; a
+// symbolic link is followed. When the folder takes no new file but the file
+// itself is writable, the file is overwritten in place, and a failure puts
+// its old bytes back. A target that is not a regular file is refused. An
+// empty list writes nothing (the stamp is that of the file as it is).
+// Throws ETriviaError, whose message is meant for the error box.
+TqmFileStamp SaveTrivia(const TqmQuestionList& questions, const std::string& fileName);

@@ -14,13 +14,20 @@
         }                                                                              \
     } while (false)
 
-// A question text that the writer's line break encoding gives back as it is:
-// no line break at either end and no empty line inside.
-inline bool HasCleanLines(const TqmTriviaQuestion& q)
+// A question whose text, as the writer writes it (its empty lines left out),
+// the reader gives back unchanged: nothing at either end that it trims.
+inline bool ReadsBackAsWritten(const TqmTriviaQuestion& q)
 {
-    const std::string& text = q.Question;
-    return !text.empty() && text.front() != '\n' && text.back() != '\n' &&
-           text.find("\n\n") == std::string::npos;
+    const std::string text = WrittenQuestion(q.Question);
+    return !text.empty() && TrimView(text) == text;
+}
+
+// q as the reader gives it back after the writer: the empty lines of its question left out.
+inline TqmTriviaQuestion AsWritten(const TqmTriviaQuestion& q)
+{
+    TqmTriviaQuestion written = q;
+    written.Question = WrittenQuestion(q.Question);
+    return written;
 }
 
 inline bool SameTexts(const TqmTriviaQuestion& a, const TqmTriviaQuestion& b)

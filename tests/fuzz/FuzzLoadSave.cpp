@@ -61,21 +61,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     TqmQuestionList loaded;
     const TqmLoadResult first = LoadTrivia(loaded, input, false);
-    FUZZ_CHECK(first.existed && first.complete && first.firstNew == 0);
+    FUZZ_CHECK(first.existed && first.opened && first.complete && first.firstNew == 0);
+    FUZZ_CHECK(first.cutLines.size() == std::min(first.cutLineCount, MaxReportedLines));
+    FUZZ_CHECK(first.skippedLines.size() == std::min(first.skippedLineCount, MaxReportedLines));
+    FUZZ_CHECK(std::is_sorted(first.skippedLines.begin(), first.skippedLines.end()));
     for (const auto& q : loaded)
         FUZZ_CHECK(IsValidQuestion(*q));
+    // A loaded set holds no line break in a one-line field, so only a
+    // missing delimiter or an overlong line can stop its saving.
     if (!Save(loaded, output) || loaded.empty())
         return 0;
 
     TqmQuestionList back;
-    FUZZ_CHECK(LoadTrivia(back, output, false).complete);
-    FUZZ_CHECK(back.size() <= loaded.size());
-    const bool clean = std::all_of(loaded.begin(), loaded.end(), [](const auto& q) { return HasCleanLines(*q); });
+    const TqmLoadResult second = LoadTrivia(back, output, false);
+    FUZZ_CHECK(second.complete && second.cutLineCount == 0 && second.skippedLineCount == 0);
+    // Every question reads back; its question text as written, when the reader's trimming leaves that alone.
+    FUZZ_CHECK(back.size() == loaded.size());
+    bool clean = true;
+    for (std::size_t i = 0; i < back.size(); ++i) {
+        const TqmTriviaQuestion& q = *loaded[i];
+        FUZZ_CHECK(back[i]->Category == q.Category && back[i]->Answers == q.Answers && back[i]->Message == q.Message);
+        clean = clean && ReadsBackAsWritten(q);
+        if (ReadsBackAsWritten(q))
+            FUZZ_CHECK(SameTexts(*back[i], AsWritten(q)));
+    }
     if (!clean)
         return 0;
-    FUZZ_CHECK(back.size() == loaded.size());
-    for (std::size_t i = 0; i < back.size(); ++i)
-        FUZZ_CHECK(SameTexts(*back[i], *loaded[i]));
 
     const std::string saved = ReadFile(output);
     FUZZ_CHECK(Save(back, output));

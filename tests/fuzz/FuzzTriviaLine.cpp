@@ -64,10 +64,12 @@ void CheckQuestion(const TqmTriviaQuestion& q, std::string_view line, bool exten
     FUZZ_CHECK(static_cast<unsigned char>(d) > 32);
     const std::string written = FormatTriviaLine(q, d);
     FUZZ_CHECK(written.size() == TriviaLineLength(q));
-    if (!HasCleanLines(q))
-        return;
     const auto again = ParseTriviaLine(written, true);
-    FUZZ_CHECK(again && SameTexts(*again, q));
+    // Whatever the question holds, the line written reads back as a question.
+    FUZZ_CHECK(again);
+    FUZZ_CHECK(again->Category == q.Category && again->Answers == q.Answers && again->Message == q.Message);
+    if (ReadsBackAsWritten(q))
+        FUZZ_CHECK(SameTexts(*again, AsWritten(q)));
 }
 
 } // namespace
@@ -89,8 +91,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return static_cast<long long>(n);
     });
     std::size_t taken = 0;
+    std::size_t lineNumber = 1;
     while (!reader.AtEnd()) {
         const std::string_view line = reader.ReadLine();
+        // Line numbers never go back; a cut piece is a full one.
+        FUZZ_CHECK(reader.LineNumber() >= lineNumber);
+        lineNumber = reader.LineNumber();
+        FUZZ_CHECK(!reader.Cut() || line.size() + 1 >= static_cast<std::size_t>(MaxLineBytes));
         FUZZ_CHECK(!line.empty() && line.size() <= static_cast<std::size_t>(MaxLineBytes));
         const bool onlyLineEnds = line.find_first_not_of("\r\n") == std::string_view::npos;
         FUZZ_CHECK(onlyLineEnds || line.find_first_of("\r\n") == std::string_view::npos);

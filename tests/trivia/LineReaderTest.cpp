@@ -65,6 +65,63 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"LineEndsFillTheLimit", std::string(2049, '\n') + "a", {std::string(2048, '\n'), "a"}}),
     [](const testing::TestParamInfo<LineCase>& info) { return info.param.name; });
 
+// A piece as the reader hands it out: its text, the line it starts on, and
+// whether it is the first piece of a cut line.
+struct Piece {
+    std::string text;
+    std::size_t line;
+    bool cut;
+    bool operator==(const Piece&) const = default;
+};
+
+void PrintTo(const Piece& piece, std::ostream* out)
+{
+    *out << "{" << testing::PrintToString(piece.text.size() > 12 ? piece.text.substr(0, 12) + "..." : piece.text)
+         << " line " << piece.line << (piece.cut ? " cut" : "") << "}";
+}
+
+struct NumberCase {
+    const char* name;
+    std::string input;
+    std::vector<Piece> pieces;
+};
+
+class LineNumberCases : public testing::TestWithParam<NumberCase> {};
+
+TEST_P(LineNumberCases, CountedAsATextEditorCountsForEveryBlockSize)
+{
+    for (std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{2049}, std::size_t{1} << 20}) {
+        TqmLineReader reader(SourceOf(GetParam().input, chunk));
+        std::vector<Piece> pieces;
+        while (!reader.AtEnd()) {
+            const std::string text(reader.ReadLine());
+            pieces.push_back({text, reader.LineNumber(), reader.Cut()});
+        }
+        EXPECT_EQ(pieces, GetParam().pieces) << "chunk " << chunk;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LineNumberCases,
+    testing::Values(
+        NumberCase{"CrLf", "a\r\nb\r\n\r\nc\r\n", {{"a", 1, false}, {"b", 2, false}, {"c", 4, false}, {"\n", 5, false}}},
+        NumberCase{"CrAlone", "a\rb\r\rc", {{"a", 1, false}, {"b", 2, false}, {"c", 4, false}}},
+        NumberCase{"LfAlone", "\n\na\nb\n\nc", {{"a", 3, false}, {"b", 4, false}, {"c", 6, false}}},
+        NumberCase{"LfCrIsTwoLines", "a\n\rb", {{"a", 1, false}, {"b", 3, false}}},
+        NumberCase{"MixedEnds", "a\r\n\rb\n\r\nc", {{"a", 1, false}, {"b", 3, false}, {"c", 5, false}}},
+        // A line of exactly 2048 bytes fits; after a CR LF the leftover LF makes it one too many.
+        NumberCase{"FullLineIsNotCut", Xs(2048) + "\r\nb", {{Xs(2048), 1, false}, {"b", 2, false}}},
+        NumberCase{"LongLineCutOnceWhateverItsPieces", "ab\r\n" + Xs(5000) + "\nc",
+                   {{"ab", 1, false}, {Xs(2047), 2, true}, {Xs(2048), 2, false}, {Xs(905), 2, false}, {"c", 3, false}}},
+        NumberCase{"LeftoverLfCutsAFullLine", "ab\r\n" + Xs(2048) + "\r\n",
+                   {{"ab", 1, false}, {Xs(2047), 2, true}, {"x", 2, false}, {"\n", 3, false}}},
+        NumberCase{"CutAtTheVeryEndIsNoCut", Xs(2048), {{Xs(2048), 1, false}}},
+        NumberCase{"LineEndsFillingTheLimit", std::string(2049, '\n') + "a",
+                   {{std::string(2048, '\n'), 1, false}, {"a", 2050, false}}},
+        NumberCase{"CrLfAcrossTheLimit", std::string(2047, '\n') + "\r\na",
+                   {{std::string(2047, '\n') + "\r", 1, false}, {"a", 2049, false}}}),
+    [](const testing::TestParamInfo<NumberCase>& info) { return info.param.name; });
+
 TEST(LineReader, ReadErrorKeepsTheWholeLinesBeforeIt)
 {
     TqmLineReader reader(SourceOf("a\nb\ncut", 2, true));

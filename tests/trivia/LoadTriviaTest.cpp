@@ -4,8 +4,14 @@
 
 #include <QFile>
 
+#include <csignal>
+#include <functional>
+#include <sstream>
+#include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -87,14 +93,29 @@ protected:
     TqmQuestionList list_;
 };
 
-TEST_F(LoadTriviaTest, MissingFileOrFolderLeavesTheListAlone)
+TEST_F(LoadTriviaTest, MissingFileLeavesTheListAlone)
 {
     list_.push_back(MakeQuestion("", "kept", {"a"}));
-    for (const std::string& path : {folder_.Path("missing.txt"), folder_.Path("")}) {
+    WriteBytes(folder_.Path("set.txt"), "/C/A//Q\r\n");
+    for (const std::string& path :
+         {folder_.Path("missing.txt"), folder_.Path("no folder/set.txt"), folder_.Path("set.txt/below a file")}) {
         const TqmLoadResult result = LoadTrivia(list_, path, false);
         EXPECT_FALSE(result.existed) << path;
+        EXPECT_FALSE(result.opened) << path;
+        EXPECT_TRUE(result.complete) << path;
+        EXPECT_FALSE(result.stamp.exists) << path;
         ASSERT_EQ(Questions(), std::vector<std::string>{"kept"});
     }
+}
+
+TEST_F(LoadTriviaTest, StampIsTheFileAsRead)
+{
+    const TqmLoadResult result = LoadBytes("/C/A//Q\r\n");
+    EXPECT_TRUE(result.opened);
+    EXPECT_TRUE(result.stamp.exists);
+    EXPECT_EQ(result.stamp.size, 9);
+    EXPECT_EQ(result.stamp, FileStampOf(folder_.Path("set.txt")));
+    EXPECT_FALSE(FileStampOf(folder_.Path("missing.txt")).exists);
 }
 
 TEST_F(LoadTriviaTest, HeaderInCapitalsAfterOtherWordsMakesTheFileExtended)
@@ -186,26 +207,203 @@ INSTANTIATE_TEST_SUITE_P(
                     LimitCase{"AppendNothingValidIntoAFullList", 65535, 0, "junk\r\n", 0, true}),
     [](const testing::TestParamInfo<LimitCase>& info) { return info.param.name; });
 
-TEST_F(LoadTriviaTest, FileThatCannotBeOpenedIsReported)
+// What a load told, gathered in a child process, so that a load that never
+// returns fails the test instead of hanging it.
+struct LoadOutcome {
+    bool returned = false;
+    bool existed = false;
+    bool opened = false;
+    bool complete = false;
+    std::size_t questions = 0;
+    std::size_t cutLines = 0;
+    std::size_t skippedLines = 0;
+    std::string problem;
+};
+
+LoadOutcome LoadInChild(const std::string& path, bool asNobody)
 {
-    // A socket exists by name but cannot be opened as a file.
-    const std::string path = folder_.Path("socket");
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(channel[0]);
+        if (asNobody && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(3);
+        TqmQuestionList list;
+        list.push_back(MakeQuestion("", "old", {"a"}));
+        const TqmLoadResult r = LoadTrivia(list, path, false);
+        const std::string text = std::to_string(r.existed) + " " + std::to_string(r.opened) + " " +
+                                 std::to_string(r.complete) + " " + std::to_string(list.size()) + " " +
+                                 std::to_string(r.cutLineCount) + " " + std::to_string(r.skippedLineCount) + " " +
+                                 r.problem;
+        const bool sent = ::write(channel[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        ::_exit(sent ? 0 : 4);
+    }
+    ::close(channel[1]);
+    LoadOutcome outcome;
+    pollfd wait{channel[0], POLLIN, 0};
+    std::string text;
+    char buffer[512];
+    for (;;) {
+        if (::poll(&wait, 1, 10000) <= 0)
+            break;  // ten seconds without a word: the load hangs
+        const ssize_t got = ::read(channel[0], buffer, sizeof buffer);
+        if (got <= 0) {
+            outcome.returned = true;
+            break;
+        }
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(channel[0]);
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    std::istringstream in(text);
+    in >> outcome.existed >> outcome.opened >> outcome.complete >> outcome.questions >> outcome.cutLines >>
+        outcome.skippedLines;
+    std::getline(in >> std::ws, outcome.problem);
+    outcome.returned = outcome.returned && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return outcome;
+}
+
+std::string BindSocket(const std::string& path)
+{
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(fd, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    ASSERT_LT(path.size(), sizeof(address.sun_path));
+    if (fd < 0 || path.size() >= sizeof(address.sun_path))
+        return {};
     std::copy(path.begin(), path.end(), address.sun_path);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-
-    list_.push_back(MakeQuestion("", "old", {"a"}));
-    const TqmLoadResult result = LoadTrivia(list_, path, false);
+    // The name stays once bound; the socket itself is not needed.
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
     ::close(fd);
-    EXPECT_TRUE(result.existed);
-    EXPECT_FALSE(result.complete);
-    EXPECT_NE(result.problem.find("cannot be opened"), std::string::npos) << result.problem;
-    EXPECT_TRUE(list_.empty());
+    return bound ? path : std::string();
 }
+
+struct SourceCase {
+    const char* name;
+    std::function<std::string(const TqmTempFolder&)> make;   // the name to load
+    bool asNobody;
+    bool opened;
+    bool complete;
+    std::size_t questions;   // in the list afterwards; it held one before
+    std::size_t cutLines;
+    std::size_t skippedLines;
+    std::string problem;     // a part of the problem text
+};
+
+std::string MakeFifo(const TqmTempFolder& folder)
+{
+    const std::string path = folder.Path("fifo");
+    return ::mkfifo(path.c_str(), 0666) == 0 ? path : std::string();
+}
+
+std::string MakeFile(const TqmTempFolder& folder, const std::string& bytes, mode_t mode = 0644)
+{
+    const std::string path = folder.Path("set.txt");
+    WriteBytes(path, bytes);
+    ::chmod(path.c_str(), mode);
+    ::chmod(folder.Path("").c_str(), 0755);
+    return path;
+}
+
+class LoadSources : public testing::TestWithParam<SourceCase> {};
+
+TEST_P(LoadSources, ReturnAndTellWhatTheyHold)
+{
+    const SourceCase& c = GetParam();
+    TqmTempFolder folder;
+    const std::string path = c.make(folder);
+    ASSERT_FALSE(path.empty());
+    const LoadOutcome outcome = LoadInChild(path, c.asNobody);
+    ASSERT_TRUE(outcome.returned);
+    EXPECT_TRUE(outcome.existed);
+    EXPECT_EQ(outcome.opened, c.opened);
+    EXPECT_EQ(outcome.complete, c.complete);
+    EXPECT_EQ(outcome.questions, c.questions);
+    EXPECT_EQ(outcome.cutLines, c.cutLines);
+    EXPECT_EQ(outcome.skippedLines, c.skippedLines);
+    EXPECT_NE(outcome.problem.find(c.problem), std::string::npos) << outcome.problem;
+    EXPECT_EQ(outcome.problem.empty(), c.problem.empty()) << outcome.problem;
+}
+
+constexpr char kNotRegular[] = "not a regular file";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoadSources,
+    testing::Values(
+        SourceCase{"FifoWithoutWriter", MakeFifo, false, false, false, 1, 0, 0, kNotRegular},
+        SourceCase{"LinkToAFifo",
+                   [](const TqmTempFolder& folder) {
+                       const std::string link = folder.Path("link");
+                       return ::symlink(MakeFifo(folder).c_str(), link.c_str()) == 0 ? link : std::string();
+                   },
+                   false, false, false, 1, 0, 0, kNotRegular},
+        SourceCase{"Folder", [](const TqmTempFolder& folder) { return folder.Path(""); }, false, false, false, 1,
+                   0, 0, kNotRegular},
+        SourceCase{"EndlessDevice", [](const TqmTempFolder&) { return std::string("/dev/zero"); }, false, false,
+                   false, 1, 0, 0, kNotRegular},
+        SourceCase{"Socket", [](const TqmTempFolder& folder) { return BindSocket(folder.Path("socket")); }, false,
+                   false, false, 1, 0, 0, kNotRegular},
+        SourceCase{"NoPermission", [](const TqmTempFolder& folder) { return MakeFile(folder, "/C/A//Q\r\n", 0); },
+                   true, false, false, 1, 0, 0, "Permission denied"},
+        SourceCase{"CutLines",
+                   [](const TqmTempFolder& folder) {
+                       return MakeFile(folder, "/C/A//Q\r\n/C/A//" + std::string(3000, 'q') + "\r\n/C/A//R\r\n");
+                   },
+                   // The piece after the cut makes no question of its own.
+                   false, true, true, 3, 1, 1, ""},
+        SourceCase{"LinesThatAreNoQuestions",
+                   [](const TqmTempFolder& folder) { return MakeFile(folder, "junk\r\n/C/A//Q\r\n\r\n/C/A//\r\n"); },
+                   false, true, true, 1, 0, 2, ""}),
+    [](const testing::TestParamInfo<SourceCase>& info) { return info.param.name; });
+
+struct ReportCase {
+    const char* name;
+    std::string bytes;
+    std::size_t cutCount;
+    std::vector<std::size_t> cutLines;
+    std::size_t skippedCount;
+    std::vector<std::size_t> skippedLines;
+};
+
+class LoadReports : public LoadTriviaTest, public testing::WithParamInterface<ReportCase> {};
+
+TEST_P(LoadReports, CutAndSkippedLinesByTheirNumbers)
+{
+    const ReportCase& c = GetParam();
+    const TqmLoadResult result = LoadBytes(c.bytes);
+    EXPECT_TRUE(result.complete);
+    EXPECT_EQ(result.cutLineCount, c.cutCount);
+    EXPECT_EQ(result.cutLines, c.cutLines);
+    EXPECT_EQ(result.skippedLineCount, c.skippedCount);
+    EXPECT_EQ(result.skippedLines, c.skippedLines);
+}
+
+std::string Repeat(const std::string& text, int times)
+{
+    std::string all;
+    for (int i = 0; i < times; ++i)
+        all += text;
+    return all;
+}
+
+const std::string kLong = "/C/A//" + std::string(2100, 'q');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoadReports,
+    testing::Values(
+        ReportCase{"Clean", "quembar trivia\r\n/C/A//Q\r\n\r\n  \t\r\n/C/A//R", 0, {}, 0, {}},
+        ReportCase{"CrLfEnds", "/C/A//Q\r\njunk\r\n\r\n" + kLong + "\r\nx\r\n", 1, {4}, 3, {2, 4, 5}},
+        ReportCase{"CrEnds", "/C/A//Q\rjunk\r\r" + kLong + "\rx\r", 1, {4}, 3, {2, 4, 5}},
+        ReportCase{"LfEnds", "/C/A//Q\njunk\n\n" + kLong + "\nx\n", 1, {4}, 3, {2, 4, 5}},
+        ReportCase{"BlankLinesCountAsLines", "\n\r\n\r\rjunk\n \n\n" + kLong, 1, {8}, 2, {5, 8}},
+        ReportCase{"HeaderLineIsNoSkippedLine", "Quembar Trivia\r\n~C~A~~Q\r\n", 0, {}, 0, {}},
+        ReportCase{"LineOfExactlyTheLimitIsWhole", std::string(2048, 'x') + "\n/C/A//Q", 0, {}, 1, {1}},
+        ReportCase{"FirstTenNumbersAndTheFullCount", Repeat("junk\n" + kLong + "\n", 12), 12,
+                   {2, 4, 6, 8, 10, 12, 14, 16, 18, 20}, 24, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}),
+    [](const testing::TestParamInfo<ReportCase>& info) { return info.param.name; });
 
 TEST_F(LoadTriviaTest, ReadErrorIsReported)
 {

@@ -52,6 +52,9 @@ private:
         return text;
     }
 
+    // Mostly one LF; now and then empty lines too.
+    std::string LineBreaks() { return std::string(Between(0, 4) == 0 ? Between(2, 3) : 1, '\n'); }
+
     std::unique_ptr<TqmTriviaQuestion> MakeOne()
     {
         auto q = std::make_unique<TqmTriviaQuestion>();
@@ -64,7 +67,12 @@ private:
         }
         const int lines = plain_ ? 1 : Between(1, 4);
         for (int i = 0; i < lines; ++i)
-            q->Question += (i > 0 ? "\n" : "") + Text(40);
+            q->Question += (i > 0 ? LineBreaks() : "") + Text(40);
+        // Line breaks at either end; a plain set stays plain, since the writer leaves them out.
+        if (Between(0, 5) == 0)
+            q->Question.insert(0, std::string(Between(1, 2), '\n'));
+        if (Between(0, 5) == 0)
+            q->Question += std::string(Between(1, 2), '\n');
         const int answers = Between(1, 8);
         for (int i = 0; i < answers; ++i)
             q->AddAnswer(Text(15));
@@ -77,7 +85,19 @@ private:
     bool plain_;
 };
 
-TEST(RoundTrip, RandomSetsSaveAndLoadBackUnchanged)
+// The set as the editor's fields show it: a question's empty lines are not shown.
+std::vector<std::string> AsShown(const TqmQuestionList& questions)
+{
+    std::vector<std::string> texts;
+    for (const auto& q : questions) {
+        TqmTriviaQuestion shown = *q;
+        shown.Question = WrittenQuestion(q->Question);
+        texts.push_back(Describe(shown));
+    }
+    return texts;
+}
+
+TEST(RoundTrip, RandomSetsSaveAndLoadBackAsShown)
 {
     TqmTempFolder folder;
     const std::string path = folder.Path("set.txt");
@@ -91,7 +111,7 @@ TEST(RoundTrip, RandomSetsSaveAndLoadBackUnchanged)
         TqmQuestionList back;
         const TqmLoadResult result = LoadTrivia(back, path, false);
         ASSERT_TRUE(result.complete) << "seed " << seed;
-        ASSERT_EQ(DescribeAll(back), DescribeAll(list)) << "seed " << seed;
+        ASSERT_EQ(DescribeAll(back), AsShown(list)) << "seed " << seed;
 
         SaveTrivia(back, path);
         ASSERT_EQ(ReadBytes(path), saved) << "seed " << seed;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -65,9 +66,11 @@ protected:
     }
 
     // The folder holds only the old file: no temporary file was left behind.
-    void ExpectOldFileAlone()
+    void ExpectOldFileAlone(bool oldContent = true)
     {
-        EXPECT_EQ(ReadBytes(path_), kOldContent);
+        if (oldContent) {
+            EXPECT_EQ(ReadBytes(path_), kOldContent);
+        }
         const QDir dir(QFile::decodeName(QByteArray::fromStdString(folder_.Path(""))));
         EXPECT_EQ(dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"set.txt"});
     }
@@ -163,5 +166,175 @@ TEST_F(SaveFaultTest, RecordLongerThanTheReaderTakesIsRefused)
     EXPECT_NE(message.find("2048"), std::string::npos) << message;
     ExpectOldFileAlone();
 }
+
+struct RefusalCase {
+    const char* name;
+    std::function<TqmQuestionList()> questions;
+    // Makes the target in the folder and returns its name; empty when the
+    // system does not allow making it here.
+    std::function<std::string(const TqmTempFolder&)> target;
+    std::string cause;   // a part of the message
+};
+
+TqmQuestionList SecondQuestion(std::string category, std::string question, std::vector<std::string> answers,
+                               std::string message = {})
+{
+    TqmQuestionList list;
+    list.push_back(MakeQuestion("C", "fine", {"A"}));
+    list.push_back(MakeQuestion(std::move(category), std::move(question), std::move(answers), std::move(message)));
+    return list;
+}
+
+std::string OldFile(const TqmTempFolder& folder) { return folder.Path("set.txt"); }
+
+std::string Fifo(const TqmTempFolder& folder)
+{
+    const std::string path = folder.Path("fifo");
+    return ::mkfifo(path.c_str(), 0644) == 0 ? path : std::string();
+}
+
+class SaveRefusals : public SaveFaultTest, public testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(SaveRefusals, NothingWrittenAndTheMessageNamesTheCause)
+{
+    const RefusalCase& c = GetParam();
+    const std::string target = c.target(folder_);
+    if (target.empty())
+        GTEST_SKIP() << "this system does not allow making the target";
+    const std::vector<std::string> before = FolderListing(folder_.Path(""));
+    const TqmQuestionList list = c.questions ? c.questions() : SmallSet();
+
+    const std::string message = SaveError(list, target);
+    EXPECT_NE(message.find("Cannot save \"" + target + "\": "), std::string::npos) << message;
+    EXPECT_NE(message.find(c.cause), std::string::npos) << message;
+    EXPECT_EQ(FolderListing(folder_.Path("")), before);
+    // The checks made before any file is touched are the same for every caller.
+    const std::string refusal = TriviaSaveRefusal(list);
+    EXPECT_TRUE(refusal.empty() || message.ends_with(refusal)) << refusal;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveRefusals,
+    testing::Values(
+        RefusalCase{"LfInCategory", [] { return SecondQuestion("a\nb", "Q", {"A"}); }, OldFile,
+                    "question 2 holds a line break in its category"},
+        RefusalCase{"CrInCategory", [] { return SecondQuestion("a\r", "Q", {"A"}); }, OldFile,
+                    "question 2 holds a line break in its category"},
+        RefusalCase{"CrInQuestion", [] { return SecondQuestion("C", "a\r\nb", {"A"}); }, OldFile,
+                    "question 2 holds a line break in its question text"},
+        RefusalCase{"LfInFullAnswer", [] { return SecondQuestion("C", "Q", {"a\nb"}); }, OldFile,
+                    "question 2 holds a line break in its full answer"},
+        RefusalCase{"CrInOtherAnswer", [] { return SecondQuestion("C", "Q", {"A", "B", "c\r"}); }, OldFile,
+                    "question 2 holds a line break in its answer 3"},
+        RefusalCase{"LfInMessage", [] { return SecondQuestion("C", "Q", {"A"}, "see\nhere"); }, OldFile,
+                    "question 2 holds a line break in its message"},
+        RefusalCase{"MoreThan65535Questions",
+                    [] {
+                        TqmQuestionList list;
+                        for (int i = 0; i <= MaxTriviaQuestions; ++i)
+                            list.push_back(MakeQuestion("", "Q", {"A"}));
+                        return list;
+                    },
+                    OldFile, "the set holds 65536 questions; a file holds at most 65535"},
+        RefusalCase{"Fifo", nullptr, Fifo, "not a regular file"},
+        RefusalCase{"LinkToAFifo", nullptr,
+                    [](const TqmTempFolder& folder) {
+                        const std::string link = folder.Path("link");
+                        return ::symlink(Fifo(folder).c_str(), link.c_str()) == 0 ? link : std::string();
+                    },
+                    "not a regular file"},
+        RefusalCase{"Folder", nullptr,
+                    [](const TqmTempFolder& folder) {
+                        const std::string path = folder.Path("folder");
+                        return ::mkdir(path.c_str(), 0755) == 0 ? path : std::string();
+                    },
+                    "not a regular file"},
+        RefusalCase{"Device", nullptr,
+                    [](const TqmTempFolder& folder) {
+                        // A device like /dev/null; making one needs privileges.
+                        const std::string path = folder.Path("null");
+                        return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0 ? path : std::string();
+                    },
+                    "not a regular file"}),
+    [](const testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+
+TqmQuestionList BigSet()
+{
+    TqmQuestionList big;
+    for (int i = 0; i < 200; ++i)
+        big.push_back(MakeQuestion("Category", "Question number " + std::to_string(i), {"Answer"}));
+    return big;
+}
+
+// The message of a save run as an unprivileged user in a child process, or
+// "saved" when it succeeded.
+std::string SaveAsNobody(const TqmQuestionList& list, const std::string& path, rlim_t sizeLimit)
+{
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return "no pipe";
+    const int code = RunInChild([&] {
+        ::close(channel[0]);
+        if (!DropToNobody())
+            return 3;
+        const rlimit limit{sizeLimit, sizeLimit};
+        if (sizeLimit != RLIM_INFINITY && ::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return 4;
+        std::string message = "saved";
+        try {
+            SaveTrivia(list, path);
+        } catch (const ETriviaError& error) {
+            message = error.what();
+        }
+        return ::write(channel[1], message.data(), message.size()) == static_cast<ssize_t>(message.size()) ? 0 : 5;
+    });
+    ::close(channel[1]);
+    std::string message;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        message.append(buffer, static_cast<std::size_t>(got));
+    ::close(channel[0]);
+    return code == 0 ? message : "child ended with " + std::to_string(code);
+}
+
+struct InPlaceCase {
+    const char* name;
+    bool big;            // a set larger than the size limit
+    rlim_t sizeLimit;
+    std::string message; // a part of the message; "saved" when it succeeds
+};
+
+class InPlaceSaves : public SaveFaultTest, public testing::WithParamInterface<InPlaceCase> {};
+
+TEST_P(InPlaceSaves, WholeNewContentOrTheOldBytesUntouched)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to drop to another user";
+    const InPlaceCase& c = GetParam();
+    // The folder takes no new file from that user; the file itself is writable.
+    ASSERT_EQ(::chmod(folder_.Path("").c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(path_.c_str(), 0666), 0);
+    const TqmQuestionList list = c.big ? BigSet() : SmallSet();
+    ASSERT_GT(FormatTriviaLine(*BigSet()[0], '/').size() * 200, 2048u);
+
+    const std::string message = SaveAsNobody(list, path_, c.sizeLimit);
+    EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    if (c.message == "saved") {
+        TqmQuestionList back;
+        LoadTrivia(back, path_, false);
+        EXPECT_EQ(DescribeAll(back), DescribeAll(list));
+        EXPECT_EQ(ReadBytes(path_).size(), FileStampOf(path_).size);
+    } else {
+        EXPECT_EQ(ReadBytes(path_), kOldContent);
+    }
+    ExpectOldFileAlone(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InPlaceSaves,
+    testing::Values(InPlaceCase{"Shrinks", false, RLIM_INFINITY, "saved"},
+                    InPlaceCase{"Grows", true, RLIM_INFINITY, "saved"},
+                    InPlaceCase{"GrowsPastTheSizeLimit", true, 2048, "File too large"}),
+    [](const testing::TestParamInfo<InPlaceCase>& info) { return info.param.name; });
 
 } // namespace

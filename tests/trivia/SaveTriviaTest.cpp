@@ -6,8 +6,16 @@
 #include <QFileInfo>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+
+mode_t FileMode(const std::string& path)
+{
+    struct stat info {};
+    ::lstat(path.c_str(), &info);
+    return info.st_mode;
+}
 
 std::string AllCandidates()
 {
@@ -91,7 +99,10 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"TextsAsStoredEmptyAnswersLeftOut", " Geo/Pol ", "Q ", {"", " a ", ""}, "",
                  "\\ Geo/Pol \\ a \\\\Q "},
         LineCase{"MessageTrimmedBlankOneLeftOut", "C", "Q", {"A"}, " \t ", "/C/A//Q"},
-        LineCase{"MessageWrittenTrimmed", "C", "Q", {"A"}, "  see / here ", "/C/A//Q//see / here"}),
+        LineCase{"MessageWrittenTrimmed", "C", "Q", {"A"}, "  see / here ", "/C/A//Q//see / here"},
+        // Two delimiters in a row would end the question early.
+        LineCase{"EmptyLinesLeftOut", "C", "\none\n\n\ntwo\n", {"A"}, "", "/C/A//one/two"},
+        LineCase{"BlankLinesKept", "C", "one\n \ntwo", {"A"}, "", "/C/A//one/ /two"}),
     [](const testing::TestParamInfo<LineCase>& info) { return info.param.name; });
 
 struct VersionCase {
@@ -126,7 +137,9 @@ INSTANTIATE_TEST_SUITE_P(
                     VersionCase{"DelInACategory", {Q("a", "", "\x7f")}, 1},
                     // A plain file would take that record for the header and drop it.
                     VersionCase{"FirstRecordHoldsTheHeader", {Q("Who wrote Quembar Trivia?")}, 2},
-                    VersionCase{"LaterRecordHoldsTheHeader", {Q("a"), Q("quembar trivia")}, 1}),
+                    VersionCase{"LaterRecordHoldsTheHeader", {Q("a"), Q("quembar trivia")}, 1},
+                    VersionCase{"LineBreaksAtTheEndsAlone", {Q("a\n"), Q("\n\nb")}, 1},
+                    VersionCase{"EmptyLineBetweenTwoLines", {Q("a\n\nb")}, 2}),
     [](const testing::TestParamInfo<VersionCase>& info) { return info.param.name; });
 
 class SaveTriviaTest : public testing::Test {
@@ -195,6 +208,72 @@ TEST_F(SaveTriviaTest, ReplacingKeepsThePermissions)
     }
 }
 
+TEST_F(SaveTriviaTest, TwoDelsInARowReadBackAsTheFieldsShowThem)
+{
+    // The empty line between them is not shown, and is not written either.
+    WriteBytes(path_, "/C/A//one\x7f\x7ftwo\r\n");
+    TqmQuestionList loaded;
+    LoadTrivia(loaded, path_, false);
+    ASSERT_EQ(DescribeAll(loaded), std::vector<std::string>{Describe(*MakeQuestion("C", "one\n\ntwo", {"A"}))});
+
+    SaveTrivia(loaded, path_);
+    const std::string saved = ReadBytes(path_);
+    EXPECT_EQ(saved, "quembar trivia\r\n/C/A//one/two\r\n");
+    TqmQuestionList back;
+    LoadTrivia(back, path_, false);
+    EXPECT_EQ(DescribeAll(back), std::vector<std::string>{Describe(*MakeQuestion("C", "one\ntwo", {"A"}))});
+    SaveTrivia(back, path_);
+    EXPECT_EQ(ReadBytes(path_), saved);
+}
+
+TEST_F(SaveTriviaTest, ReturnsTheStampOfTheFileWritten)
+{
+    const TqmFileStamp stamp = SaveTrivia(MakeList({Q("new")}), path_);
+    EXPECT_TRUE(stamp.exists);
+    EXPECT_EQ(stamp.size, 11);
+    EXPECT_EQ(stamp, FileStampOf(path_));
+    // An empty list writes nothing and tells the file as it is.
+    EXPECT_EQ(SaveTrivia({}, path_), stamp);
+}
+
+TEST_F(SaveTriviaTest, ReplacingKeepsEveryModeBitAndTheOwner)
+{
+    const bool root = ::geteuid() == 0;
+    // Another user and group where root can give them.
+    const uid_t owner = root ? 65534 : ::geteuid();
+    const gid_t group = root ? 65534 : ::getegid();
+    for (const mode_t mode : {02644, 01644, 06755, 0600}) {
+        WriteBytes(path_, "old");
+        ASSERT_EQ(::chown(path_.c_str(), owner, group), 0);
+        ASSERT_EQ(::chmod(path_.c_str(), mode), 0);
+        SaveTrivia(MakeList({Q("new")}), path_);
+        struct stat info {};
+        ASSERT_EQ(::stat(path_.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, mode) << std::oct << mode;
+        EXPECT_EQ(info.st_uid, owner);
+        EXPECT_EQ(info.st_gid, group);
+        EXPECT_EQ(ReadBytes(path_), "/ /A//new\r\n");
+    }
+}
+
+TEST_F(SaveTriviaTest, NameThatIsNoUtf8SavesAndLoadsUnderTheSameBytes)
+{
+    const std::string folder = folder_.Path("");
+    const std::string name = "set \xff\xfe\xc3(.txt";
+    const std::string path = folder + "/" + name;
+    const auto list = MakeList({Q("first"), Q("second")});
+    SaveTrivia(list, path);
+    SaveTrivia(list, path);  // replacing it, too, keeps the name
+    ASSERT_EQ(FolderListing(folder), std::vector<std::string>{name + " mode " + std::to_string(FileMode(path)) +
+                                                              " bytes " + ReadBytes(path)});
+    TqmQuestionList back;
+    const TqmLoadResult result = LoadTrivia(back, path, false);
+    EXPECT_TRUE(result.existed && result.opened && result.complete);
+    EXPECT_EQ(DescribeAll(back), DescribeAll(list));
+    // The folder's own removal cannot spell the name.
+    ::unlink(path.c_str());
+}
+
 TEST_F(SaveTriviaTest, SavingThroughALinkUpdatesItsTarget)
 {
     const std::string target = folder_.Path("target.txt");
@@ -205,5 +284,42 @@ TEST_F(SaveTriviaTest, SavingThroughALinkUpdatesItsTarget)
     EXPECT_TRUE(QFileInfo(QString::fromStdString(path_)).isSymLink());
     EXPECT_EQ(ReadBytes(target), "/ /A//new\r\n");
 }
+
+struct LinkCase {
+    const char* name;
+    std::string link;     // made in the folder
+    std::string points;   // what the link holds
+    std::string target;   // the file that gets the content, in the folder
+    std::string other;    // a further link in the chain, or empty
+    std::string otherPoints;
+};
+
+class SaveThroughLinks : public SaveTriviaTest, public testing::WithParamInterface<LinkCase> {};
+
+TEST_P(SaveThroughLinks, TheLinksStayAndTheirTargetGetsTheContent)
+{
+    const LinkCase& c = GetParam();
+    ASSERT_EQ(::mkdir(folder_.Path("sub").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink(c.points.c_str(), folder_.Path(c.link).c_str()), 0);
+    if (!c.other.empty()) {
+        ASSERT_EQ(::symlink(c.otherPoints.c_str(), folder_.Path(c.other).c_str()), 0);
+    }
+    SaveTrivia(MakeList({Q("new")}), folder_.Path(c.link));
+    EXPECT_EQ(ReadBytes(folder_.Path(c.target)), "/ /A//new\r\n");
+    for (const std::string& link : {c.link, c.other}) {
+        struct stat info {};
+        if (!link.empty()) {
+            ASSERT_EQ(::lstat(folder_.Path(link).c_str(), &info), 0);
+            EXPECT_TRUE(S_ISLNK(info.st_mode)) << link;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveThroughLinks,
+    testing::Values(LinkCase{"RelativeFromAFolder", "sub/link", "../target.txt", "target.txt", "", ""},
+                    LinkCase{"Chain", "first", "sub/second", "sub/target.txt", "sub/second", "target.txt"},
+                    LinkCase{"DanglingLinkMakesItsTarget", "link", "sub/new.txt", "sub/new.txt", "", ""}),
+    [](const testing::TestParamInfo<LinkCase>& info) { return info.param.name; });
 
 } // namespace

@@ -2,9 +2,12 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <dirent.h>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <sys/stat.h>
 
 std::unique_ptr<TqmTriviaQuestion> MakeQuestion(std::string category, std::string question,
                                                 std::vector<std::string> answers, std::string message)
@@ -56,6 +59,29 @@ void WriteBytes(const std::string& path, const std::string& bytes)
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out)
         throw std::runtime_error("cannot write " + path);
+}
+
+std::vector<std::string> FolderListing(const std::string& folder)
+{
+    std::vector<std::string> entries;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        throw std::runtime_error("cannot list " + folder);
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        const std::string path = folder + "/" + name;
+        struct stat info {};
+        ::lstat(path.c_str(), &info);
+        std::string text = name + " mode " + std::to_string(info.st_mode);
+        if (S_ISREG(info.st_mode))
+            text += " bytes " + ReadBytes(path);
+        entries.push_back(text);
+    }
+    ::closedir(dir);
+    std::sort(entries.begin(), entries.end());
+    return entries;
 }
 
 std::string TqmTempFolder::Path(const std::string& name) const

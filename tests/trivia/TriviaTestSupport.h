@@ -23,6 +23,10 @@ std::vector<std::string> DescribeAll(const TqmQuestionList& questions);
 std::string ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes);
 
+// Every entry of a folder with its kind, and the bytes of its regular files,
+// in name order: equal listings mean nothing in the folder changed.
+std::vector<std::string> FolderListing(const std::string& folder);
+
 // A fresh folder per test, removed with the fixture.
 class TqmTempFolder {
 public:

@@ -1,0 +1,128 @@
+#include "TriviaPosix.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+#include <utility>
+
+TqmFileDescriptor::~TqmFileDescriptor() { Close(); }
+
+TqmFileDescriptor::TqmFileDescriptor(TqmFileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+TqmFileDescriptor& TqmFileDescriptor::operator=(TqmFileDescriptor&& other) noexcept
+{
+    if (this != &other) {
+        Close();
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+int TqmFileDescriptor::Close()
+{
+    if (fd_ < 0)
+        return 0;
+    // Linux frees the descriptor even when close reports an error, so it is never retried.
+    const int result = ::close(std::exchange(fd_, -1));
+    return result == 0 || errno == EINTR ? 0 : errno;
+}
+
+TqmSignalIgnored::TqmSignalIgnored(int signal) : signal_(signal)
+{
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    restore_ = ::sigaction(signal_, &ignore, &old_) == 0;
+}
+
+TqmSignalIgnored::~TqmSignalIgnored()
+{
+    if (restore_)
+        ::sigaction(signal_, &old_, nullptr);
+}
+
+std::string ErrnoText(int error)
+{
+    char buffer[256];
+    // The GNU strerror_r returns the text, which may or may not lie in buffer.
+    return ::strerror_r(error, buffer, sizeof buffer);
+}
+
+bool IsUsableFileName(const std::string& fileName)
+{
+    return fileName.find('\0') == std::string::npos;
+}
+
+int OpenFile(const std::string& fileName, int flags, mode_t mode)
+{
+    int fd;
+    do
+        fd = ::open(fileName.c_str(), flags, mode);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+long long ReadSome(int fd, char* buffer, std::size_t size)
+{
+    ssize_t got;
+    do
+        got = ::read(fd, buffer, size);
+    while (got < 0 && errno == EINTR);
+    return got;
+}
+
+int WriteAll(int fd, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t put = ::write(fd, data, size);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return put < 0 ? errno : EIO;
+        data += put;
+        size -= static_cast<std::size_t>(put);
+    }
+    return 0;
+}
+
+int WriteAllAt(int fd, const char* data, std::size_t size, off_t offset)
+{
+    while (size > 0) {
+        const ssize_t put = ::pwrite(fd, data, size, offset);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return put < 0 ? errno : EIO;
+        data += put;
+        size -= static_cast<std::size_t>(put);
+        offset += put;
+    }
+    return 0;
+}
+
+int ReadAllAt(int fd, char* data, std::size_t size, off_t offset)
+{
+    while (size > 0) {
+        const ssize_t got = ::pread(fd, data, size, offset);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return got < 0 ? errno : EIO;  // the file shrank under us
+        data += got;
+        size -= static_cast<std::size_t>(got);
+        offset += got;
+    }
+    return 0;
+}
+
+TqmFileStamp StampOf(const struct stat& info)
+{
+    TqmFileStamp stamp;
+    stamp.exists = true;
+    stamp.device = static_cast<std::uint64_t>(info.st_dev);
+    stamp.inode = static_cast<std::uint64_t>(info.st_ino);
+    stamp.size = static_cast<std::int64_t>(info.st_size);
+    stamp.modifiedNs = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    return stamp;
+}

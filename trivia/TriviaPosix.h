@@ -1,0 +1,64 @@
+// Small helpers over the POSIX file calls of the trivia reader and writer.
+// File names are bytes handed to the system as they are.
+#pragma once
+
+#include "qmTrivia.h"
+
+#include <csignal>
+#include <cstddef>
+#include <string>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+// Owns one open file descriptor and closes it.
+class TqmFileDescriptor {
+public:
+    TqmFileDescriptor() = default;
+    explicit TqmFileDescriptor(int fd) : fd_(fd) {}
+    ~TqmFileDescriptor();
+    TqmFileDescriptor(TqmFileDescriptor&& other) noexcept;
+    TqmFileDescriptor& operator=(TqmFileDescriptor&& other) noexcept;
+    TqmFileDescriptor(const TqmFileDescriptor&) = delete;
+    TqmFileDescriptor& operator=(const TqmFileDescriptor&) = delete;
+
+    int Get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+    // Closes now; 0, or the error the close reported (a delayed write error).
+    int Close();
+
+private:
+    int fd_ = -1;
+};
+
+// Ignores a signal while it lives, then puts the old handling back. A write
+// past the file size limit then fails with EFBIG instead of ending the process.
+class TqmSignalIgnored {
+public:
+    explicit TqmSignalIgnored(int signal);
+    ~TqmSignalIgnored();
+    TqmSignalIgnored(const TqmSignalIgnored&) = delete;
+    TqmSignalIgnored& operator=(const TqmSignalIgnored&) = delete;
+
+private:
+    int signal_;
+    struct sigaction old_ {};
+    bool restore_ = false;
+};
+
+// The system's words for an error number, e.g. "No space left on device".
+std::string ErrnoText(int error);
+
+// A name the system can take as it is: a zero byte would end it early.
+bool IsUsableFileName(const std::string& fileName);
+
+// open() that retries when a signal interrupts it; -1 and errno on failure.
+int OpenFile(const std::string& fileName, int flags, mode_t mode = 0);
+
+// The byte count read (0 at the end), or -1 with errno set.
+long long ReadSome(int fd, char* buffer, std::size_t size);
+// 0, or the error that stopped the writing.
+int WriteAll(int fd, const char* data, std::size_t size);
+int WriteAllAt(int fd, const char* data, std::size_t size, off_t offset);
+int ReadAllAt(int fd, char* data, std::size_t size, off_t offset);
+
+TqmFileStamp StampOf(const struct stat& info);

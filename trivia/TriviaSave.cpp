@@ -1,0 +1,368 @@
+// The trivia file writer.
+#include "TriviaPosix.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <random>
+#include <sys/resource.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace {
+
+std::string Quoted(const std::string& fileName) { return "\"" + fileName + "\""; }
+
+[[noreturn]] void ThrowSaveError(const std::string& fileName, const std::string& reason)
+{
+    throw ETriviaError("Cannot save " + Quoted(fileName) + ": " + reason);
+}
+
+[[noreturn]] void ThrowErrno(const std::string& fileName, int error)
+{
+    ThrowSaveError(fileName, ErrnoText(error) + ".");
+}
+
+bool HoldsLineBreak(const std::string& text, bool lfAllowed)
+{
+    return text.find('\r') != std::string::npos || (!lfAllowed && text.find('\n') != std::string::npos);
+}
+
+// The field of q that holds a line break it cannot hold, or empty.
+std::string FieldWithLineBreak(const TqmTriviaQuestion& q)
+{
+    if (HoldsLineBreak(q.Category, false))
+        return "category";
+    if (HoldsLineBreak(q.Question, true))
+        return "question text (a CR)";
+    for (std::size_t i = 0; i < q.Answers.size(); ++i)
+        if (HoldsLineBreak(q.Answers[i], false))
+            return i == 0 ? "full answer" : "answer " + std::to_string(i + 1);
+    if (HoldsLineBreak(q.Message, false))
+        return "message";
+    return {};
+}
+
+// Why the questions cannot be written, or empty; the delimiter of every line
+// goes to delimiters when it is given.
+std::string CheckQuestions(const TqmQuestionList& questions, std::vector<char>* delimiters)
+{
+    if (questions.size() > static_cast<std::size_t>(MaxTriviaQuestions))
+        return "the set holds " + std::to_string(questions.size()) + " questions; a file holds at most " +
+               std::to_string(MaxTriviaQuestions) + ".";
+    if (delimiters)
+        delimiters->reserve(questions.size());
+    for (std::size_t i = 0; i < questions.size(); ++i) {
+        const TqmTriviaQuestion& q = *questions[i];
+        const std::string number = "question " + std::to_string(i + 1);
+        if (const std::string field = FieldWithLineBreak(q); !field.empty())
+            return number + " holds a line break in its " + field + ", which would end its line in the file.";
+        const char d = ChooseDelimiter(q);
+        if (d == 0)
+            return number + " holds every character from 33 to 255, so no delimiter is left for it.";
+        const std::size_t length = TriviaLineLength(q);
+        if (length > static_cast<std::size_t>(MaxRecordBytes))
+            return number + " makes a line of " + std::to_string(length) + " bytes; a line holds at most " +
+                   std::to_string(MaxRecordBytes) + ".";
+        if (delimiters)
+            delimiters->push_back(d);
+    }
+    return {};
+}
+
+// The bytes of the file, made block by block through one reused buffer, so
+// that saving touches little memory.
+class TqmTriviaContent {
+public:
+    TqmTriviaContent(const TqmQuestionList& questions, const std::vector<char>& delimiters, int version)
+        : questions_(questions), delimiters_(delimiters), version_(version)
+    {
+    }
+
+    std::size_t Size() const
+    {
+        std::size_t size = version_ == 2 ? TriviaHeader.size() + 2 : 0;
+        for (const auto& q : questions_)
+            size += TriviaLineLength(*q) + 2;
+        return size;
+    }
+
+    // Writes everything from the descriptor's position on; 0 or the error.
+    int WriteTo(int fd) const
+    {
+        constexpr std::size_t kBlock = 1 << 20;
+        std::string block;
+        block.reserve(kBlock + MaxLineBytes + 2);
+        if (version_ == 2) {
+            block += TriviaHeader;
+            block += "\r\n";
+        }
+        for (std::size_t i = 0; i < questions_.size(); ++i) {
+            AppendTriviaLine(block, *questions_[i], delimiters_[i]);
+            block += "\r\n";
+            if (block.size() >= kBlock) {
+                if (const int error = WriteAll(fd, block.data(), block.size()))
+                    return error;
+                block.clear();
+            }
+        }
+        return WriteAll(fd, block.data(), block.size());
+    }
+
+private:
+    const TqmQuestionList& questions_;
+    const std::vector<char>& delimiters_;
+    int version_;
+};
+
+// The folder part of a name, with its slash; empty for a name in the current folder.
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The file a chain of symbolic links leads to, so that the link stays a link
+// and its target gets the new content. A dangling link leads to the file it names.
+std::string FollowLinks(const std::string& fileName)
+{
+    std::string path = fileName;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return path;
+        std::string target(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+        if (length < 0 || static_cast<std::size_t>(length) >= target.size())
+            return path;
+        target.resize(static_cast<std::size_t>(length));
+        path = target.front() == '/' ? target : FolderOf(path) + target;
+    }
+    return path;  // the system reports the loop when the name is used
+}
+
+// Removes a file on destruction unless told to keep it.
+class TqmRemoveUnlessKept {
+public:
+    explicit TqmRemoveUnlessKept(std::string path) : path_(std::move(path)) {}
+    ~TqmRemoveUnlessKept()
+    {
+        if (!kept_)
+            ::unlink(path_.c_str());
+    }
+    TqmRemoveUnlessKept(const TqmRemoveUnlessKept&) = delete;
+    TqmRemoveUnlessKept& operator=(const TqmRemoveUnlessKept&) = delete;
+    void Keep() { kept_ = true; }
+
+private:
+    std::string path_;
+    bool kept_ = false;
+};
+
+// Creates a new file with a fresh hidden name beside target, with the mode a
+// new file gets (0666 less the umask). 0 or the error.
+int CreateFileBeside(const std::string& target, std::string& name, TqmFileDescriptor& fd)
+{
+    constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    const std::string folder = FolderOf(target);
+    // A shortened base keeps the name within the system's limit of 255 bytes.
+    const std::string base = target.substr(folder.size()).substr(0, 200);
+    std::random_device seed;
+    std::mt19937 random(seed());
+    std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = folder + "." + base + ".";
+        for (int i = 0; i < 6; ++i)
+            name += kLetters[pick(random)];
+        fd = TqmFileDescriptor(OpenFile(name, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666));
+        if (fd)
+            return 0;
+        if (errno != EEXIST)
+            return errno;
+    }
+    return EEXIST;
+}
+
+// Gives the new file the old one's owner and group where the system permits,
+// then its mode. The set-user-ID and set-group-ID bits stay only with the
+// owner and group they were set for.
+int KeepOwnerAndMode(int fd, const struct stat& old)
+{
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0)
+        ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    struct stat now {};
+    if (::fstat(fd, &now) != 0)
+        return errno;
+    mode_t mode = old.st_mode & 07777;
+    if (now.st_uid != old.st_uid)
+        mode &= ~S_ISUID;
+    if (now.st_gid != old.st_gid)
+        mode &= ~S_ISGID;
+    // After fchown, which clears the set-ID bits.
+    return ::fchmod(fd, mode) == 0 ? 0 : errno;
+}
+
+// Syncs the folder, so that a new name in it survives a power loss.
+int SyncFolder(const std::string& path)
+{
+    const std::string folder = FolderOf(path);
+    TqmFileDescriptor fd(OpenFile(folder.empty() ? "." : folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd)
+        return 0;  // a folder that cannot be read cannot be synced either; the rename stands
+    // Some file systems cannot sync a folder and say so with EINVAL.
+    return ::fsync(fd.Get()) == 0 || errno == EINVAL ? 0 : errno;
+}
+
+// Whether the file system can hold size bytes in the file: space is reserved
+// where the file system can, and estimated where it cannot. 0 or the error.
+int MakeRoomFor(int fd, off_t size, const struct stat& info)
+{
+    if (size == 0)
+        return 0;
+    if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) == 0)
+        return 0;
+    if (errno != EOPNOTSUPP && errno != ENOSYS)
+        return errno;
+    struct statvfs fs {};
+    if (::fstatvfs(fd, &fs) != 0)
+        return 0;
+    const unsigned long long held = static_cast<unsigned long long>(info.st_blocks) * 512;
+    const unsigned long long wanted = static_cast<unsigned long long>(size);
+    const unsigned long long free =
+        static_cast<unsigned long long>(::geteuid() == 0 ? fs.f_bfree : fs.f_bavail) * fs.f_frsize;
+    return wanted > held && wanted - held > free ? ENOSPC : 0;
+}
+
+int FileSizeLimitFor(off_t size)
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        static_cast<unsigned long long>(size) > limit.rlim_cur)
+        return EFBIG;
+    return 0;
+}
+
+// Overwrites the file itself, for a folder that takes no new file. Nothing
+// is written until the size limit and the free space allow the whole; the
+// bytes about to be overwritten are kept and put back on any failure. Only a
+// process killed in the middle of the writing can leave the file damaged.
+TqmFileStamp SaveInPlace(const std::string& fileName, const std::string& target, const TqmTriviaContent& content)
+{
+    // Read and write: the bytes about to be overwritten are read first.
+    TqmFileDescriptor fd(OpenFile(target, O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd)
+        ThrowErrno(fileName, errno);
+    struct stat info {};
+    if (::fstat(fd.Get(), &info) != 0)
+        ThrowErrno(fileName, errno);
+    if (!S_ISREG(info.st_mode))
+        ThrowSaveError(fileName, "it is not a regular file.");
+    if (const int flags = ::fcntl(fd.Get(), F_GETFL); flags >= 0)
+        ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK);
+    const off_t newSize = static_cast<off_t>(content.Size());
+    const off_t oldSize = info.st_size;
+    if (const int error = FileSizeLimitFor(newSize))
+        ThrowErrno(fileName, error);
+    if (const int error = MakeRoomFor(fd.Get(), newSize, info))
+        ThrowErrno(fileName, error);
+    std::string old(static_cast<std::size_t>(std::min(newSize, oldSize)), '\0');
+    if (const int error = ReadAllAt(fd.Get(), old.data(), old.size(), 0))
+        ThrowErrno(fileName, error);
+
+    int error = content.WriteTo(fd.Get());
+    if (!error && ::fsync(fd.Get()) != 0)
+        error = errno;
+    if (!error && newSize < oldSize && ::ftruncate(fd.Get(), newSize) != 0)
+        error = errno;
+    if (error) {
+        const bool restored = WriteAllAt(fd.Get(), old.data(), old.size(), 0) == 0 &&
+                              (newSize <= oldSize || ::ftruncate(fd.Get(), oldSize) == 0) && ::fsync(fd.Get()) == 0;
+        ThrowSaveError(fileName, ErrnoText(error) + (restored ? "." : "; the file could not be put back as it was."));
+    }
+    // The new content is whole; the sync makes the shortening last.
+    if (::fsync(fd.Get()) != 0 || ::fstat(fd.Get(), &info) != 0)
+        ThrowErrno(fileName, errno);
+    return StampOf(info);
+}
+
+// Writes a new file beside the target and renames it over the target once
+// it is whole and synced.
+TqmFileStamp SaveByRename(const std::string& fileName, const std::string& target, TqmFileDescriptor fd,
+                          const std::string& tempName, const struct stat* old, const TqmTriviaContent& content)
+{
+    TqmRemoveUnlessKept temp(tempName);
+    if (const int error = content.WriteTo(fd.Get()))
+        ThrowErrno(fileName, error);
+    if (old) {
+        if (const int error = KeepOwnerAndMode(fd.Get(), *old))
+            ThrowErrno(fileName, error);
+    }
+    struct stat info {};
+    if (::fsync(fd.Get()) != 0 || ::fstat(fd.Get(), &info) != 0)
+        ThrowErrno(fileName, errno);
+    if (const int error = fd.Close())
+        ThrowErrno(fileName, error);
+    if (::rename(tempName.c_str(), target.c_str()) != 0)
+        ThrowErrno(fileName, errno);
+    temp.Keep();
+    if (const int error = SyncFolder(target))
+        ThrowErrno(fileName, error);
+    return StampOf(info);
+}
+
+} // namespace
+
+std::string TriviaSaveRefusal(const TqmQuestionList& questions)
+{
+    return CheckQuestions(questions, nullptr);
+}
+
+namespace {
+
+TqmFileStamp WriteTrivia(const TqmQuestionList& questions, const std::string& fileName)
+{
+    const int version = FormatVersion(questions);
+    if (version == 0)
+        return FileStampOf(fileName);
+    std::vector<char> delimiters;
+    if (const std::string reason = CheckQuestions(questions, &delimiters); !reason.empty())
+        ThrowSaveError(fileName, reason);
+    if (!IsUsableFileName(fileName))
+        ThrowSaveError(fileName, "a file name cannot hold a zero byte.");
+
+    const std::string target = FollowLinks(fileName);
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (!exists && errno != ENOENT)
+        ThrowErrno(fileName, errno);
+    if (exists && !S_ISREG(old.st_mode))
+        ThrowSaveError(fileName, "it is not a regular file.");
+
+    const TqmTriviaContent content(questions, delimiters, version);
+    // A write past the file size limit must fail with EFBIG, not end the program.
+    const TqmSignalIgnored ignoreSizeSignal(SIGXFSZ);
+    std::string tempName;
+    TqmFileDescriptor fd;
+    if (const int error = CreateFileBeside(target, tempName, fd)) {
+        if (exists && (error == EACCES || error == EPERM))
+            return SaveInPlace(fileName, target, content);
+        ThrowErrno(fileName, error);
+    }
+    return SaveByRename(fileName, target, std::move(fd), tempName, exists ? &old : nullptr, content);
+}
+
+} // namespace
+
+TqmFileStamp SaveTrivia(const TqmQuestionList& questions, const std::string& fileName)
+{
+    try {
+        return WriteTrivia(questions, fileName);
+    } catch (const std::bad_alloc&) {
+        // No file is left damaged: the buffers are taken before the writing
+        // starts, and an unfinished new file is removed.
+        ThrowSaveError(fileName, "there is not enough memory to save it.");
+    }
+}
