@@ -66,8 +66,15 @@ std::string IncompleteLoadText(const std::string& path, int count, const std::st
     return text;
 }
 
+// The file exists but nothing was read from it; the list is as it was.
+bool NotOpened(const TqmLoadResult& result) { return result.existed && !result.opened; }
+
 // A missing file is no error; only an existing file left unread in part is.
-bool ReadInPart(const TqmLoadResult& result) { return result.existed && !result.complete; }
+bool ReadInPart(const TqmLoadResult& result) { return result.existed && result.opened && !result.complete; }
+
+std::string UnreadText(const std::string& path, const std::string& problem) {
+    return "Could not read \"" + path + "\"" + (problem.empty() ? "." : ": " + problem);
+}
 
 // Questions examined by a search, in order; empty when first is past last.
 struct TSearchRange {
@@ -289,12 +296,15 @@ void TTriviaDocument::Load1Click() {
     {
         TWaitCursor wait(view_);
         result = LoadTrivia(Questions, *path, false);
-        if (result.existed) ShowQuestion(result.firstNew);
-        Modified = false;
-        // A set read only in part stays untitled, so that Save cannot overwrite the whole file.
-        FileName = ReadInPart(result) ? std::string() : *path;
-        UpdateCaption();
+        if (!NotOpened(result)) {
+            if (result.existed) ShowQuestion(result.firstNew);
+            Modified = false;
+            // A set read only in part stays untitled, so that Save cannot overwrite the whole file.
+            FileName = ReadInPart(result) ? std::string() : *path;
+            UpdateCaption();
+        }
     }
+    if (NotOpened(result)) view_.ShowError(UnreadText(*path, result.problem));
     if (ReadInPart(result)) {
         view_.ShowError(IncompleteLoadText(*path, static_cast<int>(Questions.size()), result.problem));
     }
@@ -313,10 +323,13 @@ void TTriviaDocument::Append1Click() {
         // Keeps the edits of the current question; showing the appended one replaces the fields.
         CommitCurrent();
         result = LoadTrivia(Questions, *path, true);
-        if (result.existed) ShowQuestion(result.firstNew);
-        Modified = true;
-        UpdateCaption();
+        if (!NotOpened(result)) {
+            if (result.existed) ShowQuestion(result.firstNew);
+            Modified = true;
+            UpdateCaption();
+        }
     }
+    if (NotOpened(result)) view_.ShowError(UnreadText(*path, result.problem));
     if (ReadInPart(result)) {
         const int read = static_cast<int>(Questions.size()) - result.firstNew;
         view_.ShowError(IncompleteLoadText(*path, read, result.problem));

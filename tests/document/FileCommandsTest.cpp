@@ -144,19 +144,18 @@ TEST_F(FileCommandsTest, LoadReadInPartLeavesTheSetUntitledAndSaysWhy) {
     EXPECT_EQ(view.waitDepthAtError, std::vector<int>{0});
 }
 
-TEST_F(FileCommandsTest, LoadOfAFileThatCannotBeReadSaysSo) {
-    // A socket exists as a file yet cannot be opened for reading.
+TEST_F(FileCommandsTest, LoadOfAFileThatCannotBeReadSaysSoAndChangesNothing) {
+    // A socket exists by name yet is no file to read.
     const std::string path = dir / "socket";
     ASSERT_TRUE(MakeSocketFile(path));
     FillTexts({"Old"});
     doc.FileName = "/sets/old.txt";
     view.openAnswers = {path};
     doc.Load1Click();
-    EXPECT_TRUE(doc.Questions.empty());
-    EXPECT_TRUE(doc.FileName.empty());
+    EXPECT_EQ(doc.Questions.size(), 1u);
+    EXPECT_EQ(doc.FileName, "/sets/old.txt");
     ASSERT_EQ(view.errors.size(), 1u);
-    EXPECT_EQ(view.errors[0].rfind("Could not read all of \"" + path + "\": 0 questions were read.", 0), 0u)
-        << view.errors[0];
+    EXPECT_EQ(view.errors[0], "Could not read \"" + path + "\": It is not a regular file.");
 }
 
 // ---- Append ----
