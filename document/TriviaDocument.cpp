@@ -51,29 +51,62 @@ std::string JoinNonBlankLines(const std::vector<std::string>& lines) {
     return joined;
 }
 
-// A space, then the name without its folder.
-std::string TitleOf(const std::string& path) {
+// The name without its folder.
+std::string NamePart(const std::string& path) {
     const std::size_t slash = path.rfind('/');
-    std::string title = " ";
-    title.append(path, slash == std::string::npos ? 0 : slash + 1);
-    return title;
+    return path.substr(slash == std::string::npos ? 0 : slash + 1);
 }
 
-std::string IncompleteLoadText(const std::string& path, int count, const std::string& problem) {
-    std::string text = "Could not read all of \"" + path + "\": ";
-    text += count == 1 ? "1 question was read." : std::to_string(count) + " questions were read.";
-    if (!problem.empty()) text += " " + problem;
+std::string TitleOf(const std::string& path) { return " " + NamePart(path); }
+
+std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+
+// "lines 2, 5" or "line 2"; a "..." when there are more than the numbers given.
+std::string LineNumbers(const std::vector<std::size_t>& lines, std::size_t count) {
+    std::string text = lines.size() == 1 ? "line " : "lines ";
+    for (std::size_t i = 0; i < lines.size(); ++i) text += (i > 0 ? ", " : "") + std::to_string(lines[i]);
+    if (count > lines.size()) text += ", ...";
     return text;
+}
+
+std::string CutLinesText(const TqmLoadResult& result) {
+    const std::string longer = " longer than " + std::to_string(MaxLineBytes) + " bytes and ";
+    const std::string first = result.cutLines.empty() ? "" : std::to_string(result.cutLines.front());
+    if (result.cutLineCount == 1) return "Line " + first + " is" + longer + "was cut.";
+    return std::to_string(result.cutLineCount) + " lines are" + longer + "were cut; the first is line " + first + ".";
+}
+
+std::string IncompleteLoadText(const std::string& path, int count, const TqmLoadResult& result) {
+    std::string text = "Could not read all of " + Quoted(path) + ": ";
+    text += count == 1 ? "1 question was read." : std::to_string(count) + " questions were read.";
+    if (!result.complete && !result.problem.empty()) text += " " + result.problem;
+    if (result.cutLineCount > 0) text += " " + CutLinesText(result);
+    return text;
+}
+
+std::string UnreadText(const std::string& path, const std::string& problem) {
+    return "Could not read " + Quoted(path) + (problem.empty() ? "." : ": " + problem);
+}
+
+std::string SkippedLinesText(const std::string& path, const TqmLoadResult& result) {
+    const bool one = result.skippedLineCount == 1;
+    return std::to_string(result.skippedLineCount) + (one ? " non-empty line of " : " non-empty lines of ") +
+           Quoted(path) + (one ? " is not a question (" : " are not questions (") +
+           LineNumbers(result.skippedLines, result.skippedLineCount) +
+           (one ? "); it was" : "); they were") + " left out and will not be written back when the set is saved.";
+}
+
+std::string ChangedOnDiskText(const std::string& path) {
+    return "'" + NamePart(path) + "' has been changed by another program since it was loaded. Overwrite it?";
 }
 
 // The file exists but nothing was read from it; the list is as it was.
 bool NotOpened(const TqmLoadResult& result) { return result.existed && !result.opened; }
 
-// A missing file is no error; only an existing file left unread in part is.
-bool ReadInPart(const TqmLoadResult& result) { return result.existed && result.opened && !result.complete; }
-
-std::string UnreadText(const std::string& path, const std::string& problem) {
-    return "Could not read \"" + path + "\"" + (problem.empty() ? "." : ": " + problem);
+// A set that is less than its file: read in part, or lines cut by the reader.
+// A missing file is no error.
+bool ReadInPart(const TqmLoadResult& result) {
+    return result.existed && (!result.complete || result.cutLineCount > 0);
 }
 
 // Questions examined by a search, in order; empty when first is past last.
@@ -223,9 +256,18 @@ void TTriviaDocument::PreviousQuestion() {
     ShowQuestion(CurrentIndex() - 1);
 }
 
+bool TTriviaDocument::IsFull() const {
+    // The reader reads no more back.
+    return Questions.size() >= static_cast<std::size_t>(MaxTriviaQuestions);
+}
+
 void TTriviaDocument::InsertQuestion() {
     if (Busy) return;
     CommitCurrent();
+    if (IsFull()) {
+        view_.Beep();
+        return;
+    }
     const int current = CurrentIndex();
     auto fresh = std::make_unique<TqmTriviaQuestion>();
     if (Questions.empty()) {
@@ -240,6 +282,10 @@ void TTriviaDocument::InsertQuestion() {
 void TTriviaDocument::AppendQuestion() {
     if (Busy) return;
     CommitCurrent();
+    if (IsFull()) {
+        view_.Beep();
+        return;
+    }
     Questions.push_back(std::make_unique<TqmTriviaQuestion>());
     ShowQuestion(static_cast<int>(Questions.size()) - 1);
 }
@@ -284,6 +330,7 @@ void TTriviaDocument::New1Click() {
     if (!ConfirmUnsaved()) return;
     FreeQuestions();
     FileName.clear();
+    FileStamp = {};
     Modified = false;
     ShowQuestion(0);
 }
@@ -299,15 +346,14 @@ void TTriviaDocument::Load1Click() {
         if (!NotOpened(result)) {
             if (result.existed) ShowQuestion(result.firstNew);
             Modified = false;
-            // A set read only in part stays untitled, so that Save cannot overwrite the whole file.
-            FileName = ReadInPart(result) ? std::string() : *path;
+            // A set that is less than its file stays untitled, so that Save cannot overwrite the file with less.
+            const bool whole = !ReadInPart(result);
+            FileName = whole ? *path : std::string();
+            FileStamp = whole ? result.stamp : TqmFileStamp();
             UpdateCaption();
         }
     }
-    if (NotOpened(result)) view_.ShowError(UnreadText(*path, result.problem));
-    if (ReadInPart(result)) {
-        view_.ShowError(IncompleteLoadText(*path, static_cast<int>(Questions.size()), result.problem));
-    }
+    ReportLoad(*path, result, static_cast<int>(Questions.size()));
 }
 
 void TTriviaDocument::Append1Click() {
@@ -318,22 +364,39 @@ void TTriviaDocument::Append1Click() {
     const std::optional<std::string> path = view_.RunOpenDialog(" Append trivia file");
     if (!path) return;
     TqmLoadResult result;
+    int appended = 0;
     {
         TWaitCursor wait(view_);
-        // Keeps the edits of the current question; showing the appended one replaces the fields.
-        CommitCurrent();
         result = LoadTrivia(Questions, *path, true);
         if (!NotOpened(result)) {
-            if (result.existed) ShowQuestion(result.firstNew);
+            appended = static_cast<int>(Questions.size()) - result.firstNew;
+            // Keeps the edits of the current question, which the appended ones follow;
+            // showing the first appended one then replaces the fields.
+            CommitCurrent();
+            if (result.existed) ShowQuestion(static_cast<int>(Questions.size()) - appended);
             Modified = true;
             UpdateCaption();
         }
     }
-    if (NotOpened(result)) view_.ShowError(UnreadText(*path, result.problem));
-    if (ReadInPart(result)) {
-        const int read = static_cast<int>(Questions.size()) - result.firstNew;
-        view_.ShowError(IncompleteLoadText(*path, read, result.problem));
+    ReportLoad(*path, result, appended);
+}
+
+// Once the window shows the outcome: an error when the set lacks part of the file,
+// else a word about the lines that made no question.
+void TTriviaDocument::ReportLoad(const std::string& path, const TqmLoadResult& result, int read) {
+    if (NotOpened(result)) {
+        view_.ShowError(UnreadText(path, result.problem));
+    } else if (ReadInPart(result)) {
+        view_.ShowError(IncompleteLoadText(path, read, result));
+    } else if (result.existed && result.skippedLineCount > 0) {
+        view_.ShowInformation(SkippedLinesText(path, result));
     }
+}
+
+// A file deleted since is no reason to ask.
+bool TTriviaDocument::ChangedOnDisk() const {
+    const TqmFileStamp now = FileStampOf(FileName);
+    return now.exists && now != FileStamp;
 }
 
 void TTriviaDocument::Save1Click() {
@@ -342,10 +405,11 @@ void TTriviaDocument::Save1Click() {
         Saveas1Click();
         return;
     }
+    if (ChangedOnDisk() && !view_.Confirm(ChangedOnDiskText(FileName))) return;
     try {
         TWaitCursor wait(view_);
         CommitCurrent();
-        SaveTrivia(Questions, FileName);
+        FileStamp = SaveTrivia(Questions, FileName);
         Modified = false;
     } catch (const ETriviaError& error) {
         view_.ShowError(error.what());
@@ -359,7 +423,7 @@ void TTriviaDocument::Saveas1Click() {
     try {
         TWaitCursor wait(view_);
         CommitCurrent();
-        SaveTrivia(Questions, *path);
+        FileStamp = SaveTrivia(Questions, *path);
         FileName = *path;
         Modified = false;
         ShowQuestion(CurrentIndex());

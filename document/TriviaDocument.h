@@ -75,6 +75,8 @@ public:
     TqmTriviaQuestion EditBuffer;
     int StoredIndex = 0;
     std::string FileName;
+    // The file named FileName as this document last read or wrote it.
+    TqmFileStamp FileStamp;
     std::string FindText;
     bool FindInCategory = false;
     bool FindInQuestion = true;
@@ -84,6 +86,10 @@ public:
     bool Busy = false;
 
 private:
+    bool IsFull() const;
+    bool ChangedOnDisk() const;
+    void ReportLoad(const std::string& path, const TqmLoadResult& result, int read);
+
     ITriviaView& view_;
     TqmTriviaQuestion& clip_;
 };

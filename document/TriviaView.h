@@ -46,6 +46,8 @@ public:
     // The "Confirm" box; true only when the user chose OK.
     virtual bool Confirm(const std::string& text) = 0;
     virtual void ShowError(const std::string& text) = 0;
+    // An information box: something the user should know that is no error.
+    virtual void ShowInformation(const std::string& text) = 0;
     virtual void Beep() = 0;
     virtual void BeginWait() = 0;
     virtual void EndWait() = 0;

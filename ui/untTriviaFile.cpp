@@ -414,6 +414,12 @@ void TfrmTriviaFile::ShowError(const std::string& text)
                           QMessageBox::Ok);
 }
 
+void TfrmTriviaFile::ShowInformation(const std::string& text)
+{
+    QMessageBox::information(this, QStringLiteral("Quembar Trivia Editor"), BytesToFileName(text),
+                             QMessageBox::Ok);
+}
+
 void TfrmTriviaFile::Beep()
 {
     QApplication::beep();

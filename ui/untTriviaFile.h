@@ -51,6 +51,7 @@ public:
     bool FieldsVisible() const override;
     bool Confirm(const std::string& text) override;
     void ShowError(const std::string& text) override;
+    void ShowInformation(const std::string& text) override;
     void Beep() override;
     void BeginWait() override;
     void EndWait() override;

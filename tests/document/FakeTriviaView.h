@@ -45,6 +45,11 @@ public:
         errors.push_back(text);
         waitDepthAtError.push_back(waitDepth);
     }
+    void ShowInformation(const std::string& text) override {
+        informations.push_back(text);
+        headingAtInformation.push_back(heading);
+        waitDepthAtInformation.push_back(waitDepth);
+    }
     void Beep() override { ++beeps; }
     void BeginWait() override { ++waitDepth; ++waitCount; }
     void EndWait() override { --waitDepth; }
@@ -82,8 +87,9 @@ public:
     std::deque<std::optional<int>> gotoAnswers;
 
     // What was asked.
-    std::vector<std::string> confirmTexts, errors, openTitles, saveTitles, reports;
-    std::vector<int> waitDepthAtError;
+    std::vector<std::string> confirmTexts, errors, informations, openTitles, saveTitles, reports;
+    std::vector<std::string> headingAtInformation;
+    std::vector<int> waitDepthAtError, waitDepthAtInformation;
     std::vector<TFindSettings> findShown;
     std::vector<TGotoCall> gotoCalls;
     int beeps = 0;

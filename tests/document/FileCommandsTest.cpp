@@ -1,8 +1,13 @@
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <functional>
+#include <tuple>
 
 #include "DocumentFixture.h"
 
@@ -158,6 +163,155 @@ TEST_F(FileCommandsTest, LoadOfAFileThatCannotBeReadSaysSoAndChangesNothing) {
     EXPECT_EQ(view.errors[0], "Could not read \"" + path + "\": It is not a regular file.");
 }
 
+// What LoadTrivia says of a name, read into a list of its own.
+TqmLoadResult LoadResultOf(const std::string& path) {
+    TqmQuestionList scratch;
+    return LoadTrivia(scratch, path, false);
+}
+
+// Something that exists by a name yet is no file to read questions from.
+struct UnreadableCase {
+    const char* name;
+    std::function<std::string(const TTempDir&)> make;  // returns the path
+};
+
+void PrintTo(const UnreadableCase& c, std::ostream* os) { *os << c.name; }
+
+const UnreadableCase UnreadableCases[] = {
+    {"Directory", [](const TTempDir& dir) {
+         std::filesystem::create_directory(dir / "folder");
+         return dir / "folder";
+     }},
+    {"Socket", [](const TTempDir& dir) { return MakeSocketFile(dir / "socket") ? dir / "socket" : ""; }},
+    {"FifoWithoutWriter", [](const TTempDir& dir) { return mkfifo((dir / "fifo").c_str(), 0600) == 0 ? dir / "fifo" : ""; }},
+    {"CharacterDevice", [](const TTempDir&) { return std::string("/dev/null"); }},
+};
+
+class UnreadableLoadTest : public FileCommandsTest,
+                           public ::testing::WithParamInterface<std::tuple<UnreadableCase, bool>> {};
+
+TEST_P(UnreadableLoadTest, SaysWhyAndChangesNothingElse) {
+    const auto& [source, append] = GetParam();
+    const std::string path = source.make(dir);
+    ASSERT_FALSE(path.empty());
+    doc.FileName = "/sets/old.txt";
+    FillTexts({"Old"});
+    TypeQuestion({"typed"});
+    view.confirmAnswers = {true};
+    view.openAnswers = {path};
+    append ? doc.Append1Click() : doc.Load1Click();
+    const TqmLoadResult result = LoadResultOf(path);
+    ASSERT_FALSE(result.problem.empty());
+    EXPECT_EQ(view.errors, Strings{"Could not read \"" + path + "\": " + result.problem});
+    EXPECT_EQ(view.waitDepthAtError, std::vector<int>{0});
+    EXPECT_EQ(StoredTexts(), Strings{"Old"});
+    EXPECT_EQ(ShownText(), "typed");
+    EXPECT_EQ(doc.FileName, "/sets/old.txt");
+    EXPECT_EQ(view.title, " old.txt");
+    EXPECT_TRUE(doc.Modified);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, UnreadableLoadTest,
+                         ::testing::Combine(::testing::ValuesIn(UnreadableCases), ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "Append" : "Load");
+                         });
+
+// Lines of over MaxLineBytes: the reader cuts them, so the set is less than the file.
+std::string FileWithLongLines(const std::vector<int>& longLines, int lineCount) {
+    std::string bytes;
+    for (int line = 1; line <= lineCount; ++line) {
+        const bool isLong = std::find(longLines.begin(), longLines.end(), line) != longLines.end();
+        bytes += "/c/a//" + (isLong ? std::string(3000, 'x') : "q" + std::to_string(line)) + "\r\n";
+    }
+    return bytes;
+}
+
+TEST_F(FileCommandsTest, LoadWithCutLinesLeavesTheSetUntitledAndNamesTheFirst) {
+    const std::string path = dir / "long.txt";
+    WriteBytes(path, FileWithLongLines({3, 5}, 6));
+    FillTexts({"Old"});
+    doc.FileName = "/sets/old.txt";
+    view.openAnswers = {path};
+    doc.Load1Click();
+    EXPECT_GE(doc.Questions.size(), 4u);
+    EXPECT_TRUE(doc.FileName.empty());
+    EXPECT_EQ(view.title, " untitled");
+    EXPECT_FALSE(doc.Modified);
+    ASSERT_EQ(view.errors.size(), 1u);
+    EXPECT_EQ(view.errors[0].rfind("Could not read all of \"" + path + "\": ", 0), 0u) << view.errors[0];
+    EXPECT_NE(view.errors[0].find(" 2 lines are longer than 2048 bytes and were cut; the first is line 3."),
+              std::string::npos) << view.errors[0];
+    EXPECT_TRUE(view.informations.empty());
+    // Save asks for a name instead of writing less over the file.
+    const std::string before = ReadBytes(path);
+    view.saveAnswers = {std::nullopt};
+    doc.Save1Click();
+    EXPECT_EQ(view.saveTitles, Strings{" Save trivia file"});
+    EXPECT_EQ(ReadBytes(path), before);
+}
+
+TEST_F(FileCommandsTest, AppendWithACutLineKeepsTheNameAndNamesTheLine) {
+    const std::string path = dir / "long.txt";
+    WriteBytes(path, FileWithLongLines({2}, 2));
+    FillTexts({"A"});
+    doc.FileName = "/sets/base.txt";
+    view.openAnswers = {path};
+    doc.Append1Click();
+    EXPECT_EQ(doc.FileName, "/sets/base.txt");
+    EXPECT_TRUE(doc.Modified);
+    ASSERT_EQ(view.errors.size(), 1u);
+    EXPECT_EQ(view.errors[0].rfind("Could not read all of \"" + path + "\": ", 0), 0u) << view.errors[0];
+    EXPECT_NE(view.errors[0].find(" Line 2 is longer than 2048 bytes and was cut."), std::string::npos)
+        << view.errors[0];
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const std::string& line : lines) bytes += line + "\r\n";
+    return bytes;
+}
+
+struct SkippedCase {
+    const char* name;
+    std::string bytes;  // two questions and some lines that are none
+    std::string before, after;  // the text around the quoted path
+};
+
+void PrintTo(const SkippedCase& c, std::ostream* os) { *os << c.name; }
+
+const std::string Left1 = "; it was left out and will not be written back when the set is saved.";
+const std::string LeftMany = "; they were left out and will not be written back when the set is saved.";
+
+const SkippedCase SkippedCases[] = {
+    {"OneLine", Lines({"/c/a//one", "junk", "/c/a//two"}),
+     "1 non-empty line of ", " is not a question (line 2)" + Left1},
+    {"EmptyLinesNotCounted", Lines({"/c/a//one", "junk", "", "/c/a//two", "/c/a//"}),
+     "2 non-empty lines of ", " are not questions (lines 2, 5)" + LeftMany},
+    {"FirstTenNamed", Lines({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "/c/a//one", "/c/a//two"}),
+     "12 non-empty lines of ", " are not questions (lines 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, ...)" + LeftMany},
+};
+
+class SkippedLinesTest : public FileCommandsTest, public ::testing::WithParamInterface<SkippedCase> {};
+
+TEST_P(SkippedLinesTest, LoadSaysSoOnceAfterShowingTheSetAndKeepsTheName) {
+    const SkippedCase& c = GetParam();
+    const std::string path = dir / "mixed.txt";
+    WriteBytes(path, c.bytes);
+    view.openAnswers = {path};
+    doc.Load1Click();
+    EXPECT_EQ(view.informations, Strings{c.before + "\"" + path + "\"" + c.after});
+    EXPECT_EQ(view.headingAtInformation, Strings{" question 1 of 2 "});
+    EXPECT_EQ(view.waitDepthAtInformation, std::vector<int>{0});
+    EXPECT_EQ(doc.FileName, path);
+    EXPECT_FALSE(doc.Modified);
+    EXPECT_TRUE(view.errors.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SkippedLinesTest, ::testing::ValuesIn(SkippedCases),
+                         [](const auto& info) { return info.param.name; });
+
 // ---- Append ----
 
 TEST_F(FileCommandsTest, AppendIntoAnEmptySetActsAsLoad) {
@@ -267,6 +421,82 @@ TEST_F(FileCommandsTest, SaveWritesToTheCurrentName) {
     EXPECT_FALSE(doc.Modified);
     EXPECT_EQ(ReadBytes(path), "/cat/answer//One edited?\r\n");
     EXPECT_EQ(view.waitCount, 2);
+}
+
+// What another program does to the file between the load and the save.
+struct DiskChange {
+    const char* name;
+    std::function<void(const std::string&)> change;
+    bool asks;
+};
+
+void PrintTo(const DiskChange& c, std::ostream* os) { *os << c.name; }
+
+const DiskChange DiskChanges[] = {
+    {"Unchanged", [](const std::string&) {}, false},
+    {"RewrittenInPlace", [](const std::string& path) { WriteBytes(path, PlainFile({"Theirs?", "More?"})); }, true},
+    {"ReplacedBySameBytesAndTime",
+     [](const std::string& path) {
+         const std::string fresh = path + ".new";
+         WriteBytes(fresh, ReadBytes(path));
+         std::filesystem::last_write_time(fresh, std::filesystem::last_write_time(path));
+         std::filesystem::rename(fresh, path);
+     },
+     true},
+    {"OnlyTouched",
+     [](const std::string& path) {
+         std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(1));
+     },
+     true},
+    {"Deleted", [](const std::string& path) { std::filesystem::remove(path); }, false},
+};
+
+class ChangedOnDiskTest : public FileCommandsTest, public ::testing::WithParamInterface<DiskChange> {};
+
+TEST_P(ChangedOnDiskTest, SaveAsksBeforeOverwritingAFileChangedSinceItWasRead) {
+    const std::string path = dir / "quiz.txt";
+    WriteBytes(path, PlainFile({"One?"}));
+    view.openAnswers = {path};
+    doc.Load1Click();
+    TypeQuestion({"Mine?"});
+    GetParam().change(path);
+    if (GetParam().asks) {
+        const std::string theirs = ReadBytes(path);
+        view.confirmAnswers = {false, true};
+        doc.Save1Click();
+        EXPECT_EQ(ReadBytes(path), theirs);
+        EXPECT_TRUE(doc.Modified);
+        EXPECT_EQ(view.waitCount, 1);  // the load's only
+        doc.Save1Click();
+        EXPECT_EQ(view.confirmTexts,
+                  Strings(2, "'quiz.txt' has been changed by another program since it was loaded. Overwrite it?"));
+    } else {
+        doc.Save1Click();
+        EXPECT_TRUE(view.confirmTexts.empty());
+    }
+    EXPECT_EQ(ReadBytes(path), PlainFile({"Mine?"}));
+    EXPECT_FALSE(doc.Modified);
+    // The file as this window wrote it: no question the next time.
+    TypeQuestion({"Mine again?"});
+    doc.Save1Click();
+    EXPECT_EQ(ReadBytes(path), PlainFile({"Mine again?"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, ChangedOnDiskTest, ::testing::ValuesIn(DiskChanges),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(FileCommandsTest, SaveAfterSaveAsComparesWithTheFileItWrote) {
+    FillTexts({"A"});
+    const std::string path = dir / "out.txt";
+    view.saveAnswers = {path};
+    doc.Saveas1Click();
+    WriteBytes(path, PlainFile({"Theirs?", "More?"}));
+    TypeQuestion({"A edited"});
+    view.confirmAnswers = {false};
+    doc.Save1Click();
+    EXPECT_EQ(view.confirmTexts.size(), 1u);
+    EXPECT_EQ(ReadBytes(path), PlainFile({"Theirs?", "More?"}));
+    EXPECT_TRUE(doc.Modified);
 }
 
 TEST_F(FileCommandsTest, SaveOfAnEmptySetDoesNothing) {

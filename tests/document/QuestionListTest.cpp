@@ -231,6 +231,18 @@ TEST_F(DocumentTest, ANewQuestionMadeValidStays) {
     EXPECT_EQ(ShownText(), "B");
 }
 
+// The reader reads no more than MaxTriviaQuestions back.
+TEST_F(DocumentTest, InsertAndAppendBeepOnAFullSet) {
+    FillTexts(Strings(MaxTriviaQuestions, "Q"), 7);
+    TypeQuestion({"edited"});
+    doc.InsertQuestion();
+    doc.AppendQuestion();
+    EXPECT_EQ(view.beeps, 2);
+    EXPECT_EQ(doc.Questions.size(), static_cast<std::size_t>(MaxTriviaQuestions));
+    EXPECT_EQ(doc.CurrentIndex(), 7);
+    EXPECT_EQ(doc.Questions[7]->Question, "edited");  // committed as the commands do
+}
+
 // ---- Delete ----
 
 struct DeleteCase {
