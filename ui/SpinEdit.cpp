@@ -52,6 +52,18 @@ void TSpinEdit::fixup(QString& input) const
         input = QString::number(std::clamp(number, minimum(), maximum()));
 }
 
+void TSpinEdit::focusOutEvent(QFocusEvent* event)
+{
+    // QSpinBox would put the last valid value back, so that clicking "go"
+    // after "-" would not read as Enter does.
+    const QString typed = lineEdit()->text();
+    bool isInteger = false;
+    typed.toInt(&isInteger);
+    QSpinBox::focusOutEvent(event);
+    if (!isInteger)
+        lineEdit()->setText(typed);
+}
+
 void TSpinEdit::keyPressEvent(QKeyEvent* event)
 {
     const QString text = event->text();

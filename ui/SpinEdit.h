@@ -1,6 +1,7 @@
 // An integer field with up and down buttons whose typing is free within the
 // characters of a number: bounds apply to stepping, to values set by the
-// program and to a typed value once the field loses the focus.
+// program and to a typed value once the field loses the focus. A text that is
+// no integer stays as it is; it reads as the lower bound.
 #pragma once
 
 #include <QSpinBox>
@@ -21,6 +22,7 @@ protected:
     QValidator::State validate(QString& input, int& pos) const override;
     void fixup(QString& input) const override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     bool IsNumberCharacter(QChar c) const;

@@ -9,12 +9,27 @@
 
 namespace {
 
-class TLatin1Validator : public QValidator {
+// A field of one line holds no line break: each pasted or dropped CR LF, CR
+// or LF becomes one space, as in single-line fields elsewhere.
+void BreaksToSpaces(QString& input, int& pos)
+{
+    for (qsizetype i = 0; i < input.size(); ++i) {
+        if (input[i] != u'\r' && input[i] != u'\n')
+            continue;
+        const bool pair = input[i] == u'\r' && i + 1 < input.size() && input[i + 1] == u'\n';
+        input.replace(i, pair ? 2 : 1, QStringLiteral(" "));
+        if (pair && pos > i + 1)
+            --pos;
+    }
+}
+
+class TOneLineValidator : public QValidator {
 public:
     using QValidator::QValidator;
 
-    State validate(QString& input, int&) const override
+    State validate(QString& input, int& pos) const override
     {
+        BreaksToSpaces(input, pos);
         if (IsLatin1(input))
             return Acceptable;
         QApplication::beep();
@@ -27,7 +42,7 @@ public:
 QLineEdit* MakeByteLineEdit(QWidget* parent)
 {
     auto* edit = new QLineEdit(parent);
-    edit->setValidator(new TLatin1Validator(edit));
+    edit->setValidator(new TOneLineValidator(edit));
     return edit;
 }
 

@@ -5,7 +5,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-// A one-line field; anything else typed or pasted is refused with a beep.
+// A one-line field; anything else typed or pasted is refused with a beep, and
+// a line break pasted or dropped becomes a space.
 QLineEdit* MakeByteLineEdit(QWidget* parent);
 
 // A multi-line field with the same rule.

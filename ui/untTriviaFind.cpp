@@ -48,8 +48,12 @@ TfrmTriviaFind::TfrmTriviaFind(QWidget* parent)
     setTabOrder(CheckBox1, CheckBox2);
     setTabOrder(CheckBox2, CheckBox3);
     setTabOrder(CheckBox3, CheckBox4);
-    setTabOrder(CheckBox4, radioItems_->button(0));
-    setTabOrder(radioItems_->button(0), Button1);
+    QWidget* previous = CheckBox4;
+    for (QAbstractButton* item : radioItems_->buttons()) {
+        setTabOrder(previous, item);
+        previous = item;
+    }
+    setTabOrder(previous, Button1);
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
     new TKeyPreview(*this, [this](QKeyEvent& event) { return FormKeyDown(event); });
     Edit1->setFocus();
@@ -73,6 +77,15 @@ void TfrmTriviaFind::MakeRadioItems()
         item->setGeometry(8, 18 + i * itemHeight, 209, itemHeight);
         radioItems_->addButton(item, i);
     }
+    connect(radioItems_, &QButtonGroup::buttonToggled, this, &TfrmTriviaFind::SetRadioTabStop);
+}
+
+// The group is one stop in the tab order, on its checked item; the arrow keys
+// move within it.
+void TfrmTriviaFind::SetRadioTabStop()
+{
+    for (QAbstractButton* item : radioItems_->buttons())
+        item->setFocusPolicy(item->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void TfrmTriviaFind::SetOptions(const TFindSettings& settings)

@@ -34,6 +34,7 @@ public:
 private:
     QCheckBox* MakeCheckBox(const QString& caption, int top, int width);
     void MakeRadioItems();
+    void SetRadioTabStop();
     bool FormKeyDown(QKeyEvent& event);
     bool ToggleByCtrlKey(int key);
     QButtonGroup* radioItems_;

@@ -3,6 +3,8 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -78,6 +80,7 @@ struct GotoCase {
     bool clickGo;           // confirm with the button instead of Enter
     int expectedIndex;      // from index 0
     int numberAfterUp;      // checked when the up arrow was pressed
+    int from = 0;           // the question current when the dialog opens
 };
 
 void PrintTo(const GotoCase& c, std::ostream* os)
@@ -91,6 +94,7 @@ TEST_P(GotoEntryTest, ConfirmsTheNumberAsTyped)
 {
     const GotoCase& c = GetParam();
     TfrmTriviaFile& window = OpenWindow(NumberedQuestions(c.questions));
+    window.Document().ShowQuestion(c.from);
     int numberAfterUp = 0;
     const ModalAnswer answer([&c, &numberAfterUp](QWidget& modal) {
         auto& dialog = Shown<TfrmTriviaGoto>(modal);
@@ -122,6 +126,11 @@ INSTANTIATE_TEST_SUITE_P(Entries, GotoEntryTest,
                     GotoCase{"AboveTheCountWithEnterStays", 12, "99", 0, false, 0, 0},
                     GotoCase{"ZeroWithEnterStays", 12, "0", 0, false, 0, 0},
                     GotoCase{"AboveTheCountWithGoIsLowered", 12, "99", 0, true, 11, 0},
+                    GotoCase{"ZeroWithGoIsRaised", 12, "0", 0, true, 0, 0, 4},
+                    GotoCase{"EmptyWithGoGoesToTheFirst", 12, "", 0, true, 0, 0, 4},
+                    GotoCase{"LoneMinusWithGoGoesToTheFirst", 12, "-", 0, true, 0, 0, 4},
+                    GotoCase{"DecimalWithGoIsNoNumber", 12, "3.5", 0, true, 0, 0, 4},
+                    GotoCase{"EmptyWithEnterFromTheFifth", 12, "", 0, false, 0, 0, 4},
                     GotoCase{"LettersAreRefused", 12, "1x2", 0, false, 11, 0},
                     GotoCase{"OneQuestionHasNoBounds", 1, "1", 2, false, 0, 3},
                     GotoCase{"UpStopsAtTheCount", 3, "2", 5, false, 2, 3}),
@@ -178,6 +187,51 @@ TEST_F(FindDialogTest, CtrlKeysToggleTheFieldsAndFKeysPickTheDirectionWithoutSea
     EXPECT_TRUE(openAfterF4);
     EXPECT_EQ(window.Document().FindSettings(), before);
     EXPECT_EQ(window.Document().CurrentIndex(), 0);
+}
+
+class FindTabTest : public testing::TestWithParam<int> {};
+
+// The radio group is one stop in the tab order: its checked item.
+TEST_P(FindTabTest, TabReachesTheCheckedRadioItemAsOneStop)
+{
+    TfrmTriviaFind dialog;
+    TFindSettings settings;
+    settings.FindMode = GetParam();
+    dialog.SetOptions(settings);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QRadioButton* checked = dialog.RadioGroup1->findChildren<QRadioButton*>().at(GetParam());
+
+    dialog.CheckBox4->setFocus();
+    Press(dialog, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), checked);
+    Press(dialog, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.Button1);
+    Press(dialog, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), checked);
+
+    // A mode chosen by its function key is the stop from then on.
+    const int other = (GetParam() + 1) % 4;
+    Press(dialog, static_cast<Qt::Key>(Qt::Key_F2 + other));
+    dialog.CheckBox4->setFocus();
+    Press(dialog, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.RadioGroup1->findChildren<QRadioButton*>().at(other));
+    Press(dialog, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.Button1);
+    EXPECT_EQ(dialog.GetOptions().FindMode, other);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, FindTabTest, testing::Range(0, 4));
+
+TEST(FindTextTest, ALineBreakPastedIntoTheFindTextBecomesASpace)
+{
+    TfrmTriviaFind dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.Edit1->setFocus();
+    QApplication::clipboard()->setText(QStringLiteral("a\r\nb"));
+    QTest::keyClick(dialog.Edit1, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(dialog.GetOptions().FindText, "a b");
 }
 
 TEST_F(FindDialogTest, EnterTakesTheSettingsAndSearches)
