@@ -1,5 +1,8 @@
 // Starts the editor: one window per file named on the command line, or one
 // empty window, until the last window closes.
+#include <string>
+#include <vector>
+
 #include <QApplication>
 
 #include "untTriviaEditor.h"
@@ -17,6 +20,8 @@ int main(int argc, char** argv)
 
     TfrmTriviaEditor controller;
     QObject::connect(&controller, &TfrmTriviaEditor::Closed, &app, [] { QApplication::exit(0); });
-    controller.Start(QApplication::arguments().mid(1));
+    // The names as bytes: the file system's names need not be text of any
+    // encoding. QApplication has taken its own options out of argv.
+    controller.Start(std::vector<std::string>(argv + 1, argv + argc));
     return QApplication::exec();
 }

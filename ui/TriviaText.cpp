@@ -27,6 +27,14 @@ std::string FileNameToBytes(const QString& name)
     return std::string(encoded.constData(), static_cast<std::size_t>(encoded.size()));
 }
 
+std::optional<std::string> UsableFileName(const QString& name)
+{
+    if (name.contains(QChar::ReplacementCharacter) || name.contains(QChar(u'\0')) ||
+        QFile::decodeName(QFile::encodeName(name)) != name)
+        return std::nullopt;
+    return FileNameToBytes(name);
+}
+
 bool IsLatin1(const QString& text)
 {
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() <= 0xFF; });

@@ -13,39 +13,55 @@ TfrmTriviaEditor::~TfrmTriviaEditor()
         delete window.data();
 }
 
-void TfrmTriviaEditor::Start(const QStringList& files)
+void TfrmTriviaEditor::Start(const std::vector<std::string>& files)
 {
     QTimer::singleShot(0, this, [this, files] { OpenFirstWindows(files); });
 }
 
-void TfrmTriviaEditor::OpenFirstWindows(const QStringList& files)
+void TfrmTriviaEditor::OpenFirstWindows(const std::vector<std::string>& files)
 {
-    if (files.isEmpty()) {
+    if (files.empty()) {
         NewEditorWindow(nullptr);
-        return;
+    } else {
+        // Each further file opens as "New editor" would, so no window hides another.
+        TfrmTriviaFile* previous = nullptr;
+        for (const std::string& file : files) {
+            if (TfrmTriviaFile* window = NewEditorWindow(previous)) {
+                window->OpenFile(file);
+                previous = window;
+            }
+        }
     }
-    // Each further file opens as "New editor" would, so no window hides another.
-    TfrmTriviaFile* previous = nullptr;
-    for (const QString& file : files) {
-        TfrmTriviaFile* window = NewEditorWindow(previous);
-        window->OpenFile(file);
-        previous = window;
-    }
+    // Without a window the user could not end the program.
+    if (EditorWindows.empty())
+        Close();
 }
 
 TfrmTriviaFile* TfrmTriviaEditor::NewEditorWindow(TfrmTriviaFile* source)
 {
-    auto* window = new TfrmTriviaFile(*this);
-    CentreOnDesktop(*window);
-    window->show();
+    try {
+        // Owned here until it is in the list, so that a failure leaves no window behind.
+        auto window = std::make_unique<TfrmTriviaFile>(*this);
+        ShowEditorWindow(*window, source);
+        EditorWindows.emplace_back(window.get());
+        TfrmTriviaFile* shown = window.release();
+        shown->show();
+        shown->raise();
+        shown->activateWindow();
+        return shown;
+    } catch (...) {
+        // The command then has no effect.
+        return nullptr;
+    }
+}
+
+void TfrmTriviaEditor::ShowEditorWindow(TfrmTriviaFile& window, TfrmTriviaFile* source)
+{
+    CentreOnDesktop(window);
+    window.show();
     // After the first showing, which would undo the move.
     if (source)
-        window->move(source->pos() + QPoint(18, 18));
-    EditorWindows.emplace_back(window);
-    window->show();
-    window->raise();
-    window->activateWindow();
-    return window;
+        window.move(source->pos() + QPoint(18, 18));
 }
 
 void TfrmTriviaEditor::RemoveEditorWindow(TfrmTriviaFile* window)

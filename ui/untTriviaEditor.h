@@ -2,11 +2,12 @@
 // keeps the list of those open and the copy buffer they share.
 #pragma once
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include <QObject>
 #include <QPointer>
-#include <QStringList>
 
 #include "qmTrivia.h"
 
@@ -22,9 +23,11 @@ public:
     TfrmTriviaEditor& operator=(const TfrmTriviaEditor&) = delete;
 
     // Opens, once the event loop runs, one window per file, or one empty window.
-    void Start(const QStringList& files);
+    // File names are bytes, as the file system takes them.
+    void Start(const std::vector<std::string>& files);
 
     // source is the window the command came from, null for the controller.
+    // Swallows any error: the result is then null and no window is added.
     TfrmTriviaFile* NewEditorWindow(TfrmTriviaFile* source);
     void RemoveEditorWindow(TfrmTriviaFile* window);
     int EditorWindowCount() const;
@@ -37,6 +40,10 @@ public:
 signals:
     void Closed();
 
+protected:
+    // Shows a new window at the desktop centre, or beside its source.
+    virtual void ShowEditorWindow(TfrmTriviaFile& window, TfrmTriviaFile* source);
+
 private:
-    void OpenFirstWindows(const QStringList& files);
+    void OpenFirstWindows(const std::vector<std::string>& files);
 };

@@ -1,5 +1,7 @@
 #include "untTriviaFile.h"
 
+#include <filesystem>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -110,12 +112,17 @@ void SetEditText(QLineEdit& edit, const std::string& text)
         edit.setText(shown);
 }
 
-std::optional<std::string> RunFileDialog(QFileDialog& dialog, const std::string& title)
+void ShowCriticalBox(QWidget* parent, const QString& text)
 {
-    dialog.setWindowTitle(BytesToText(title));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return FileNameToBytes(QFileInfo(dialog.selectedFiles().first()).absoluteFilePath());
+    QMessageBox::critical(parent, QStringLiteral("Quembar Trivia Editor"), text, QMessageBox::Ok);
+}
+
+// The name made absolute, byte for byte; as it is when there is no current folder.
+std::string AbsoluteFileName(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.string();
 }
 
 TSearchTrigger TriggerOfKey(int key)
@@ -282,9 +289,9 @@ void TfrmTriviaFile::FormCreate()
     document_->ShowQuestion(0);
 }
 
-void TfrmTriviaFile::OpenFile(const QString& path)
+void TfrmTriviaFile::OpenFile(const std::string& path)
 {
-    pendingOpen_ = FileNameToBytes(QFileInfo(path).absoluteFilePath());
+    pendingOpen_ = AbsoluteFileName(path);
     document_->Load1Click();
     pendingOpen_.reset();
 }
@@ -410,8 +417,7 @@ bool TfrmTriviaFile::Confirm(const std::string& text)
 
 void TfrmTriviaFile::ShowError(const std::string& text)
 {
-    QMessageBox::critical(this, QStringLiteral("Quembar Trivia Editor"), BytesToFileName(text),
-                          QMessageBox::Ok);
+    ShowCriticalBox(this, BytesToFileName(text));
 }
 
 void TfrmTriviaFile::ShowInformation(const std::string& text)
@@ -433,6 +439,21 @@ void TfrmTriviaFile::BeginWait()
 void TfrmTriviaFile::EndWait()
 {
     QApplication::restoreOverrideCursor();
+}
+
+// A name that would lead to another file is refused, never changed.
+std::optional<std::string> TfrmTriviaFile::RunFileDialog(QFileDialog& dialog, const std::string& title)
+{
+    dialog.setWindowTitle(BytesToText(title));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    const QString chosen = QFileInfo(dialog.selectedFiles().first()).absoluteFilePath();
+    std::optional<std::string> name = UsableFileName(chosen);
+    if (!name)
+        ShowCriticalBox(this, QStringLiteral("The name \"%1\" cannot be used as it is: the file dialog "
+                                             "could not give back some of its bytes. Nothing was read or written.")
+                                  .arg(chosen));
+    return name;
 }
 
 std::optional<std::string> TfrmTriviaFile::RunOpenDialog(const std::string& title)

@@ -31,8 +31,9 @@ public:
     ~TfrmTriviaFile() override;
 
     TTriviaDocument& Document() { return *document_; }
-    // Loads a file as the Load command does, without asking for its name.
-    void OpenFile(const QString& path);
+    // Loads a file as the Load command does, without asking for its name,
+    // which is bytes as the file system takes them.
+    void OpenFile(const std::string& path);
 
     // ITriviaView
     std::string CategoryText() const override;
@@ -114,6 +115,7 @@ private:
     void CreateSpeedButtons();
     void CreateMenu();
     void CreateFileDialogs();
+    std::optional<std::string> RunFileDialog(QFileDialog& dialog, const std::string& title);
     void SetTabOrder();
     void ConnectCommands();
     void editChange();

@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
 # Runs the built program on a question set given on its command line, moves
 # to the second question, retypes its category, saves through the File menu
-# with the keyboard, closes the window and checks the bytes written to disk.
+# with the keyboard, closes the window and checks the bytes written to disk,
+# under the file's own name and no other.
+# Arguments: the program; optionally the file name as a printf format (so that
+# any bytes can be given) and a regular expression for the window title.
 # Needs an X display (run it under xvfb-run) and xdotool.
 set -euo pipefail
 program=$1
+# shellcheck disable=SC2059
+name=$(printf "${2:-set.txt}")
+title=${3:-'^ set\.txt$'}
 
 work=$(mktemp -d)
 pid=
@@ -25,14 +31,15 @@ wait_for() {
   done
 }
 
-printf '/Geography/Paris//Capital of France?\r\n/History/1789//Year of the Bastille?\r\n/Caf\351/cr\350me//Which dessert?\r\n' >"$work/set.txt"
+file="$work/$name"
+printf '/Geography/Paris//Capital of France?\r\n/History/1789//Year of the Bastille?\r\n/Caf\351/cr\350me//Which dessert?\r\n' >"$file"
 printf '/Geography/Paris//Capital of France?\r\n/Histoire \351t\351/1789//Year of the Bastille?\r\n/Caf\351/cr\350me//Which dessert?\r\n' >"$work/expected.txt"
-cp "$work/set.txt" "$work/before.txt"
+cp "$file" "$work/before.txt"
 
-"$program" "$work/set.txt" &
+"$program" "$file" &
 pid=$!
 
-wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^ set\.txt$' | head -n 1)
+wid=$(timeout 60 xdotool search --sync --onlyvisible --name "$title" | head -n 1)
 [ -n "$wid" ] || fail "the editor window did not appear"
 xdotool windowfocus --sync "$wid"
 
@@ -55,11 +62,12 @@ xdotool type --delay 50 'Histoire été'
 key alt+f
 wait_for menu_open || fail "the File menu did not open"
 key s
-wait_for bash -c '! cmp -s "$0" "$1"' "$work/set.txt" "$work/before.txt" || fail "the file was not saved"
-cmp "$work/set.txt" "$work/expected.txt" || {
-  od -c "$work/set.txt" >&2
+wait_for bash -c '! cmp -s "$0" "$1"' "$file" "$work/before.txt" || fail "the file was not saved"
+cmp "$file" "$work/expected.txt" || {
+  od -c "$file" >&2
   fail "the saved bytes differ"
 }
+[ "$(find "$work" -mindepth 1 | wc -l)" -eq 3 ] || fail "another file was written"
 
 # Close through the menu: the last window ends the program.
 key alt+f

@@ -7,6 +7,10 @@
 #include <QScreen>
 #include <QSignalSpy>
 
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
 #include "UiTestSupport.h"
 
 namespace {
@@ -83,13 +87,75 @@ TEST_F(ControllerTest, StartOpensOneWindowPerFileOnceTheLoopRuns)
 {
     const QString first = WriteSet(dir, {"/Cat/Ans//First?"}, QStringLiteral("first.txt"));
     const QString second = WriteSet(dir, {"/Cat/Ans//Second?", "/Cat/Ans//Third?"}, QStringLiteral("second.txt"));
-    controller.Start({first, second});
+    controller.Start({FileNameToBytes(first), FileNameToBytes(second)});
     EXPECT_EQ(controller.EditorWindowCount(), 0);
     QTRY_COMPARE(controller.EditorWindowCount(), 2);
     EXPECT_EQ(controller.EditorWindows[0]->windowTitle(), QStringLiteral(" first.txt"));
     EXPECT_EQ(controller.EditorWindows[1]->windowTitle(), QStringLiteral(" second.txt"));
     EXPECT_EQ(controller.EditorWindows[1]->Document().Questions.size(), 2u);
     EXPECT_FALSE(controller.EditorWindows[1]->Document().Modified);
+}
+
+// A name from the command line is bytes, not necessarily text of any encoding.
+TEST_F(ControllerTest, ANameThatIsNoTextLoadsAndSavesUnderItsOwnBytes)
+{
+    const std::string path = FileNameToBytes(dir.path()) + "/caf\xE9.txt";
+    std::ofstream(path, std::ios::binary) << "/Cat/Ans//First?\r\n/Cat/Ans//Second?\r\n";
+    controller.Start({path});
+    QTRY_COMPARE(controller.EditorWindowCount(), 1);
+    TfrmTriviaFile& window = *controller.EditorWindows[0];
+    EXPECT_EQ(window.Document().FileName, path);
+    EXPECT_EQ(window.Document().Questions.size(), 2u);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral(" caf\uFFFD.txt"));
+
+    window.SetCategoryText("Changed");
+    window.Save1->trigger();
+    std::ifstream in(path, std::ios::binary);
+    const std::string saved{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(saved, "/Changed/Ans//First?\r\n/Cat/Ans//Second?\r\n");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(FileNameToBytes(dir.path())))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"caf\xE9.txt"});
+    // QTemporaryDir cannot name it to remove it.
+    std::filesystem::remove(path);
+}
+
+// A controller whose windows fail while they are being shown.
+class TFailingController : public TfrmTriviaEditor {
+public:
+    bool fail = false;
+    QPointer<TfrmTriviaFile> failed;
+
+protected:
+    void ShowEditorWindow(TfrmTriviaFile& window, TfrmTriviaFile* source) override
+    {
+        if (!fail)
+            return TfrmTriviaEditor::ShowEditorWindow(window, source);
+        failed = &window;
+        throw std::runtime_error("cannot show");
+    }
+};
+
+TEST(ControllerFailureTest, ANewEditorThatFailsLeavesNoHalfMadeWindow)
+{
+    TFailingController controller;
+    TfrmTriviaFile& first = *controller.NewEditorWindow(nullptr);
+    controller.fail = true;
+    EXPECT_NO_THROW(first.NewEditor1->trigger());
+    EXPECT_EQ(controller.EditorWindowCount(), 1);
+    EXPECT_TRUE(controller.failed.isNull());
+    EXPECT_EQ(controller.NewEditorWindow(&first), nullptr);
+}
+
+TEST(ControllerFailureTest, AStartThatOpensNoWindowEndsTheProgram)
+{
+    TFailingController controller;
+    controller.fail = true;
+    QSignalSpy closed(&controller, &TfrmTriviaEditor::Closed);
+    controller.Start({"/no/such/file.txt"});
+    QTRY_COMPARE(closed.count(), 1);
+    EXPECT_EQ(controller.EditorWindowCount(), 0);
 }
 
 TEST_F(ControllerTest, StartWithoutFilesOpensOneEmptyWindow)

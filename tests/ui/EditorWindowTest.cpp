@@ -3,16 +3,20 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
 #include <QWindow>
 
+#include "TriviaText.h"
 #include "UiTestSupport.h"
 #include "untTriviaJorvex.h"
 
@@ -288,6 +292,7 @@ TEST_F(EditorWindowTest, AFailedSaveShowsTheCriticalBox)
 {
     TfrmTriviaFile& window = OpenWindow(FourQuestions);
     window.Document().FileName = dir.path().toStdString();  // a folder cannot be written as a file
+    window.Document().FileStamp = FileStampOf(window.Document().FileName);
     window.Document().SetModified(true);
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QString text;
@@ -303,6 +308,129 @@ TEST_F(EditorWindowTest, AFailedSaveShowsTheCriticalBox)
     EXPECT_TRUE(window.Document().Modified);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
+
+// What a drag and drop of text from another program does.
+void DropText(QWidget& field, const QString& text)
+{
+    QMimeData data;
+    data.setText(text);
+    const QPoint at = field.rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&field, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&field, &move);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&field, &drop);
+}
+
+// A break in a one-line field would end the record early, and the reader would
+// then drop the question.
+TEST_F(EditorWindowTest, LineBreaksPastedOrDroppedIntoOneLineFieldsBecomeSpaces)
+{
+    TfrmTriviaFile& window = OpenWindow({"/Cat/Ans//First?", "/Cat/Ans//Second?", "/Cat/Ans//Third?"});
+    const std::string path = window.Document().FileName;
+    struct Way {
+        QString text;
+        bool drop;
+        std::string stored;
+    };
+    const Way ways[] = {{QStringLiteral("a\nb"), false, "a b"},
+                        {QStringLiteral("c\r\nd"), true, "c d"},
+                        {QStringLiteral("e\n\rf"), false, "e  f"}};
+    for (int q = 0; q < 3; ++q) {
+        if (q > 0)
+            window.SpeedButton2->click();  // next, storing the edits
+        for (QLineEdit* field : {window.editCat, window.editAns, window.editMsg}) {
+            field->setFocus();
+            field->clear();
+            if (ways[q].drop) {
+                DropText(*field, ways[q].text);
+            } else {
+                QApplication::clipboard()->setText(ways[q].text);
+                QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+            }
+            QTest::keyClick(field, Qt::Key_Return);
+        }
+    }
+    window.Save1->trigger();
+
+    TqmQuestionList back;
+    LoadTrivia(back, path, false);
+    ASSERT_EQ(back.size(), 3u);
+    const char* texts[] = {"First?", "Second?", "Third?"};
+    for (int q = 0; q < 3; ++q) {
+        EXPECT_EQ(back[q]->Question, texts[q]);
+        EXPECT_EQ(back[q]->Category, ways[q].stored);
+        EXPECT_EQ(back[q]->Answers, std::vector<std::string>{ways[q].stored});
+        EXPECT_EQ(back[q]->Message, ways[q].stored);
+    }
+}
+
+TEST_F(EditorWindowTest, LinesThatAreNoQuestionsAreToldOnceOverTheShownSet)
+{
+    TfrmTriviaFile& window = OpenWindow();
+    const std::string path = FileNameToBytes(WriteSet(dir, {"/Cat/Ans//First?", "junk", "/Cat/Ans//Second?"}));
+    int boxes = 0;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString text, heading, title;
+    bool visible = false;
+    const ModalAnswer answer([&](QWidget& modal) {
+        auto& box = dynamic_cast<QMessageBox&>(modal);
+        ++boxes;
+        icon = box.icon();
+        text = box.text();
+        heading = window.gbQuestion->title();
+        title = window.windowTitle();
+        visible = window.isVisible();
+        box.button(QMessageBox::Ok)->click();
+    });
+    window.OpenFile(path);
+    QTest::qWait(50);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(icon, QMessageBox::Information);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("1 non-empty line of \"%1\" is not a question (line 2)")
+                                    .arg(BytesToFileName(path))))
+        << text.toStdString();
+    EXPECT_EQ(heading, QStringLiteral(" question 1 of 2 "));
+    EXPECT_EQ(title, QStringLiteral(" set.txt"));
+    EXPECT_TRUE(visible);
+    EXPECT_EQ(window.Document().FileName, path);
+}
+
+class DialogNameTest : public EditorWindowTest, public testing::WithParamInterface<bool> {};
+
+// The file dialog gives names as text; one that stands for bytes it could not
+// decode would lead to another file.
+TEST_P(DialogNameTest, ANameThatIsNoFileNameAsItStandsIsRefused)
+{
+    const bool load = GetParam();
+    TfrmTriviaFile& window = OpenWindow(FourQuestions);
+    const std::string name = window.Document().FileName;
+    window.SetCategoryText("changed");
+    window.Document().SetModified(!load);
+    QString error;
+    std::unique_ptr<ModalAnswer> errorAnswer;
+    const ModalAnswer answer([&](QWidget& modal) {
+        errorAnswer = std::make_unique<ModalAnswer>([&error](QWidget& box) {
+            error = dynamic_cast<QMessageBox&>(box).text();
+            dynamic_cast<QMessageBox&>(box).button(QMessageBox::Ok)->click();
+        });
+        auto& dialog = dynamic_cast<QFileDialog&>(modal);
+        dialog.selectFile(dir.filePath(QStringLiteral("caf\uFFFD.txt")));
+        static_cast<QDialog&>(dialog).accept();
+    });
+    (load ? window.Load1 : window.Saveas1)->trigger();
+    ASSERT_TRUE(answer.Answered());
+    QTRY_VERIFY(!error.isEmpty());
+    EXPECT_TRUE(error.contains(QStringLiteral("caf\uFFFD.txt"))) << error.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("set1.txt")});
+    EXPECT_EQ(window.Document().FileName, name);
+    EXPECT_EQ(window.CategoryText(), "changed");
+    EXPECT_EQ(window.Document().Modified, !load);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, DialogNameTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Load" : "SaveAs"; });
 
 TEST_F(EditorWindowTest, CaptionsFitTheirControls)
 {
@@ -369,6 +497,6 @@ INSTANTIATE_TEST_SUITE_P(Fields, EditorFieldTest, testing::Range(0, 5));
 TEST_F(EditorWindowTest, AFileNameWithTheModifiedMarkPlaceholderShowsAsItIs)
 {
     TfrmTriviaFile& window = OpenWindow();
-    window.OpenFile(WriteSet(dir, {"/Cat/Ans//Question?"}, QStringLiteral("quiz[*].txt")));
+    window.OpenFile(FileNameToBytes(WriteSet(dir, {"/Cat/Ans//Question?"}, QStringLiteral("quiz[*].txt"))));
     EXPECT_EQ(window.windowHandle()->title(), QStringLiteral(" quiz[*].txt"));
 }

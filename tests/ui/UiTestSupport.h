@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "TriviaDocument.h"
+#include "TriviaText.h"
 #include "untTriviaEditor.h"
 #include "untTriviaFile.h"
 
@@ -63,7 +64,7 @@ public:
     {
         TfrmTriviaFile& window = *controller.NewEditorWindow(nullptr);
         if (!lines.empty())
-            window.OpenFile(WriteSet(dir, lines, QStringLiteral("set%1.txt").arg(++files_)));
+            window.OpenFile(FileNameToBytes(WriteSet(dir, lines, QStringLiteral("set%1.txt").arg(++files_))));
         window.activateWindow();
         static_cast<void>(QTest::qWaitForWindowActive(&window));
         return window;
