@@ -61,11 +61,11 @@ std::string TitleOf(const std::string& path) { return " " + NamePart(path); }
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
-// "lines 2, 5" or "line 2"; a "..." when there are more than the numbers given.
+// "line 2" or "lines 2, 5"; a "..." stands for those beyond the numbers given.
 std::string LineNumbers(const std::vector<std::size_t>& lines, std::size_t count) {
-    std::string text = lines.size() == 1 ? "line " : "lines ";
-    for (std::size_t i = 0; i < lines.size(); ++i) text += (i > 0 ? ", " : "") + std::to_string(lines[i]);
-    if (count > lines.size()) text += ", ...";
+    std::string text = count == 1 ? "line" : "lines";
+    for (std::size_t i = 0; i < lines.size(); ++i) text += (i > 0 ? ", " : " ") + std::to_string(lines[i]);
+    if (count > lines.size()) text += lines.empty() ? " ..." : ", ...";
     return text;
 }
 

@@ -1,5 +1,6 @@
 #include "untTriviaFind.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -78,14 +79,20 @@ void TfrmTriviaFind::MakeRadioItems()
         radioItems_->addButton(item, i);
     }
     connect(radioItems_, &QButtonGroup::buttonToggled, this, &TfrmTriviaFind::SetRadioTabStop);
+    SetRadioTabStop();
 }
 
-// The group is one stop in the tab order, on its checked item; the arrow keys
-// move within it.
+// The group is one stop in the tab order, on its checked item (the first while
+// none is); the arrow keys move within it. A focus inside the group follows
+// the checked item, so that Tab leaves the group from there.
 void TfrmTriviaFind::SetRadioTabStop()
 {
+    QAbstractButton* stop = radioItems_->checkedButton() ? radioItems_->checkedButton() : radioItems_->button(0);
+    const bool focusInside = radioItems_->buttons().contains(QApplication::focusWidget());
     for (QAbstractButton* item : radioItems_->buttons())
-        item->setFocusPolicy(item->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+        item->setFocusPolicy(item == stop ? Qt::StrongFocus : Qt::ClickFocus);
+    if (focusInside)
+        stop->setFocus();
 }
 
 void TfrmTriviaFind::SetOptions(const TFindSettings& settings)

@@ -36,6 +36,7 @@ public:
     bool FieldsVisible() const override { return visible_; }
     bool Confirm(const std::string&) override { return false; }
     void ShowError(const std::string&) override {}
+    void ShowInformation(const std::string&) override {}
     void Beep() override {}
     void BeginWait() override {}
     void EndWait() override {}

@@ -113,7 +113,7 @@ void BM_MemoryFullSet(benchmark::State& state)
         QApplication::processEvents();
         const std::size_t heapBefore = HeapInUse();
         const long residentBefore = ResidentBytes();
-        window->OpenFile(QString::fromStdString(path));
+        window->OpenFile(path);
         QApplication::processEvents();
         heapPerByte = static_cast<double>(HeapInUse() - heapBefore) / fileBytes;
         residentPerByte = static_cast<double>(ResidentBytes() - residentBefore) / fileBytes;

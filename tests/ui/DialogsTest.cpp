@@ -210,14 +210,17 @@ TEST_P(FindTabTest, TabReachesTheCheckedRadioItemAsOneStop)
     Press(dialog, Qt::Key_Tab, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), checked);
 
-    // A mode chosen by its function key is the stop from then on.
+    // A mode chosen by its function key is the stop from then on, and Tab
+    // still leaves the group at once.
     const int other = (GetParam() + 1) % 4;
+    QRadioButton* chosen = dialog.RadioGroup1->findChildren<QRadioButton*>().at(other);
     Press(dialog, static_cast<Qt::Key>(Qt::Key_F2 + other));
-    dialog.CheckBox4->setFocus();
-    Press(dialog, Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), dialog.RadioGroup1->findChildren<QRadioButton*>().at(other));
+    EXPECT_EQ(QApplication::focusWidget(), chosen);
     Press(dialog, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), dialog.Button1);
+    dialog.CheckBox4->setFocus();
+    Press(dialog, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), chosen);
     EXPECT_EQ(dialog.GetOptions().FindMode, other);
 }
 
