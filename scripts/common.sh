@@ -3,12 +3,13 @@
 
 TRIVIA_PACKAGES=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev libqt6svg6
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   libx11-dev
   xvfb xauth xdotool x11-utils imagemagick
   fonts-dejavu-core fonts-liberation
+  desktop-file-utils libxml2-utils shared-mime-info dpkg-dev
 )
 
 ensure_packages() {

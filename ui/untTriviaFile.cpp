@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -144,6 +145,7 @@ TfrmTriviaFile::TfrmTriviaFile(TfrmTriviaEditor& controller)
       controller_(controller)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    setWindowIcon(QIcon(QStringLiteral(":/icons/quembar-trivia.svg")));
     setFont(FormFont());
     auto* client = new QWidget(this);
     client->setFixedSize(504, 456);

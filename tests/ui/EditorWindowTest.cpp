@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -446,6 +447,12 @@ TEST_F(EditorWindowTest, CaptionsFitTheirControls)
         EXPECT_LE(needed.height(), label->height());
     }
     EXPECT_LE(window.labelCopyright->geometry().right(), window.centralWidget()->width());
+}
+
+// The SVG picture the desktop entry installs, drawn from the program's resources.
+TEST_F(EditorWindowTest, TheWindowShowsTheProgramIcon)
+{
+    EXPECT_FALSE(OpenWindow().windowIcon().pixmap(32).isNull());
 }
 
 }  // namespace
