@@ -26,8 +26,44 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"OnlyAToZFolded", "\xC4PFEL \xC9T\xC9", "\xC4pfel \xC9t\xC9"},
         KeyCase{"TabInsideStays", "a\tb", "a\tb"},
         KeyCase{"DelIsNotSpace", "\x7f" "A\x7f", "\x7f" "a\x7f"},
-        KeyCase{"Blank", " \n ", ""}),
+        KeyCase{"Blank", " \n ", ""},
+        // Long enough to be taken sixteen bytes at a time, with runs across those blocks.
+        KeyCase{"LongText", "Which RIVER flows through\r\nthe   capital of  FRANCE, and which through ROME?",
+                "which river flows through the capital of france, and which through rome?"}),
     [](const testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
+
+// The rule read plainly, against which texts of every length are held.
+std::string PlainKey(std::string_view question)
+{
+    std::string key;
+    bool gap = false;
+    for (const char c : TrimView(question)) {
+        if (c == ' ' || c == '\n' || c == '\r') {
+            gap = true;
+            continue;
+        }
+        if (gap)
+            key += ' ';
+        gap = false;
+        key += LowerAsciiChar(c);
+    }
+    return key;
+}
+
+TEST(DuplicateKeysOfEveryLength, FollowThePlainRule)
+{
+    // Letters either side of A to Z, every kind of space, a byte above 127.
+    constexpr std::string_view kBytes = "aAzZ@[`{ \n\r\t\x01\xC4";
+    unsigned seed = 1;
+    for (int round = 0; round < 4000; ++round) {
+        std::string text(static_cast<std::size_t>(round % 70), ' ');
+        for (char& c : text) {
+            seed = seed * 1103515245u + 12345u;
+            c = kBytes[(seed >> 16) % kBytes.size()];
+        }
+        ASSERT_EQ(DuplicateKey(text), PlainKey(text)) << "round " << round;
+    }
+}
 
 TqmQuestionList QuestionsOf(const std::vector<std::string>& texts)
 {
