@@ -1,13 +1,110 @@
+// quembar-trivia-check: reads trivia sets as the editor does and reports
+// what the editor would drop, cut or refuse, the duplicates and the
+// questions Jorvex would reject.
 #include <QCoreApplication>
 #include <QCommandLineParser>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "CheckReport.h"
+#include "TriviaCheck.h"
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+void Print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+// The file names as the bytes given: decoding them to text and back could
+// change a name that is not valid in the locale's encoding. No option takes a
+// value, so every argument that is no option names a file.
+std::vector<std::string> FileArguments(int argc, char** argv)
+{
+    std::vector<std::string> files;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (!optionsEnded && argument == "--")
+            optionsEnded = true;
+        else if (optionsEnded || argument == "-" || !argument.starts_with('-'))
+            files.emplace_back(argument);
+    }
+    return files;
+}
+
+std::vector<std::string> FileNames(const QCommandLineParser& parser, int argc, char** argv)
+{
+    std::vector<std::string> files = FileArguments(argc, argv);
+    const QStringList positional = parser.positionalArguments();
+    if (files.size() != static_cast<std::size_t>(positional.size())) {
+        files.clear();
+        for (const QString& name : positional)
+            files.push_back(QFile::encodeName(name).toStdString());
+    }
+    return files;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quembar-trivia-check"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TRIVIA_VERSION));
+
     QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Checks trivia question sets as the editor reads them: lines that are not questions, lines cut at "
+        "2048 bytes, questions beyond the limit of 65535, duplicates, questions Jorvex would reject, and "
+        "whether saving the set would be refused.\n"
+        "Exit status: 0 no problems, 1 problems found, 2 a file could not be read."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.process(app);
-    return 0;
+    const QCommandLineOption jsonOption(QStringLiteral("json"), QStringLiteral("Report as JSON."));
+    const QCommandLineOption noJorvexOption(QStringLiteral("no-jorvex"),
+                                            QStringLiteral("Do not report questions Jorvex would reject."));
+    parser.addOption(jsonOption);
+    parser.addOption(noJorvexOption);
+    parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("The sets to check."),
+                                 QStringLiteral("file..."));
+    if (!parser.parse(QCoreApplication::arguments())) {
+        std::fprintf(stderr, "%s\n", qPrintable(parser.errorText()));
+        return kUsageError;
+    }
+    if (parser.isSet(QStringLiteral("help")))
+        parser.showHelp(0);
+    if (parser.isSet(QStringLiteral("version")))
+        parser.showVersion();
+    const std::vector<std::string> files = FileNames(parser, argc, argv);
+    if (files.empty()) {
+        std::fprintf(stderr, "No file to check; see --help.\n");
+        return kUsageError;
+    }
+
+    TqmCheckOptions options;
+    options.jorvex = !parser.isSet(noJorvexOption);
+    const bool json = parser.isSet(jsonOption);
+    int status = 0;
+    QJsonArray reports;
+    // One file at a time, so that only one set is held in memory.
+    for (const std::string& file : files) {
+        const TqmFileCheck check = CheckTriviaFile(file, options);
+        status = std::max(status, CheckStatus(check));
+        if (json)
+            reports.append(CheckJson(check));
+        else
+            Print(CheckText(check));
+    }
+    if (json) {
+        const QJsonObject all{{"files", reports}, {"status", status}};
+        Print(QJsonDocument(all).toJson(QJsonDocument::Indented).toStdString());
+    }
+    return status;
 }

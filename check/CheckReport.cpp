@@ -1,0 +1,155 @@
+// Text and JSON forms of a file's findings.
+#include "CheckReport.h"
+
+#include <QFile>
+#include <QJsonArray>
+
+namespace {
+
+std::string Counted(std::size_t count, const std::string& one, const std::string& many)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+std::string LineList(const std::vector<std::size_t>& lines)
+{
+    std::string text;
+    for (const std::size_t line : lines) {
+        if (!text.empty())
+            text += ", ";
+        text += std::to_string(line);
+    }
+    return text;
+}
+
+// Writes "file:line: message" lines (or "file: message" for line 0).
+class TqmTextReport {
+public:
+    explicit TqmTextReport(const std::string& fileName) : fileName_(fileName) {}
+
+    void Add(std::size_t line, const std::string& message)
+    {
+        text_ += fileName_;
+        if (line > 0) {
+            text_ += ':';
+            text_ += std::to_string(line);
+        }
+        text_ += ": ";
+        text_ += message;
+        text_ += '\n';
+    }
+
+    // The lines shown, then how many more there are.
+    void AddSample(const TqmLineSample& sample, const std::string& message, const std::string& moreOne,
+                   const std::string& moreMany)
+    {
+        for (const std::size_t line : sample.lines)
+            Add(line, message);
+        if (sample.count > sample.lines.size())
+            Add(0, "and " + Counted(sample.count - sample.lines.size(), moreOne, moreMany));
+    }
+
+    const std::string& Text() const { return text_; }
+
+private:
+    const std::string& fileName_;
+    std::string text_;
+};
+
+const std::string kLimit = std::to_string(MaxTriviaQuestions);
+const std::string kLineBytes = std::to_string(MaxLineBytes);
+
+} // namespace
+
+std::string CheckText(const TqmFileCheck& check)
+{
+    TqmTextReport report(check.fileName);
+    if (!check.opened) {
+        report.Add(0, "cannot be read: " + check.readProblem);
+        return report.Text();
+    }
+    report.Add(0, std::string(check.extended ? "extended" : "plain") + " variant, " +
+                      Counted(check.questions.size(), "question", "questions") + " read");
+    report.AddSample(check.notQuestions, "not a question", "more line that is not a question",
+                     "more lines that are not questions");
+    report.AddSample(check.cutLines, "longer than " + kLineBytes + " bytes: cut there, the rest read as a line of its own",
+                     "more line cut", "more lines cut");
+    report.AddSample(check.beyondLimit, "a question beyond the limit of " + kLimit + ": not read",
+                     "more question beyond the limit", "more questions beyond the limit");
+    for (const std::vector<std::size_t>& group : check.duplicates)
+        report.Add(group.front(), "the same question on lines " + LineList(group));
+    for (const TqmIncompatibleQuestion& question : check.incompatible)
+        report.Add(question.line, "not Jorvex compatible: " + question.reasons.Text());
+    if (!check.saveRefusal.empty())
+        report.Add(check.saveRefusalLine, "saving would be refused: " + check.saveRefusal);
+    if (check.Unreadable())
+        report.Add(0, "reading stopped early: " + check.readProblem);
+    const std::size_t problems = check.ProblemCount();
+    report.Add(0, problems == 0 ? "no problems found" : Counted(problems, "problem", "problems") + " found");
+    return report.Text();
+}
+
+namespace {
+
+QString JsonText(const std::string& text) { return QString::fromStdString(text); }
+
+QJsonArray LineArray(const std::vector<std::size_t>& lines)
+{
+    QJsonArray array;
+    for (const std::size_t line : lines)
+        array.append(static_cast<qint64>(line));
+    return array;
+}
+
+QJsonObject SampleJson(const TqmLineSample& sample)
+{
+    return {{"count", static_cast<qint64>(sample.count)}, {"lines", LineArray(sample.lines)}};
+}
+
+QJsonValue LineOrNull(std::size_t line)
+{
+    return line > 0 ? QJsonValue(static_cast<qint64>(line)) : QJsonValue();
+}
+
+} // namespace
+
+QJsonObject CheckJson(const TqmFileCheck& check)
+{
+    QJsonArray duplicates;
+    for (const std::vector<std::size_t>& group : check.duplicates)
+        duplicates.append(LineArray(group));
+    QJsonArray incompatible;
+    for (const TqmIncompatibleQuestion& question : check.incompatible) {
+        QJsonArray reasons;
+        for (const std::string& reason : question.reasons.Reasons())
+            reasons.append(JsonText(reason));
+        incompatible.append(QJsonObject{{"line", static_cast<qint64>(question.line)}, {"reasons", reasons}});
+    }
+    QJsonValue refusal;
+    if (!check.saveRefusal.empty())
+        refusal = QJsonObject{{"line", LineOrNull(check.saveRefusalLine)}, {"reason", JsonText(check.saveRefusal)}};
+    QJsonValue variant;
+    if (check.opened)
+        variant = check.extended ? "extended" : "plain";
+
+    return {
+        {"file", QFile::decodeName(QByteArray::fromStdString(check.fileName))},
+        {"error", check.Unreadable() ? QJsonValue(JsonText(check.readProblem)) : QJsonValue()},
+        {"variant", variant},
+        {"questions", static_cast<qint64>(check.questions.size())},
+        {"notQuestions", SampleJson(check.notQuestions)},
+        {"cutLines", SampleJson(check.cutLines)},
+        {"beyondLimit", SampleJson(check.beyondLimit)},
+        {"duplicates", duplicates},
+        {"notJorvexCompatible", incompatible},
+        {"saveRefused", refusal},
+        {"problems", static_cast<qint64>(check.ProblemCount())},
+    };
+}
+
+int CheckStatus(const TqmFileCheck& check)
+{
+    if (check.Unreadable())
+        return 2;
+    return check.ProblemCount() > 0 ? 1 : 0;
+}

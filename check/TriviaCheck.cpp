@@ -1,0 +1,108 @@
+// The findings of one file.
+#include "TriviaCheck.h"
+
+#include <utility>
+
+void TqmLineSample::Add(std::size_t line)
+{
+    ++count;
+    if (lines.size() < Shown)
+        lines.push_back(line);
+}
+
+std::size_t TqmFileCheck::ProblemCount() const
+{
+    return notQuestions.count + cutLines.count + beyondLimit.count + duplicates.size() + incompatible.size() +
+           (saveRefusal.empty() ? 0 : 1);
+}
+
+namespace {
+
+void ReadLines(TqmTriviaScanner& scanner, TqmFileCheck& check)
+{
+    constexpr auto kLimit = static_cast<std::size_t>(MaxTriviaQuestions);
+    for (TqmScannedLine line; scanner.Next(line); line = {}) {
+        if (line.cut)
+            check.cutLines.Add(line.lineNumber);
+        if (line.kind == TqmScannedLine::TKind::NotQuestion) {
+            check.notQuestions.Add(line.lineNumber);
+        } else if (line.kind == TqmScannedLine::TKind::Question) {
+            // The editor's load stops at the first question past the limit.
+            if (check.questions.size() < kLimit) {
+                check.questions.push_back(std::move(line.question));
+                check.questionLines.push_back(line.lineNumber);
+            } else {
+                check.beyondLimit.Add(line.lineNumber);
+            }
+        }
+    }
+}
+
+void FindDuplicates(TqmFileCheck& check)
+{
+    for (const std::vector<int>& group : DuplicateGroups(FirstOfDuplicates(check.questions))) {
+        std::vector<std::size_t>& lines = check.duplicates.emplace_back();
+        lines.reserve(group.size());
+        for (const int index : group)
+            lines.push_back(check.questionLines[static_cast<std::size_t>(index)]);
+    }
+}
+
+void FindIncompatible(TqmFileCheck& check)
+{
+    for (std::size_t i = 0; i < check.questions.size(); ++i) {
+        const TqmJorvexReasons reasons = JorvexReasons(*check.questions[i]);
+        if (!reasons.Compatible())
+            check.incompatible.push_back({check.questionLines[i], reasons});
+    }
+}
+
+// The first question that would be refused on its own, so that the finding
+// can name its line.
+std::size_t RefusedLine(TqmFileCheck& check)
+{
+    TqmQuestionList one(1);
+    for (std::size_t i = 0; i < check.questions.size(); ++i) {
+        one[0] = std::move(check.questions[i]);
+        const bool refused = !TriviaSaveRefusal(one).empty();
+        check.questions[i] = std::move(one[0]);
+        if (refused)
+            return check.questionLines[i];
+    }
+    return 0;
+}
+
+void FindSaveRefusal(TqmFileCheck& check)
+{
+    check.saveRefusal = TriviaSaveRefusal(check.questions);
+    if (!check.saveRefusal.empty())
+        check.saveRefusalLine = RefusedLine(check);
+}
+
+} // namespace
+
+TqmFileCheck CheckTriviaFile(const std::string& fileName, const TqmCheckOptions& options)
+{
+    TqmFileCheck check;
+    check.fileName = fileName;
+    TqmTriviaScanner scanner(fileName);
+    if (!scanner.Exists()) {
+        check.readProblem = "There is no such file.";
+        return check;
+    }
+    if (!scanner.Opened()) {
+        check.readProblem = scanner.Problem().empty() ? "It cannot be opened." : scanner.Problem();
+        return check;
+    }
+    check.opened = true;
+    ReadLines(scanner, check);
+    check.extended = scanner.Extended();
+    if (scanner.Failed())
+        check.readProblem = scanner.Problem().empty() ? "A read error stopped the reading." : scanner.Problem();
+
+    FindDuplicates(check);
+    if (options.jorvex)
+        FindIncompatible(check);
+    FindSaveRefusal(check);
+    return check;
+}

@@ -1,0 +1,51 @@
+// Checks a trivia set as the editor reads it: the same reader, the same
+// limits, and the rules of the question list for duplicates and Jorvex.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "TriviaAnalysis.h"
+#include "qmTrivia.h"
+
+// The lines of one kind of finding: how many, and the first few.
+struct TqmLineSample {
+    static constexpr std::size_t Shown = 10;
+    std::size_t count = 0;
+    std::vector<std::size_t> lines;  // at most Shown, in file order
+
+    void Add(std::size_t line);
+};
+
+struct TqmIncompatibleQuestion {
+    std::size_t line = 0;
+    TqmJorvexReasons reasons;
+};
+
+struct TqmCheckOptions {
+    bool jorvex = true;  // report the questions Jorvex would reject
+};
+
+// Lines are 1-based lines of the file, as a text editor counts them.
+struct TqmFileCheck {
+    std::string fileName;
+    bool opened = false;      // false: nothing could be read
+    std::string readProblem;  // why the file could not be read, or not to its end
+    bool extended = false;
+    TqmQuestionList questions;               // what the editor's load reads
+    std::vector<std::size_t> questionLines;  // the line of each question
+    TqmLineSample notQuestions;              // non-empty lines that made no question
+    TqmLineSample cutLines;                  // lines longer than MaxLineBytes
+    TqmLineSample beyondLimit;               // questions after the first MaxTriviaQuestions
+    std::vector<std::vector<std::size_t>> duplicates;  // the lines of each group
+    std::vector<TqmIncompatibleQuestion> incompatible;
+    std::string saveRefusal;          // why saving the set as it stands would be refused
+    std::size_t saveRefusalLine = 0;  // the line of the question refused; 0 when no one question is
+
+    bool Unreadable() const { return !readProblem.empty(); }
+    // Each line sampled, each group, each question and a refusal count once.
+    std::size_t ProblemCount() const;
+};
+
+TqmFileCheck CheckTriviaFile(const std::string& fileName, const TqmCheckOptions& options = {});

@@ -1,0 +1,71 @@
+// The checker reads what the editor's load reads, on a file with every kind
+// of problem the checker reports.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "TriviaCheck.h"
+#include "qmTrivia.h"
+
+namespace {
+
+std::string EveryProblem()
+{
+    std::string bytes = "quembar trivia\r\n"
+                        "/G/Paris//Capital?\r\n"
+                        "\r\n"
+                        "not a question\n"
+                        "/G/Paris//CAPITAL?\r"                       // a duplicate, after a lone CR
+                        "~S~H2O~water~~What is~the formula?~~Think\n"  // two lines and a message
+                        "/N/1/2/3/4/5/6/7//Count?\r\n";               // seven answers
+    std::string cut = "/c/a//q";
+    cut.resize(MaxLineBytes, ' ');
+    bytes += cut + "/d/b//rest of the cut line\n";
+    // Read whole, as no CR LF before it leaves its LF to take a byte; too long to save.
+    bytes += "/c/a//" + std::string(MaxLineBytes - 6, 'q') + "\n";
+    for (int i = 0; i < MaxTriviaQuestions; ++i)
+        bytes += "/c/a//question " + std::to_string(i) + "?\r\n";
+    return bytes;
+}
+
+void ExpectSameQuestion(const TqmTriviaQuestion& checked, const TqmTriviaQuestion& loaded, std::size_t index)
+{
+    EXPECT_EQ(checked.Category, loaded.Category) << "question " << index;
+    EXPECT_EQ(checked.Question, loaded.Question) << "question " << index;
+    EXPECT_EQ(checked.Answers, loaded.Answers) << "question " << index;
+    EXPECT_EQ(checked.Message, loaded.Message) << "question " << index;
+    EXPECT_EQ(checked.Delimiter, loaded.Delimiter) << "question " << index;
+}
+
+TEST(CheckAgreement, TheCheckerReadsTheQuestionsTheEditorLoads)
+{
+    QTemporaryDir dir;
+    const std::string path = QFile::encodeName(dir.filePath("set.trivia")).toStdString();
+    {
+        const std::string bytes = EveryProblem();
+        QFile file(QString::fromStdString(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    }
+
+    const TqmFileCheck check = CheckTriviaFile(path);
+    TqmQuestionList loaded;
+    const TqmLoadResult load = LoadTrivia(loaded, path, false);
+
+    // Every kind of finding is there, so the comparison covers each.
+    EXPECT_TRUE(check.extended);
+    EXPECT_GT(check.notQuestions.count, 0u);
+    EXPECT_GT(check.cutLines.count, 0u);
+    EXPECT_GT(check.beyondLimit.count, 0u);
+    EXPECT_FALSE(check.duplicates.empty());
+    EXPECT_FALSE(check.incompatible.empty());
+    EXPECT_FALSE(check.saveRefusal.empty());
+
+    EXPECT_FALSE(load.complete);
+    ASSERT_EQ(check.questions.size(), loaded.size());
+    for (std::size_t i = 0; i < loaded.size(); ++i)
+        ExpectSameQuestion(*check.questions[i], *loaded[i], i);
+}
+
+} // namespace
