@@ -44,7 +44,8 @@ struct TqmFileCheck {
     std::size_t saveRefusalLine = 0;  // the line of the question refused; 0 when no one question is
 
     bool Unreadable() const { return !readProblem.empty(); }
-    // Each line sampled, each group, each question and a refusal count once.
+    // Each line of the three line kinds, each group of duplicates, each
+    // question Jorvex would reject and a refused save count as one.
     std::size_t ProblemCount() const;
 };
 

@@ -16,9 +16,9 @@ std::string EveryProblem()
                         "/G/Paris//Capital?\r\n"
                         "\r\n"
                         "not a question\n"
-                        "/G/Paris//CAPITAL?\r"                       // a duplicate, after a lone CR
+                        "/G/Paris//CAPITAL?\r"                         // a duplicate, after a lone CR
                         "~S~H2O~water~~What is~the formula?~~Think\n"  // two lines and a message
-                        "/N/1/2/3/4/5/6/7//Count?\r\n";               // seven answers
+                        "/N/1/2/3/4/5/6/7//Count?\r\n";                // seven answers
     std::string cut = "/c/a//q";
     cut.resize(MaxLineBytes, ' ');
     bytes += cut + "/d/b//rest of the cut line\n";
