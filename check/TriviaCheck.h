@@ -11,7 +11,7 @@
 
 // The lines of one kind of finding: how many, and the first few.
 struct TqmLineSample {
-    static constexpr std::size_t Shown = 10;
+    static constexpr std::size_t Shown = MaxReportedLines;
     std::size_t count = 0;
     std::vector<std::size_t> lines;  // at most Shown, in file order
 

@@ -63,6 +63,10 @@ TEST(CheckAgreement, TheCheckerReadsTheQuestionsTheEditorLoads)
     EXPECT_FALSE(check.saveRefusal.empty());
 
     EXPECT_FALSE(load.complete);
+    EXPECT_EQ(load.skippedLineCount, check.notQuestions.count);
+    EXPECT_EQ(load.skippedLines, check.notQuestions.lines);
+    EXPECT_EQ(load.cutLineCount, check.cutLines.count);
+    EXPECT_EQ(load.cutLines, check.cutLines.lines);
     ASSERT_EQ(check.questions.size(), loaded.size());
     for (std::size_t i = 0; i < loaded.size(); ++i)
         ExpectSameQuestion(*check.questions[i], *loaded[i], i);
