@@ -1,0 +1,199 @@
+#include "TriviaEncoding.h"
+
+#include <array>
+
+namespace {
+
+// 0x80 to 0x9F; zero marks the five unassigned bytes.
+constexpr std::array<char16_t, 32> kHighControls = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+// Decodes one UTF-8 character at bytes[at]; its length, or 0 when invalid.
+std::size_t DecodeUtf8(std::string_view bytes, std::size_t at, char32_t& c)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80) {
+        c = lead;
+        return 1;
+    }
+    std::size_t length = 0;
+    char32_t minimum = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        c = lead & 0x1F;
+        minimum = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        c = lead & 0x0F;
+        minimum = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        c = lead & 0x07;
+        minimum = 0x10000;
+    } else {
+        return 0;
+    }
+    if (bytes.size() - at < length)
+        return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        const unsigned char next = byte(at + i);
+        if ((next & 0xC0) != 0x80)
+            return 0;
+        c = (c << 6) | (next & 0x3F);
+    }
+    if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+bool HasHighByte(std::string_view bytes)
+{
+    for (const char b : bytes)
+        if (static_cast<unsigned char>(b) > 127)
+            return true;
+    return false;
+}
+
+bool HasHighByte(const TqmTriviaQuestion& q)
+{
+    if (HasHighByte(q.Category) || HasHighByte(q.Question) || HasHighByte(q.Message))
+        return true;
+    for (const std::string& answer : q.Answers)
+        if (HasHighByte(answer))
+            return true;
+    return false;
+}
+
+void EncodeChar(std::string& out, char32_t c, TTextEncoding to, std::u32string* refused)
+{
+    if (to == TTextEncoding::Utf8) {
+        AppendUtf8(out, c);
+        return;
+    }
+    const int byte = CharToWindows1252(c);
+    if (byte >= 0)
+        out += static_cast<char>(byte);
+    else if (refused)
+        *refused += c;
+}
+
+} // namespace
+
+char32_t Windows1252ToChar(unsigned char byte)
+{
+    if (byte < 0x80 || byte > 0x9F)
+        return byte;
+    const char16_t mapped = kHighControls[byte - 0x80];
+    return mapped ? mapped : byte;
+}
+
+int CharToWindows1252(char32_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return static_cast<int>(c);
+    for (std::size_t i = 0; i < kHighControls.size(); ++i) {
+        const char16_t mapped = kHighControls[i];
+        if (mapped ? mapped == c : c == 0x80 + i)
+            return static_cast<int>(0x80 + i);
+    }
+    return -1;
+}
+
+bool IsValidUtf8(std::string_view bytes)
+{
+    std::size_t at = 0;
+    char32_t c = 0;
+    while (at < bytes.size()) {
+        const std::size_t length = DecodeUtf8(bytes, at, c);
+        if (length == 0)
+            return false;
+        at += length;
+    }
+    return true;
+}
+
+bool IsValidUtf8(const TqmTriviaQuestion& q)
+{
+    if (!IsValidUtf8(q.Category) || !IsValidUtf8(q.Question) || !IsValidUtf8(q.Message))
+        return false;
+    for (const std::string& answer : q.Answers)
+        if (!IsValidUtf8(answer))
+            return false;
+    return true;
+}
+
+int FirstNonUtf8Question(const TqmQuestionList& questions)
+{
+    for (std::size_t i = 0; i < questions.size(); ++i)
+        if (!IsValidUtf8(*questions[i]))
+            return static_cast<int>(i);
+    return -1;
+}
+
+TTextEncoding DetectEncoding(const TqmQuestionList& questions)
+{
+    bool high = false;
+    for (const auto& q : questions) {
+        if (!IsValidUtf8(*q))
+            return TTextEncoding::Windows1252;
+        high = high || HasHighByte(*q);
+    }
+    return high ? TTextEncoding::Utf8 : TTextEncoding::Windows1252;
+}
+
+std::string Transcode(std::string_view bytes, TTextEncoding from, TTextEncoding to, std::u32string* refused)
+{
+    if (from == to || !HasHighByte(bytes))
+        return std::string(bytes);
+    std::string out;
+    out.reserve(bytes.size() * (to == TTextEncoding::Utf8 ? 2 : 1));
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        char32_t c = 0;
+        std::size_t length = 1;
+        if (from == TTextEncoding::Windows1252) {
+            c = Windows1252ToChar(static_cast<unsigned char>(bytes[at]));
+        } else {
+            length = DecodeUtf8(bytes, at, c);
+            if (length == 0) {
+                out += bytes[at++];  // not a character: kept as it stands
+                continue;
+            }
+        }
+        EncodeChar(out, c, to, refused);
+        at += length;
+    }
+    return out;
+}
+
+void TranscodeQuestion(TqmTriviaQuestion& q, TTextEncoding from, TTextEncoding to, std::u32string* refused)
+{
+    q.Category = Transcode(q.Category, from, to, refused);
+    q.Question = Transcode(q.Question, from, to, refused);
+    for (std::string& answer : q.Answers)
+        answer = Transcode(answer, from, to, refused);
+    q.Message = Transcode(q.Message, from, to, refused);
+}
+
+void AppendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
