@@ -1,26 +1,18 @@
 #include "TriviaDocument.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
+#include <QUndoStack>
+
+#include "TriviaHistory.h"
 #include "TriviaSearch.h"
 
 namespace {
 
 const std::string UnsavedText = "The trivia has changed and has not been saved, proceed anyway?";
 const std::string DeleteText = "Delete this item?";
-
-// Holds a flag set for the length of a scope, errors included.
-class TFlagScope {
-public:
-    explicit TFlagScope(bool& flag) : flag_(flag) { flag_ = true; }
-    ~TFlagScope() { flag_ = false; }
-    TFlagScope(const TFlagScope&) = delete;
-    TFlagScope& operator=(const TFlagScope&) = delete;
-
-private:
-    bool& flag_;
-};
 
 // Adds the count while negative, then takes the rest: -1 is the last, count the first.
 int WrapIndex(int value, int count) {
@@ -109,6 +101,15 @@ bool ReadInPart(const TqmLoadResult& result) {
     return result.existed && (!result.complete || result.cutLineCount > 0);
 }
 
+QString Numbered(const char* text, int index) {
+    return QString::fromLatin1(text).arg(index + 1);
+}
+
+std::string NotUtf8Text(int index) {
+    return "Question " + std::to_string(index + 1) +
+           " is not valid UTF-8, so the set cannot be shown as UTF-8.";
+}
+
 // Questions examined by a search, in order; empty when first is past last.
 struct TSearchRange {
     int first = 0;
@@ -152,8 +153,8 @@ TCompatibility CheckCompatibility(const TqmQuestionList& questions) {
     return result;
 }
 
-TTriviaDocument::TTriviaDocument(ITriviaView& view, TqmTriviaQuestion& clip)
-    : view_(view), clip_(clip) {}
+TTriviaDocument::TTriviaDocument(ITriviaView& view, TCopyBuffer& clip)
+    : view_(view), clip_(clip), history_(std::make_unique<QUndoStack>()) {}
 
 TTriviaDocument::~TTriviaDocument() = default;
 
@@ -177,6 +178,7 @@ void TTriviaDocument::ShowQuestion(int index) {
         EditBuffer.Assign(Questions[current].get());
     }
     DisplayBuffer();
+    fieldsEdited_ = false;
 }
 
 void TTriviaDocument::DisplayBuffer() {
@@ -221,21 +223,32 @@ void TTriviaDocument::CommitCurrent() {
     if (current == -1) return;
     TqmTriviaQuestion& stored = *Questions[current];
     GatherEdits();
+    fieldsEdited_ = false;
     if (IsValidQuestion(EditBuffer)) {
+        if (SameTexts(stored, EditBuffer)) return;
+        TqmTriviaQuestion before = stored;
         stored.Assign(&EditBuffer);
+        Push(std::make_unique<TQuestionEdit>(*this, Numbered("edit question %1", current), current,
+                                             before));
         return;
     }
     if (!IsValidQuestion(stored)) {
         // A fresh question left invalid does not stay in the list.
+        std::unique_ptr<TqmTriviaQuestion> removed = std::move(Questions[current]);
         Questions.erase(Questions.begin() + current);
         const int count = static_cast<int>(Questions.size());
         SetCurrentIndex(current >= count ? count - 1 : current);
+        Push(std::make_unique<TQuestionMove>(*this, QStringLiteral("remove empty question"),
+                                             TQuestionMove::TKind::Remove, current,
+                                             std::move(removed), current, CurrentIndex(), false));
     }
     ShowQuestion(CurrentIndex());
 }
 
 void TTriviaDocument::FieldChanged() {
-    if (!Updating && !Questions.empty()) Modified = true;
+    if (Updating || Questions.empty()) return;
+    Modified = true;
+    fieldsEdited_ = true;
 }
 
 void TTriviaDocument::SetModified(bool flag) { Modified = flag; }
@@ -269,14 +282,13 @@ void TTriviaDocument::InsertQuestion() {
         return;
     }
     const int current = CurrentIndex();
-    auto fresh = std::make_unique<TqmTriviaQuestion>();
-    if (Questions.empty()) {
-        Questions.push_back(std::move(fresh));
-        ShowQuestion(0);
-        return;
-    }
-    Questions.insert(Questions.begin() + current, std::move(fresh));
-    ShowQuestion(CurrentIndex());
+    // Before the current question, or the first of an empty list.
+    const int at = std::max(current, 0);
+    Questions.insert(Questions.begin() + at, std::make_unique<TqmTriviaQuestion>());
+    ShowQuestion(at);
+    Push(std::make_unique<TQuestionMove>(*this, QStringLiteral("insert question"),
+                                         TQuestionMove::TKind::Insert, at, nullptr, current, at,
+                                         false));
 }
 
 void TTriviaDocument::AppendQuestion() {
@@ -286,8 +298,13 @@ void TTriviaDocument::AppendQuestion() {
         view_.Beep();
         return;
     }
+    const int current = CurrentIndex();
     Questions.push_back(std::make_unique<TqmTriviaQuestion>());
-    ShowQuestion(static_cast<int>(Questions.size()) - 1);
+    const int last = static_cast<int>(Questions.size()) - 1;
+    ShowQuestion(last);
+    Push(std::make_unique<TQuestionMove>(*this, QStringLiteral("append question"),
+                                         TQuestionMove::TKind::Insert, last, nullptr, current, last,
+                                         false));
 }
 
 void TTriviaDocument::DeleteQuestion(bool warn) {
@@ -295,29 +312,53 @@ void TTriviaDocument::DeleteQuestion(bool warn) {
     const int current = CurrentIndex();
     if (current == -1) return;
     if (warn && !view_.Confirm(DeleteText)) return;
+    std::unique_ptr<TqmTriviaQuestion> removed = std::move(Questions[current]);
     Questions.erase(Questions.begin() + current);
     Modified = true;
     const int count = static_cast<int>(Questions.size());
     if (current >= count) SetCurrentIndex(count - 1);
     ShowQuestion(CurrentIndex());
+    Push(std::make_unique<TQuestionMove>(*this, Numbered("delete question %1", current),
+                                         TQuestionMove::TKind::Remove, current, std::move(removed),
+                                         current, CurrentIndex(), true));
 }
 
 void TTriviaDocument::CopyQuestion() {
     if (Busy || !view_.FieldsVisible()) return;
     GatherEdits();
     clip_.Assign(&EditBuffer);
+    clip_.Encoding = Encoding;
 }
 
 void TTriviaDocument::PasteQuestion() {
     if (Busy || !view_.FieldsVisible()) return;
+    GatherEdits();
+    const TqmTriviaQuestion before = EditBuffer;
     EditBuffer.Assign(&clip_);
+    // A copy from a window of the other encoding brings its characters, not its bytes.
+    std::u32string refused;
+    TranscodeQuestion(EditBuffer, clip_.Encoding, Encoding, &refused);
     // Updating stays false: every field the paste changes marks the set modified.
     DisplayBuffer();
+    fieldsEdited_ = false;
+    if (!SameTexts(before, EditBuffer)) {
+        const int current = CurrentIndex();
+        Push(std::make_unique<TFieldsChange>(*this, Numbered("paste over question %1", current),
+                                             current, before, EditBuffer));
+    }
+    if (!refused.empty()) view_.ReportUnstorable(refused);
 }
 
 void TTriviaDocument::RestoreQuestion() {
     if (Busy || !view_.FieldsVisible()) return;
-    ShowQuestion(CurrentIndex());
+    GatherEdits();
+    const TqmTriviaQuestion before = EditBuffer;
+    const int current = CurrentIndex();
+    ShowQuestion(current);
+    if (!SameTexts(before, EditBuffer)) {
+        Push(std::make_unique<TFieldsChange>(*this, Numbered("restore question %1", current),
+                                             current, before, EditBuffer));
+    }
 }
 
 // ---- File commands ----
@@ -332,6 +373,9 @@ void TTriviaDocument::New1Click() {
     FileName.clear();
     FileStamp = {};
     Modified = false;
+    // The format's 8-bit default.
+    SetEncoding(TTextEncoding::Windows1252);
+    StartHistory();
     ShowQuestion(0);
 }
 
@@ -339,21 +383,34 @@ void TTriviaDocument::Load1Click() {
     if (!ConfirmUnsaved()) return;
     const std::optional<std::string> path = view_.RunOpenDialog(" Load trivia file");
     if (!path) return;
+    ReadFile(*path);
+}
+
+void TTriviaDocument::LoadFile(const std::string& path) {
+    if (!ConfirmUnsaved()) return;
+    ReadFile(path);
+}
+
+void TTriviaDocument::ReadFile(const std::string& path) {
     TqmLoadResult result;
     {
         TWaitCursor wait(view_);
-        result = LoadTrivia(Questions, *path, false);
+        result = LoadTrivia(Questions, path, false);
         if (!NotOpened(result)) {
-            if (result.existed) ShowQuestion(result.firstNew);
+            if (result.existed) {
+                SetEncoding(DetectEncoding(Questions));
+                ShowQuestion(result.firstNew);
+            }
             Modified = false;
             // A set that is less than its file stays untitled, so that Save cannot overwrite the file with less.
             const bool whole = !ReadInPart(result);
-            FileName = whole ? *path : std::string();
+            FileName = whole ? path : std::string();
             FileStamp = whole ? result.stamp : TqmFileStamp();
+            StartHistory();
             UpdateCaption();
         }
     }
-    ReportLoad(*path, result, static_cast<int>(Questions.size()));
+    ReportLoad(path, result, static_cast<int>(Questions.size()));
 }
 
 void TTriviaDocument::Append1Click() {
@@ -373,9 +430,16 @@ void TTriviaDocument::Append1Click() {
             // Keeps the edits of the current question, which the appended ones follow;
             // showing the first appended one then replaces the fields.
             CommitCurrent();
-            if (result.existed) ShowQuestion(static_cast<int>(Questions.size()) - appended);
+            const int current = CurrentIndex();
+            const int first = static_cast<int>(Questions.size()) - appended;
+            if (result.existed) ShowQuestion(first);
             Modified = true;
             UpdateCaption();
+            // The window keeps its encoding: the file's bytes are added as they are.
+            if (appended > 0) {
+                Push(std::make_unique<TQuestionsAppend>(*this, QStringLiteral("append file"), first,
+                                                        current));
+            }
         }
     }
     ReportLoad(*path, result, appended);
@@ -411,6 +475,7 @@ void TTriviaDocument::Save1Click() {
         CommitCurrent();
         FileStamp = SaveTrivia(Questions, FileName);
         Modified = false;
+        history_->setClean();
     } catch (const ETriviaError& error) {
         view_.ShowError(error.what());
     }
@@ -426,6 +491,7 @@ void TTriviaDocument::Saveas1Click() {
         FileStamp = SaveTrivia(Questions, *path);
         FileName = *path;
         Modified = false;
+        StartHistory();
         ShowQuestion(CurrentIndex());
     } catch (const ETriviaError& error) {
         view_.ShowError(error.what());
@@ -514,4 +580,110 @@ void TTriviaDocument::ShowCompatibilityTest() {
     CommitCurrent();
     if (Questions.empty()) return;
     view_.RunCompatibilityDialog([this] { return CompatibilityReport(); });
+}
+
+// ---- Text encoding ----
+
+bool TTriviaDocument::SwitchEncoding(TTextEncoding encoding) {
+    if (Busy) return false;
+    if (encoding == Encoding) return true;
+    const int current = CurrentIndex();
+    // The fields are read in the encoding they were shown in.
+    if (current != -1) GatherEdits();
+    if (encoding == TTextEncoding::Utf8) {
+        int first = FirstNonUtf8Question(Questions);
+        if (current != -1 && !IsValidUtf8(EditBuffer) && (first == -1 || current < first)) first = current;
+        if (first != -1) {
+            view_.ShowError(NotUtf8Text(first));
+            return false;
+        }
+    }
+    // The find text keeps its characters where the new encoding has them all.
+    std::u32string refused;
+    std::string findText = Transcode(FindText, Encoding, encoding, &refused);
+    if (refused.empty()) FindText = std::move(findText);
+    SetEncoding(encoding);
+    if (current != -1) {
+        TFlagScope updating(Updating);
+        DisplayBuffer();
+    }
+    return true;
+}
+
+void TTriviaDocument::SetEncoding(TTextEncoding encoding) {
+    Encoding = encoding;
+    view_.SetTextEncoding(encoding);
+}
+
+// ---- History ----
+
+void TTriviaDocument::Push(std::unique_ptr<TSetChange> change) {
+    history_->push(change.release());
+}
+
+void TTriviaDocument::StartHistory() {
+    history_->clear();
+    fieldsEdited_ = false;
+}
+
+void TTriviaDocument::Undo() {
+    if (Busy) return;
+    if (!TakeBackFieldEdits()) {
+        if (!history_->canUndo()) {
+            view_.Beep();
+            return;
+        }
+        history_->undo();
+    }
+    AfterHistoryStep();
+}
+
+void TTriviaDocument::Redo() {
+    if (Busy) return;
+    // Typing since the last step is a change of its own: stored, it ends what can be redone.
+    if (fieldsEdited_) CommitCurrent();
+    if (!history_->canRedo()) {
+        view_.Beep();
+        return;
+    }
+    history_->redo();
+    AfterHistoryStep();
+}
+
+// Typing not yet committed is the latest change. Valid edits are committed and
+// taken back at once, so that Redo brings them back; invalid ones are dropped,
+// as moving on would drop them.
+bool TTriviaDocument::TakeBackFieldEdits() {
+    const int current = CurrentIndex();
+    if (!fieldsEdited_ || current == -1) return false;
+    GatherEdits();
+    if (SameTexts(EditBuffer, *Questions[current])) return false;
+    if (IsValidQuestion(EditBuffer)) {
+        CommitCurrent();
+        history_->undo();
+    } else {
+        ShowQuestion(current);
+    }
+    return true;
+}
+
+void TTriviaDocument::AfterHistoryStep() {
+    fieldsEdited_ = false;
+    Modified = DiffersFromSaved() || FieldsDifferFromStored();
+}
+
+// Whether a change that marks the set lies between the saved state and now.
+bool TTriviaDocument::DiffersFromSaved() const {
+    const int clean = history_->cleanIndex();
+    if (clean < 0) return true;
+    const int now = history_->index();
+    for (int i = std::min(clean, now); i < std::max(clean, now); ++i) {
+        if (static_cast<const TSetChange*>(history_->command(i))->Marks()) return true;
+    }
+    return false;
+}
+
+bool TTriviaDocument::FieldsDifferFromStored() const {
+    const int current = CurrentIndex();
+    return current != -1 && !SameTexts(EditBuffer, *Questions[current]);
 }

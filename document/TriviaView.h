@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "TriviaEncoding.h"
+
 // The six search settings of a window, as the find dialog edits them.
 struct TFindSettings {
     std::string FindText;
@@ -42,6 +44,12 @@ public:
     // Shows or hides the five fields together.
     virtual void SetFieldsVisible(bool visible) = 0;
     virtual bool FieldsVisible() const = 0;
+    // The encoding the fields show and take texts in from now on. The
+    // document shows the fields again right after, so they need not redraw.
+    virtual void SetTextEncoding(TTextEncoding encoding) = 0;
+    // Tells the user which characters could not be stored in the window's
+    // encoding and were left out: a short message that needs no answer.
+    virtual void ReportUnstorable(const std::u32string& characters) = 0;
 
     // The "Confirm" box; true only when the user chose OK.
     virtual bool Confirm(const std::string& text) = 0;

@@ -34,6 +34,8 @@ public:
     void SetTitle(const std::string&) override {}
     void SetFieldsVisible(bool visible) override { visible_ = visible; }
     bool FieldsVisible() const override { return visible_; }
+    void SetTextEncoding(TTextEncoding) override {}
+    void ReportUnstorable(const std::u32string&) override {}
     bool Confirm(const std::string&) override { return false; }
     void ShowError(const std::string&) override {}
     void ShowInformation(const std::string&) override {}
@@ -58,7 +60,7 @@ struct TBenchDocument {
         document.ShowQuestion(0);
     }
     TBenchView view;
-    TqmTriviaQuestion clip;
+    TCopyBuffer clip;
     TTriviaDocument document;
 };
 

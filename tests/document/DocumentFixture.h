@@ -60,7 +60,7 @@ protected:
     void TypeAnswer(const std::string& text) { view.SetAnswerText(text); }
 
     TFakeTriviaView view;
-    TqmTriviaQuestion clip;
+    TCopyBuffer clip;
     TTriviaDocument doc{view, clip};
 };
 

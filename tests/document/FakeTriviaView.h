@@ -36,6 +36,8 @@ public:
     void SetTitle(const std::string& text) override { title = text; }
     void SetFieldsVisible(bool visible) override { fieldsVisible = visible; }
     bool FieldsVisible() const override { return fieldsVisible; }
+    void SetTextEncoding(TTextEncoding encoding_) override { encoding = encoding_; }
+    void ReportUnstorable(const std::u32string& characters) override { unstorable.push_back(characters); }
 
     bool Confirm(const std::string& text) override {
         confirmTexts.push_back(text);
@@ -79,6 +81,7 @@ public:
     std::vector<std::string> question, more;
     std::string heading, title;
     bool fieldsVisible = true;
+    TTextEncoding encoding = TTextEncoding::Windows1252;
 
     // Scripted answers, taken from the front.
     std::deque<bool> confirmAnswers;
@@ -92,6 +95,7 @@ public:
     std::vector<int> waitDepthAtError, waitDepthAtInformation;
     std::vector<TFindSettings> findShown;
     std::vector<TGotoCall> gotoCalls;
+    std::vector<std::u32string> unstorable;
     int beeps = 0;
     int waitDepth = 0;
     int waitCount = 0;

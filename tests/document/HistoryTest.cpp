@@ -1,0 +1,257 @@
+// Undo and redo of the set's changes through the document's commands.
+#include <QUndoStack>
+
+#include "DocumentFixture.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class HistoryTest : public DocumentTest {
+protected:
+    void UndoAll() {
+        while (doc.History().canUndo()) doc.Undo();
+    }
+    void RedoAll() {
+        while (doc.History().canRedo()) doc.Redo();
+    }
+    TTempDir dir;
+};
+
+// What a case's action works with.
+struct Scene {
+    TTriviaDocument& doc;
+    TFakeTriviaView& view;
+    TCopyBuffer& clip;
+    const TTempDir& dir;
+};
+
+struct HistoryCase {
+    const char* name;
+    std::function<void(Scene&)> action;
+    Strings stored;           // after the action, and again after redoing it
+    std::string shownUndone;  // after undoing everything
+    std::string shownRedone;  // after redoing everything
+};
+
+void PrintTo(const HistoryCase& c, std::ostream* os) { *os << c.name; }
+
+class HistoryCaseTest : public HistoryTest, public ::testing::WithParamInterface<HistoryCase> {};
+
+// A, B, C with B current: each change is undone back to that and redone.
+TEST_P(HistoryCaseTest, UndoesAndRedoesTheChange) {
+    const HistoryCase& c = GetParam();
+    FillTexts({"A", "B", "C"}, 1);
+    Scene scene{doc, view, clip, dir};
+    c.action(scene);
+    EXPECT_EQ(StoredTexts(), c.stored);
+    ASSERT_TRUE(doc.History().canUndo());
+
+    UndoAll();
+    EXPECT_EQ(StoredTexts(), (Strings{"A", "B", "C"}));
+    EXPECT_EQ(ShownText(), c.shownUndone);
+
+    RedoAll();
+    EXPECT_EQ(StoredTexts(), c.stored);
+    EXPECT_EQ(ShownText(), c.shownRedone);
+    EXPECT_EQ(view.beeps, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, HistoryCaseTest,
+    ::testing::Values(
+        HistoryCase{"Delete", [](Scene& s) { s.doc.DeleteQuestion(false); }, {"A", "C"}, "B", "C"},
+        HistoryCase{"CommittedEdit",
+                    [](Scene& s) {
+                        s.view.SetQuestionLines({"B2"});
+                        s.doc.NextQuestion();
+                    },
+                    {"A", "B2", "C"}, "B", "B2"},
+        HistoryCase{"InsertTypedAndCommitted",
+                    [](Scene& s) {
+                        s.doc.InsertQuestion();
+                        s.view.SetQuestionLines({"N"});
+                        s.view.SetAnswerText("x");
+                        s.doc.NextQuestion();
+                    },
+                    {"A", "N", "B", "C"}, "B", "N"},
+        HistoryCase{"AppendTypedAndCommitted",
+                    [](Scene& s) {
+                        s.doc.AppendQuestion();
+                        s.view.SetQuestionLines({"N"});
+                        s.view.SetAnswerText("x");
+                        s.doc.PreviousQuestion();
+                    },
+                    {"A", "B", "C", "N"}, "B", "N"},
+        HistoryCase{"PasteOver",
+                    [](Scene& s) {
+                        s.clip.Question = "P";
+                        s.clip.AddAnswer("p");
+                        s.doc.PasteQuestion();
+                    },
+                    {"A", "B", "C"}, "B", "P"},
+        HistoryCase{"PasteOverThenCommitted",
+                    [](Scene& s) {
+                        s.clip.Question = "P";
+                        s.clip.AddAnswer("p");
+                        s.doc.PasteQuestion();
+                        s.doc.NextQuestion();
+                    },
+                    {"A", "P", "C"}, "B", "P"},
+        HistoryCase{"Restore",
+                    [](Scene& s) {
+                        s.view.SetQuestionLines({"typed"});
+                        s.doc.RestoreQuestion();
+                    },
+                    {"A", "B", "C"}, "typed", "B"},
+        HistoryCase{"FileAppend",
+                    [](Scene& s) {
+                        const std::string path = s.dir / "more.txt";
+                        WriteBytes(path, PlainFile({"X", "Y"}));
+                        s.view.openAnswers = {path};
+                        s.doc.Append1Click();
+                    },
+                    {"A", "B", "C", "X", "Y"}, "B", "X"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HistoryTest, ADeletedQuestionComesBackWhole) {
+    Fill({{"Q1"}, {"Q2", {"a1", "a2"}, "Cat", "Msg"}}, 1);
+    doc.DeleteQuestion(false);
+    doc.Undo();
+    ASSERT_EQ(doc.Questions.size(), 2u);
+    const TqmTriviaQuestion& back = *doc.Questions[1];
+    EXPECT_EQ(back.Category, "Cat");
+    EXPECT_EQ(back.Answers, (Strings{"a1", "a2"}));
+    EXPECT_EQ(back.Message, "Msg");
+    EXPECT_EQ(doc.CurrentIndex(), 1);
+    EXPECT_EQ(view.category, "Cat");
+}
+
+TEST_F(HistoryTest, UndoingToTheSavedStateClearsModified) {
+    const std::string path = dir / "set.txt";
+    WriteBytes(path, PlainFile({"A", "B", "C"}));
+    doc.LoadFile(path);
+    doc.DeleteQuestion(false);
+    EXPECT_TRUE(doc.Modified);
+    doc.Undo();
+    EXPECT_FALSE(doc.Modified);
+    doc.Redo();
+    EXPECT_TRUE(doc.Modified);
+
+    doc.Save1Click();
+    EXPECT_FALSE(doc.Modified);
+    doc.Undo();  // the deleted question is back: the set differs from the file
+    EXPECT_TRUE(doc.Modified);
+    doc.Redo();
+    EXPECT_FALSE(doc.Modified);
+}
+
+TEST_F(HistoryTest, UndoFirstTakesBackTypingNotYetCommitted) {
+    FillTexts({"A", "B"});
+    doc.DeleteQuestion(false);  // B left, shown
+    TypeQuestion({"typed"});
+    EXPECT_TRUE(doc.Modified);
+
+    doc.Undo();  // the typing, not the delete
+    EXPECT_EQ(StoredTexts(), Strings{"B"});
+    EXPECT_EQ(ShownText(), "B");
+    doc.Redo();  // the typing is back, stored
+    EXPECT_EQ(StoredTexts(), Strings{"typed"});
+
+    doc.Undo();
+    doc.Undo();  // now the delete
+    EXPECT_EQ(StoredTexts(), (Strings{"A", "B"}));
+    EXPECT_FALSE(doc.Modified);
+}
+
+TEST_F(HistoryTest, UndoDropsInvalidTypingAsMovingOnWould) {
+    FillTexts({"A", "B"});
+    doc.DeleteQuestion(false);
+    TypeAnswer("");  // no answer left: the edit cannot be stored
+    doc.Undo();
+    EXPECT_EQ(StoredTexts(), Strings{"B"});
+    EXPECT_EQ(view.answer, "answer");
+    EXPECT_TRUE(doc.History().canUndo());  // the delete is still there to undo
+}
+
+TEST_F(HistoryTest, AnEmptyQuestionAddedAndRemovedLeavesNothingToUndo) {
+    FillTexts({"A"});
+    for (const auto& add : {+[](TTriviaDocument& d) { d.InsertQuestion(); },
+                            +[](TTriviaDocument& d) { d.AppendQuestion(); }}) {
+        add(doc);
+        EXPECT_TRUE(doc.History().canUndo());
+        doc.NextQuestion();  // removes the still-empty question
+        EXPECT_FALSE(doc.History().canUndo());
+        EXPECT_EQ(StoredTexts(), Strings{"A"});
+        EXPECT_FALSE(doc.Modified);
+    }
+}
+
+TEST_F(HistoryTest, UndoingAnInsertDoesNotMarkTheSet) {
+    FillTexts({"A"});
+    doc.InsertQuestion();
+    doc.Undo();
+    EXPECT_EQ(StoredTexts(), Strings{"A"});
+    EXPECT_FALSE(doc.Modified);
+}
+
+TEST_F(HistoryTest, ANewChangeEndsWhatCanBeRedone) {
+    FillTexts({"A", "B"});
+    doc.DeleteQuestion(false);
+    doc.Undo();
+    TypeQuestion({"B2"});
+    doc.Redo();  // the typing is stored first, and nothing is left to redo
+    EXPECT_EQ(StoredTexts(), (Strings{"B2", "B"}));
+    EXPECT_EQ(view.beeps, 1);
+}
+
+TEST_F(HistoryTest, NothingToUndoOrRedoBeeps) {
+    FillTexts({"A"});
+    doc.Undo();
+    doc.Redo();
+    EXPECT_EQ(view.beeps, 2);
+    EXPECT_EQ(StoredTexts(), Strings{"A"});
+}
+
+TEST_F(HistoryTest, NewLoadAndSaveAsStartAFreshHistory) {
+    const std::string path = dir / "set.txt";
+    WriteBytes(path, PlainFile({"A", "B"}));
+    const std::vector<std::function<void()>> starts = {
+        [&] { doc.New1Click(); },
+        [&] { view.openAnswers = {path}; doc.Load1Click(); },
+        [&] { doc.LoadFile(path); },
+        [&] { view.saveAnswers = {dir / "copy.txt"}; doc.Saveas1Click(); }};
+    for (const auto& start : starts) {
+        FillTexts({"X", "Y"});
+        doc.DeleteQuestion(false);
+        doc.Modified = false;
+        start();
+        EXPECT_FALSE(doc.History().canUndo());
+        EXPECT_FALSE(doc.Modified);
+    }
+}
+
+TEST_F(HistoryTest, SaveKeepsTheHistory) {
+    const std::string path = dir / "set.txt";
+    WriteBytes(path, PlainFile({"A", "B"}));
+    doc.LoadFile(path);
+    doc.DeleteQuestion(false);
+    doc.Save1Click();
+    EXPECT_TRUE(doc.History().canUndo());
+}
+
+TEST_F(HistoryTest, CommandsDoNothingWhileBusy) {
+    FillTexts({"A", "B"});
+    doc.DeleteQuestion(false);
+    doc.Busy = true;
+    doc.Undo();
+    EXPECT_EQ(StoredTexts(), Strings{"B"});
+    doc.Busy = false;
+    doc.Undo();
+    doc.Busy = true;
+    doc.Redo();
+    EXPECT_EQ(StoredTexts(), (Strings{"A", "B"}));
+    EXPECT_EQ(view.beeps, 0);
+}
+
+}  // namespace
