@@ -71,8 +71,8 @@ Qt::KeyboardModifiers PlainModifiers(const QKeyEvent& event)
                                 Qt::MetaModifier);
 }
 
-TKeyPreview::TKeyPreview(QWidget& root, Handler handler)
-    : QObject(&root), root_(root), handler_(std::move(handler))
+TKeyPreview::TKeyPreview(QWidget& root, Handler handler, Claim claims)
+    : QObject(&root), root_(root), handler_(std::move(handler)), claims_(std::move(claims))
 {
     root_.installEventFilter(this);
     for (QWidget* child : root_.findChildren<QWidget*>())
@@ -89,6 +89,11 @@ const QObject* TKeyPreview::FocusTarget() const
 
 bool TKeyPreview::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::ShortcutOverride && claims_ && watched == FocusTarget() &&
+        claims_(static_cast<QKeyEvent&>(*event))) {
+        event->accept();
+        return true;
+    }
     // An ignored key travels on to the parents; preview it only once, where it starts.
     if (event->type() != QEvent::KeyPress || watched != FocusTarget())
         return false;

@@ -29,11 +29,14 @@ QToolButton* MakeSpeedButton(QWidget* parent, const QString& caption, const QStr
 Qt::KeyboardModifiers PlainModifiers(const QKeyEvent& event);
 
 // Shows each key press to handler before the focused control of root gets it.
-// handler returns true to consume the key. Install once all children exist.
+// handler returns true to consume the key. A key claims returns true for is
+// kept from the window's shortcuts and comes to handler as a key press.
+// Install once all children exist.
 class TKeyPreview : public QObject {
 public:
     using Handler = std::function<bool(QKeyEvent&)>;
-    TKeyPreview(QWidget& root, Handler handler);
+    using Claim = std::function<bool(const QKeyEvent&)>;
+    TKeyPreview(QWidget& root, Handler handler, Claim claims = {});
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -42,4 +45,5 @@ private:
     const QObject* FocusTarget() const;
     QWidget& root_;
     Handler handler_;
+    Claim claims_;
 };

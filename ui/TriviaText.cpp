@@ -1,19 +1,115 @@
 #include "TriviaText.h"
 
-#include <algorithm>
-
 #include <QFile>
 
-QString BytesToText(const std::string& bytes)
+namespace {
+
+// Calls take(c) for each character of text, a lone surrogate included, and
+// tells it where the character lies.
+template <class Take>
+void ForEachCharacter(QStringView text, Take take)
 {
-    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            take(QChar::surrogateToUcs4(c, text[i + 1]), text.sliced(i, 2));
+            ++i;
+        } else {
+            take(char32_t{c.unicode()}, text.sliced(i, 1));
+        }
+    }
 }
 
-std::string TextToBytes(const QString& text)
+bool IsStorable(char32_t c, TTextEncoding encoding)
 {
-    // Characters beyond Latin-1 (only typing can bring them) become '?'.
-    const QByteArray latin1 = text.toLatin1();
-    return std::string(latin1.constData(), static_cast<std::size_t>(latin1.size()));
+    // A lone surrogate is no character: neither encoding can hold it.
+    if (c >= 0xD800 && c <= 0xDFFF)
+        return false;
+    return encoding == TTextEncoding::Utf8 || CharToWindows1252(c) >= 0;
+}
+
+QString CharacterName(char32_t c)
+{
+    const QString code = QStringLiteral("U+%1").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0')).toUpper();
+    if (c >= 0xD800 && c <= 0xDFFF)
+        return code;
+    return QStringLiteral("\u201C%1\u201D (%2)").arg(QString::fromUcs4(&c, 1), code);
+}
+
+}  // namespace
+
+QString BytesToText(std::string_view bytes, TTextEncoding encoding)
+{
+    if (encoding == TTextEncoding::Utf8)
+        return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+    QChar* out = text.data();
+    // Every character of the table lies in the first plane: one QChar each.
+    for (const char byte : bytes)
+        *out++ = QChar(static_cast<char16_t>(Windows1252ToChar(static_cast<unsigned char>(byte))));
+    return text;
+}
+
+std::string TextToBytes(QStringView text, TTextEncoding encoding, std::u32string* refused)
+{
+    const std::u32string unstorable = UnstorableCharacters(text, encoding);
+    if (refused)
+        *refused += unstorable;
+    if (encoding == TTextEncoding::Utf8) {
+        const QByteArray utf8 = unstorable.empty() ? text.toUtf8() : StorablePart(text, encoding).toUtf8();
+        return std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+    }
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(text.size()));
+    ForEachCharacter(text, [&bytes](char32_t c, QStringView) {
+        const int byte = CharToWindows1252(c);
+        if (byte >= 0)
+            bytes += static_cast<char>(byte);
+    });
+    return bytes;
+}
+
+std::u32string UnstorableCharacters(QStringView text, TTextEncoding encoding)
+{
+    std::u32string unstorable;
+    ForEachCharacter(text, [&](char32_t c, QStringView) {
+        if (!IsStorable(c, encoding))
+            unstorable += c;
+    });
+    return unstorable;
+}
+
+QString StorablePart(QStringView text, TTextEncoding encoding)
+{
+    QString kept;
+    kept.reserve(text.size());
+    ForEachCharacter(text, [&](char32_t c, QStringView source) {
+        if (IsStorable(c, encoding))
+            kept += source;
+    });
+    return kept;
+}
+
+QString UnstorableMessage(const std::u32string& characters, TTextEncoding encoding)
+{
+    QStringList names;
+    for (const char32_t c : characters) {
+        const QString name = CharacterName(c);
+        if (!names.contains(name))
+            names << name;
+    }
+    const bool one = names.size() == 1;
+    if (encoding == TTextEncoding::Utf8)
+        return QStringLiteral("Left out %1: not a character UTF-8 can hold.").arg(names.join(QStringLiteral(", ")));
+    return QStringLiteral("Left out %1: Windows-1252 has no byte for %2. UTF-8 would hold %3 "
+                          "(Editor > Text encoding).")
+        .arg(names.join(QStringLiteral(", ")), one ? QStringLiteral("it") : QStringLiteral("them"),
+             one ? QStringLiteral("it") : QStringLiteral("them"));
+}
+
+QString ProgramText(const std::string& text)
+{
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 QString BytesToFileName(const std::string& bytes)
@@ -33,9 +129,4 @@ std::optional<std::string> UsableFileName(const QString& name)
         QFile::decodeName(QFile::encodeName(name)) != name)
         return std::nullopt;
     return FileNameToBytes(name);
-}
-
-bool IsLatin1(const QString& text)
-{
-    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() <= 0xFF; });
 }

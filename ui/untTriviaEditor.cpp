@@ -76,6 +76,22 @@ int TfrmTriviaEditor::EditorWindowCount() const
     return static_cast<int>(EditorWindows.size());
 }
 
+void TfrmTriviaEditor::CloseEditorWindows()
+{
+    const std::vector<QPointer<TfrmTriviaFile>> windows = EditorWindows;
+    for (const QPointer<TfrmTriviaFile>& window : windows) {
+        if (!window)
+            continue;
+        // The question about unsaved changes comes with its set in view.
+        if (window->Document().Modified) {
+            window->raise();
+            window->activateWindow();
+        }
+        if (!window->close())
+            return;
+    }
+}
+
 void TfrmTriviaEditor::Close()
 {
     emit Closed();

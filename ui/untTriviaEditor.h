@@ -9,7 +9,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include "qmTrivia.h"
+#include "TriviaDocument.h"
 
 class TfrmTriviaFile;
 
@@ -33,9 +33,12 @@ public:
     int EditorWindowCount() const;
     // Ends the program: the last editor window closes the controller.
     void Close();
+    // Closes every editor window in turn, asking for each modified one;
+    // stops at the first that stays open.
+    void CloseEditorWindows();
 
     std::vector<QPointer<TfrmTriviaFile>> EditorWindows;
-    TqmTriviaQuestion ClipQuestion;
+    TCopyBuffer ClipQuestion;
 
 signals:
     void Closed();

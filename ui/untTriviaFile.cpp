@@ -3,10 +3,12 @@
 #include <filesystem>
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -18,10 +20,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextBlock>
+#include <QTimer>
 #include <QToolButton>
+#include <QUndoStack>
 
 #include "TriviaDocument.h"
 #include "TriviaFields.h"
@@ -62,7 +66,7 @@ QLabel* MakeLabel(QWidget* parent, const QString& caption, int left, int top)
     return label;
 }
 
-QPlainTextEdit* MakeMemo(QWidget* parent, int left, int top)
+TByteMemo* MakeMemo(QWidget* parent, int left, int top)
 {
     auto* memo = new TByteMemo(parent);
     memo->setGeometry(left, top, 417, 113);
@@ -73,44 +77,11 @@ QPlainTextEdit* MakeMemo(QWidget* parent, int left, int top)
     return memo;
 }
 
-QLineEdit* MakeEdit(QWidget* parent, int top, int height)
+TByteLineEdit* MakeEdit(QWidget* parent, int top, int height)
 {
-    QLineEdit* edit = MakeByteLineEdit(parent);
+    auto* edit = new TByteLineEdit(parent);
     edit->setGeometry(64, top, 417, height);
     return edit;
-}
-
-// The lines a memo shows, read block by block: toPlainText() would turn
-// the no-break space (byte 160) into a plain space.
-std::vector<std::string> MemoLines(const QPlainTextEdit& memo)
-{
-    std::vector<std::string> lines;
-    const QTextDocument& document = *memo.document();
-    if (document.isEmpty())
-        return lines;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
-        lines.push_back(TextToBytes(block.text()));
-    return lines;
-}
-
-void SetMemoLines(QPlainTextEdit& memo, const std::vector<std::string>& lines)
-{
-    if (MemoLines(memo) == lines)
-        return;
-    std::string joined;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0)
-            joined += '\n';
-        joined += lines[i];
-    }
-    memo.setPlainText(BytesToText(joined));
-}
-
-void SetEditText(QLineEdit& edit, const std::string& text)
-{
-    const QString shown = BytesToText(text);
-    if (edit.text() != shown)
-        edit.setText(shown);
 }
 
 void ShowCriticalBox(QWidget* parent, const QString& text)
@@ -125,6 +96,63 @@ std::string AbsoluteFileName(const std::string& path)
     const std::filesystem::path absolute = std::filesystem::absolute(path, error);
     return error ? path : absolute.string();
 }
+
+// The standard keys of the desktop; where it has none, those of the common
+// Linux desktops.
+QList<QKeySequence> StandardKeys(QKeySequence::StandardKey key, const QList<QKeySequence>& usual)
+{
+    QList<QKeySequence> keys = QKeySequence::keyBindings(key);
+    for (const QKeySequence& extra : usual) {
+        if (!keys.contains(extra))
+            keys << extra;
+    }
+    return keys;
+}
+
+// The local files among dropped data, folders left out.
+QStringList DroppedFiles(const QMimeData& data)
+{
+    QStringList files;
+    for (const QUrl& url : data.urls()) {
+        if (url.isLocalFile() && !QFileInfo(url.toLocalFile()).isDir())
+            files << url.toLocalFile();
+    }
+    return files;
+}
+
+// Takes files dropped anywhere on a window, on its fields too; text dropped
+// into a field is left to the field.
+class TFileDrop : public QObject {
+public:
+    TFileDrop(QWidget& window, std::function<void(const QStringList&)> open)
+        : QObject(&window), open_(std::move(open))
+    {
+        window.setAcceptDrops(true);
+        window.installEventFilter(this);
+        for (QWidget* child : window.findChildren<QWidget*>())
+            child->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+            return false;
+        auto& drop = static_cast<QDropEvent&>(*event);
+        const QStringList files = DroppedFiles(*drop.mimeData());
+        if (files.isEmpty())
+            return false;
+        drop.acceptProposedAction();
+        // Once the drop is over: Load may ask for confirmation first.
+        if (type == QEvent::Drop)
+            QTimer::singleShot(0, parent(), [open = open_, files] { open(files); });
+        return true;
+    }
+
+private:
+    std::function<void(const QStringList&)> open_;
+};
 
 TSearchTrigger TriggerOfKey(int key)
 {
@@ -166,7 +194,9 @@ TfrmTriviaFile::TfrmTriviaFile(TfrmTriviaEditor& controller)
 
     document_ = std::make_unique<TTriviaDocument>(*this, controller_.ClipQuestion);
     ConnectCommands();
-    new TKeyPreview(*this, [this](QKeyEvent& event) { return FormKeyDown(event); });
+    new TKeyPreview(*this, [this](QKeyEvent& event) { return FormKeyDown(event); },
+                    [this](const QKeyEvent& event) { return ClaimsKey(event); });
+    new TFileDrop(*this, [this](const QStringList& files) { OpenFiles(files); });
     FormCreate();
     // The final size, so that the window can be placed before it is shown.
     ensurePolished();
@@ -209,8 +239,40 @@ void TfrmTriviaFile::CreateMenu()
     Saveas1 = File1->addAction(QStringLiteral("Save &as"));
     N1 = File1->addSeparator();
     Close1 = File1->addAction(QStringLiteral("&Close"));
+    Quit1 = File1->addAction(QStringLiteral("&Quit"));
     mnuEditor = MainMenu1->addMenu(QStringLiteral("&Editor"));
     NewEditor1 = mnuEditor->addAction(QStringLiteral("New e&ditor"));
+    N3 = mnuEditor->addSeparator();
+    Undo1 = mnuEditor->addAction(QStringLiteral("&Undo"));
+    Redo1 = mnuEditor->addAction(QStringLiteral("&Redo"));
+    N4 = mnuEditor->addSeparator();
+    Delete1 = mnuEditor->addAction(QStringLiteral("De&lete question"));
+    N5 = mnuEditor->addSeparator();
+    mnuTextEncoding = mnuEditor->addMenu(QStringLiteral("Text &encoding"));
+    mnuEncodings = new QActionGroup(mnuTextEncoding);
+    mnuWindows1252 = mnuTextEncoding->addAction(QStringLiteral("&Windows-1252"));
+    mnuUtf8 = mnuTextEncoding->addAction(QStringLiteral("&UTF-8"));
+    for (QAction* item : {mnuWindows1252, mnuUtf8}) {
+        item->setCheckable(true);
+        mnuEncodings->addAction(item);
+    }
+    mnuWindows1252->setChecked(true);
+    SetMenuShortcuts();
+}
+
+void TfrmTriviaFile::SetMenuShortcuts()
+{
+    Load1->setShortcuts(QKeySequence::Open);
+    Save1->setShortcuts(QKeySequence::Save);
+    Saveas1->setShortcuts(StandardKeys(QKeySequence::SaveAs, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}));
+    Close1->setShortcuts(QKeySequence::Close);
+    Quit1->setShortcuts(StandardKeys(QKeySequence::Quit, {QKeySequence(Qt::CTRL | Qt::Key_Q)}));
+    NewEditor1->setShortcuts(QKeySequence::New);
+    Undo1->setShortcuts(QKeySequence::Undo);
+    Redo1->setShortcuts(StandardKeys(QKeySequence::Redo, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                                                          QKeySequence(Qt::CTRL | Qt::Key_Y)}));
+    // Del and Ctrl+Del belong to the fields, which delete text with them.
+    Delete1->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Delete));
 }
 
 void TfrmTriviaFile::CreateFileDialogs()
@@ -279,7 +341,14 @@ void TfrmTriviaFile::ConnectCommands()
     connect(Save1, &QAction::triggered, this, [doc] { doc->Save1Click(); });
     connect(Saveas1, &QAction::triggered, this, [doc] { doc->Saveas1Click(); });
     connect(Close1, &QAction::triggered, this, &TfrmTriviaFile::Close1Click);
+    connect(Quit1, &QAction::triggered, this, &TfrmTriviaFile::Quit1Click);
     connect(NewEditor1, &QAction::triggered, this, &TfrmTriviaFile::NewEditor1Click);
+    connect(Undo1, &QAction::triggered, this, [doc] { doc->Undo(); });
+    connect(Redo1, &QAction::triggered, this, [doc] { doc->Redo(); });
+    connect(Delete1, &QAction::triggered, this, &TfrmTriviaFile::Delete1Click);
+    connect(mnuWindows1252, &QAction::triggered, this, [this] { EncodingClick(TTextEncoding::Windows1252); });
+    connect(mnuUtf8, &QAction::triggered, this, [this] { EncodingClick(TTextEncoding::Utf8); });
+    connect(mnuEditor, &QMenu::aboutToShow, this, &TfrmTriviaFile::ShowHistoryInMenu);
 }
 
 void TfrmTriviaFile::FormCreate()
@@ -293,9 +362,22 @@ void TfrmTriviaFile::FormCreate()
 
 void TfrmTriviaFile::OpenFile(const std::string& path)
 {
-    pendingOpen_ = AbsoluteFileName(path);
-    document_->Load1Click();
-    pendingOpen_.reset();
+    document_->LoadFile(AbsoluteFileName(path));
+}
+
+void TfrmTriviaFile::OpenFiles(const QStringList& paths)
+{
+    if (paths.isEmpty())
+        return;
+    OpenFile(FileNameToBytes(paths.first()));
+    // Placed as "New editor" places them, each from the one before.
+    TfrmTriviaFile* previous = this;
+    for (const QString& path : paths.mid(1)) {
+        if (TfrmTriviaFile* window = controller_.NewEditorWindow(previous)) {
+            window->OpenFile(FileNameToBytes(path));
+            previous = window;
+        }
+    }
 }
 
 void TfrmTriviaFile::editChange()
@@ -309,9 +391,37 @@ void TfrmTriviaFile::Close1Click()
     close();
 }
 
+void TfrmTriviaFile::Quit1Click()
+{
+    controller_.CloseEditorWindows();
+}
+
 void TfrmTriviaFile::NewEditor1Click()
 {
     controller_.NewEditorWindow(this);
+}
+
+void TfrmTriviaFile::Delete1Click()
+{
+    document_->DeleteQuestion(cbxWarnMeDelete->isChecked());
+}
+
+void TfrmTriviaFile::EncodingClick(TTextEncoding encoding)
+{
+    document_->SwitchEncoding(encoding);
+    // A refused switch leaves the check mark where it was.
+    SetTextEncoding(document_->Encoding);
+}
+
+// The Undo and Redo items name the change they act on.
+void TfrmTriviaFile::ShowHistoryInMenu()
+{
+    const QUndoStack& history = document_->History();
+    const auto caption = [](const QString& base, const QString& change) {
+        return change.isEmpty() ? base : base + QLatin1Char(' ') + change;
+    };
+    Undo1->setText(caption(QStringLiteral("&Undo"), history.undoText()));
+    Redo1->setText(caption(QStringLiteral("&Redo"), history.redoText()));
 }
 
 void TfrmTriviaFile::closeEvent(QCloseEvent* event)
@@ -339,8 +449,42 @@ void TfrmTriviaFile::FormClose(TCloseAction& action)
     controller_.Close();
 }
 
+// The undo and redo keys reach the key preview, not the menu, while a field
+// has the focus: the field's own typing comes first.
+bool TfrmTriviaFile::ClaimsKey(const QKeyEvent& event) const
+{
+    QWidget* focus = QApplication::focusWidget();
+    const bool inField = focus == editCat || focus == editQuestion || focus == editAns ||
+                         focus == editMore || focus == editMsg;
+    const QKeySequence pressed(event.keyCombination());
+    return inField && (Undo1->shortcuts().contains(pressed) || Redo1->shortcuts().contains(pressed));
+}
+
+bool TfrmTriviaFile::UndoKey(QKeyEvent& event)
+{
+    if (!ClaimsKey(event))
+        return false;
+    const bool undo = Undo1->shortcuts().contains(QKeySequence(event.keyCombination()));
+    QWidget* focus = QApplication::focusWidget();
+    if (auto* edit = qobject_cast<QLineEdit*>(focus)) {
+        if (undo ? edit->isUndoAvailable() : edit->isRedoAvailable()) {
+            undo ? edit->undo() : edit->redo();
+            return true;
+        }
+    } else if (auto* memo = qobject_cast<QPlainTextEdit*>(focus)) {
+        if (undo ? memo->document()->isUndoAvailable() : memo->document()->isRedoAvailable()) {
+            undo ? memo->undo() : memo->redo();
+            return true;
+        }
+    }
+    undo ? document_->Undo() : document_->Redo();
+    return true;
+}
+
 bool TfrmTriviaFile::FormKeyDown(QKeyEvent& event)
 {
+    if (UndoKey(event))
+        return true;
     const Qt::KeyboardModifiers modifiers = PlainModifiers(event);
     const int key = event.key();
     if (modifiers == Qt::ControlModifier) {
@@ -368,20 +512,20 @@ bool TfrmTriviaFile::FormKeyDown(QKeyEvent& event)
     }
 }
 
-std::string TfrmTriviaFile::CategoryText() const { return TextToBytes(editCat->text()); }
-void TfrmTriviaFile::SetCategoryText(const std::string& text) { SetEditText(*editCat, text); }
-std::vector<std::string> TfrmTriviaFile::QuestionLines() const { return MemoLines(*editQuestion); }
-void TfrmTriviaFile::SetQuestionLines(const std::vector<std::string>& lines) { SetMemoLines(*editQuestion, lines); }
-std::string TfrmTriviaFile::AnswerText() const { return TextToBytes(editAns->text()); }
-void TfrmTriviaFile::SetAnswerText(const std::string& text) { SetEditText(*editAns, text); }
-std::vector<std::string> TfrmTriviaFile::MoreLines() const { return MemoLines(*editMore); }
-void TfrmTriviaFile::SetMoreLines(const std::vector<std::string>& lines) { SetMemoLines(*editMore, lines); }
-std::string TfrmTriviaFile::MessageText() const { return TextToBytes(editMsg->text()); }
-void TfrmTriviaFile::SetMessageText(const std::string& text) { SetEditText(*editMsg, text); }
+std::string TfrmTriviaFile::CategoryText() const { return editCat->Bytes(); }
+void TfrmTriviaFile::SetCategoryText(const std::string& text) { editCat->SetBytes(text); }
+std::vector<std::string> TfrmTriviaFile::QuestionLines() const { return editQuestion->Lines(); }
+void TfrmTriviaFile::SetQuestionLines(const std::vector<std::string>& lines) { editQuestion->SetLines(lines); }
+std::string TfrmTriviaFile::AnswerText() const { return editAns->Bytes(); }
+void TfrmTriviaFile::SetAnswerText(const std::string& text) { editAns->SetBytes(text); }
+std::vector<std::string> TfrmTriviaFile::MoreLines() const { return editMore->Lines(); }
+void TfrmTriviaFile::SetMoreLines(const std::vector<std::string>& lines) { editMore->SetLines(lines); }
+std::string TfrmTriviaFile::MessageText() const { return editMsg->Bytes(); }
+void TfrmTriviaFile::SetMessageText(const std::string& text) { editMsg->SetBytes(text); }
 
 void TfrmTriviaFile::SetHeading(const std::string& text)
 {
-    gbQuestion->setTitle(BytesToText(text));
+    gbQuestion->setTitle(ProgramText(text));
 }
 
 void TfrmTriviaFile::SetTitle(const std::string& text)
@@ -404,9 +548,30 @@ bool TfrmTriviaFile::FieldsVisible() const
     return !editCat->isHidden();
 }
 
+void TfrmTriviaFile::SetTextEncoding(TTextEncoding encoding)
+{
+    encoding_ = encoding;
+    for (TByteLineEdit* edit : {editCat, editAns, editMsg})
+        edit->SetEncoding(encoding);
+    for (TByteMemo* memo : {editQuestion, editMore})
+        memo->SetEncoding(encoding);
+    (encoding == TTextEncoding::Utf8 ? mnuUtf8 : mnuWindows1252)->setChecked(true);
+}
+
+void TfrmTriviaFile::ReportUnstorable(const std::u32string& characters)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (auto* edit = dynamic_cast<TByteLineEdit*>(focus); edit && edit->window() == this)
+        edit->ReportUnstorable(characters);
+    else if (auto* memo = dynamic_cast<TByteMemo*>(focus); memo && memo->window() == this)
+        memo->ReportUnstorable(characters);
+    else
+        ShowNote(*gbQuestion, QPoint(64, 24), UnstorableMessage(characters, encoding_));
+}
+
 bool TfrmTriviaFile::Confirm(const std::string& text)
 {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), BytesToText(text),
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), ProgramText(text),
                     QMessageBox::NoButton, this);
     // One role for both keeps "&No" before "OK" on every desktop.
     QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::ActionRole);
@@ -446,7 +611,7 @@ void TfrmTriviaFile::EndWait()
 // A name that would lead to another file is refused, never changed.
 std::optional<std::string> TfrmTriviaFile::RunFileDialog(QFileDialog& dialog, const std::string& title)
 {
-    dialog.setWindowTitle(BytesToText(title));
+    dialog.setWindowTitle(ProgramText(title));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     const QString chosen = QFileInfo(dialog.selectedFiles().first()).absoluteFilePath();
@@ -460,8 +625,6 @@ std::optional<std::string> TfrmTriviaFile::RunFileDialog(QFileDialog& dialog, co
 
 std::optional<std::string> TfrmTriviaFile::RunOpenDialog(const std::string& title)
 {
-    if (pendingOpen_)
-        return pendingOpen_;
     CreateFileDialogs();
     return RunFileDialog(*OpenDialog1, title);
 }
@@ -475,6 +638,7 @@ std::optional<std::string> TfrmTriviaFile::RunSaveDialog(const std::string& titl
 std::optional<TFindSettings> TfrmTriviaFile::RunFindDialog(const TFindSettings& settings)
 {
     TfrmTriviaFind dialog;
+    dialog.SetEncoding(encoding_);
     dialog.SetOptions(settings);
     CentreOnDesktop(dialog);
     if (dialog.exec() != QDialog::Accepted)

@@ -7,10 +7,13 @@
 #include <vector>
 
 #include <QMainWindow>
+#include <QStringList>
 
+#include "TriviaFields.h"
 #include "TriviaView.h"
 
 class QAction;
+class QActionGroup;
 class QCheckBox;
 class QFileDialog;
 class QGroupBox;
@@ -34,6 +37,9 @@ public:
     // Loads a file as the Load command does, without asking for its name,
     // which is bytes as the file system takes them.
     void OpenFile(const std::string& path);
+    // The first file replaces this window's set, as Load does; the others
+    // open in new windows.
+    void OpenFiles(const QStringList& paths);
 
     // ITriviaView
     std::string CategoryText() const override;
@@ -50,6 +56,8 @@ public:
     void SetTitle(const std::string& text) override;
     void SetFieldsVisible(bool visible) override;
     bool FieldsVisible() const override;
+    void SetTextEncoding(TTextEncoding encoding) override;
+    void ReportUnstorable(const std::u32string& characters) override;
     bool Confirm(const std::string& text) override;
     void ShowError(const std::string& text) override;
     void ShowInformation(const std::string& text) override;
@@ -63,16 +71,16 @@ public:
     void RunCompatibilityDialog(const std::function<std::string()>& report) override;
 
     QGroupBox* gbQuestion;
-    QLineEdit* editCat;
+    TByteLineEdit* editCat;
     QLabel* Label1;
     QLabel* Label2;
-    QLineEdit* editAns;
-    QPlainTextEdit* editMore;
+    TByteLineEdit* editAns;
+    TByteMemo* editMore;
     QLabel* Label3;
     QLabel* Label4;
-    QPlainTextEdit* editQuestion;
+    TByteMemo* editQuestion;
     QLabel* Label5;
-    QLineEdit* editMsg;
+    TByteLineEdit* editMsg;
     QMenuBar* MainMenu1;
     QMenu* File1;
     QAction* Load1;
@@ -101,6 +109,17 @@ public:
     QToolButton* SpeedButton9;
     QToolButton* SpeedButton10;
     QToolButton* SpeedButton11;
+    QAction* Quit1;
+    QAction* N3;
+    QAction* Undo1;
+    QAction* Redo1;
+    QAction* N4;
+    QAction* Delete1;
+    QAction* N5;
+    QMenu* mnuTextEncoding;
+    QActionGroup* mnuEncodings;
+    QAction* mnuWindows1252;
+    QAction* mnuUtf8;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -111,19 +130,25 @@ private:
     void FormCreate();
     void FormClose(TCloseAction& action);
     bool FormKeyDown(QKeyEvent& event);
+    bool ClaimsKey(const QKeyEvent& event) const;
+    bool UndoKey(QKeyEvent& event);
     void CreateFields();
     void CreateSpeedButtons();
     void CreateMenu();
+    void SetMenuShortcuts();
     void CreateFileDialogs();
     std::optional<std::string> RunFileDialog(QFileDialog& dialog, const std::string& title);
     void SetTabOrder();
     void ConnectCommands();
     void editChange();
     void Close1Click();
+    void Quit1Click();
     void NewEditor1Click();
+    void Delete1Click();
+    void EncodingClick(TTextEncoding encoding);
+    void ShowHistoryInMenu();
 
     TfrmTriviaEditor& controller_;
     std::unique_ptr<TTriviaDocument> document_;
-    // The path Load takes instead of asking, while OpenFile runs.
-    std::optional<std::string> pendingOpen_;
+    TTextEncoding encoding_ = TTextEncoding::Windows1252;
 };

@@ -23,7 +23,7 @@ TfrmTriviaFind::TfrmTriviaFind(QWidget* parent)
     setWindowTitle(QStringLiteral(" find"));
     setFixedSize(400, 234);
 
-    Edit1 = MakeByteLineEdit(this);
+    Edit1 = new TByteLineEdit(this);
     Edit1->setGeometry(16, 24, 369, 21);
     CheckBox1 = MakeCheckBox(QStringLiteral("CTRL T - category"), 64, 129);
     CheckBox2 = MakeCheckBox(QStringLiteral("CTRL Q - question"), 88, 129);
@@ -95,9 +95,14 @@ void TfrmTriviaFind::SetRadioTabStop()
         stop->setFocus();
 }
 
+void TfrmTriviaFind::SetEncoding(TTextEncoding encoding)
+{
+    Edit1->SetEncoding(encoding);
+}
+
 void TfrmTriviaFind::SetOptions(const TFindSettings& settings)
 {
-    Edit1->setText(BytesToText(settings.FindText));
+    Edit1->SetBytes(settings.FindText);
     CheckBox1->setChecked(settings.FindInCategory);
     CheckBox2->setChecked(settings.FindInQuestion);
     CheckBox3->setChecked(settings.FindInAnswers);
@@ -109,7 +114,7 @@ void TfrmTriviaFind::SetOptions(const TFindSettings& settings)
 TFindSettings TfrmTriviaFind::GetOptions() const
 {
     TFindSettings settings;
-    settings.FindText = TextToBytes(Edit1->text());
+    settings.FindText = Edit1->Bytes();
     settings.FindInCategory = CheckBox1->isChecked();
     settings.FindInQuestion = CheckBox2->isChecked();
     settings.FindInAnswers = CheckBox3->isChecked();

@@ -3,6 +3,7 @@
 
 #include <QDialog>
 
+#include "TriviaFields.h"
 #include "TriviaView.h"
 
 class QButtonGroup;
@@ -19,10 +20,12 @@ class TfrmTriviaFind : public QDialog {
 public:
     explicit TfrmTriviaFind(QWidget* parent = nullptr);
 
+    // The encoding the find text is shown and typed in: the window's.
+    void SetEncoding(TTextEncoding encoding);
     void SetOptions(const TFindSettings& settings);
     TFindSettings GetOptions() const;
 
-    QLineEdit* Edit1;
+    TByteLineEdit* Edit1;
     QCheckBox* CheckBox1;
     QCheckBox* CheckBox2;
     QCheckBox* CheckBox3;

@@ -46,5 +46,5 @@ void TfrmTriviaJorvex::FormShow()
     const std::string text = report_();
     Button1->setVisible(true);
     Button1->setFocus();
-    Label1->setText(BytesToText(text));
+    Label1->setText(ProgramText(text));
 }

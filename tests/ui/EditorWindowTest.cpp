@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QToolTip>
 #include <QWindow>
 
 #include "TriviaText.h"
@@ -474,7 +475,7 @@ protected:
     }
 };
 
-TEST_P(EditorFieldTest, CharactersWithoutAByteAreRefusedWhenTypedOrPasted)
+TEST_P(EditorFieldTest, CharactersWithoutAByteAreLeftOutWhenTypedOrPasted)
 {
     TfrmTriviaFile& window = OpenWindow(FourQuestions);
     QWidget* field = Field(window, GetParam());
@@ -485,16 +486,18 @@ TEST_P(EditorFieldTest, CharactersWithoutAByteAreRefusedWhenTypedOrPasted)
         static_cast<QPlainTextEdit*>(field)->clear();
 
     // QTest types ASCII only; these keys carry their character alone.
-    for (QChar c : QString::fromUtf8("a\u20ACb\u00E9")) {
+    for (QChar c : QString::fromUtf8("a\u20AC\u0159b\u00E9")) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
         QApplication::sendEvent(field, &press);
     }
-    QApplication::clipboard()->setText(QString::fromUtf8("x\u0160y"));
+    EXPECT_TRUE(QToolTip::text().contains(QString::fromUtf8("\u201C\u0159\u201D"))) << QToolTip::text().toStdString();
+    QApplication::clipboard()->setText(QString::fromUtf8("x\u0160\U0001F600y"));
     QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(QToolTip::text().contains(QString::fromUtf8("\U0001F600"))) << QToolTip::text().toStdString();
     QApplication::clipboard()->setText(QString::fromUtf8("\u00FF"));
     QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
 
-    EXPECT_EQ(Text(field), QString::fromUtf8("ab\u00E9\u00FF"));
+    EXPECT_EQ(Text(field), QString::fromUtf8("a\u20ACb\u00E9x\u0160y\u00FF"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, EditorFieldTest, testing::Range(0, 5));
