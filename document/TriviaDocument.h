@@ -79,6 +79,8 @@ public:
     void Undo();
     void Redo();
     const QUndoStack& History() const { return *history_; }
+    // Whether the user typed in the fields since they were last shown.
+    bool TypingPending() const { return fieldsEdited_; }
 
     // Search.
     bool SearchQuestions(TSearchTrigger trigger);

@@ -1,6 +1,7 @@
 #include "TriviaText.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 namespace {
 
@@ -40,8 +41,12 @@ QString CharacterName(char32_t c)
 
 QString BytesToText(std::string_view bytes, TTextEncoding encoding)
 {
-    if (encoding == TTextEncoding::Utf8)
-        return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    if (encoding == TTextEncoding::Utf8) {
+        // A byte-order mark at the start is text like any other: kept, not skipped.
+        QStringDecoder decoder(QStringConverter::Utf8,
+                               QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+        return decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    }
     QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
     QChar* out = text.data();
     // Every character of the table lies in the first plane: one QChar each.

@@ -420,7 +420,8 @@ void TfrmTriviaFile::ShowHistoryInMenu()
     const auto caption = [](const QString& base, const QString& change) {
         return change.isEmpty() ? base : base + QLatin1Char(' ') + change;
     };
-    Undo1->setText(caption(QStringLiteral("&Undo"), history.undoText()));
+    const QString undone = document_->TypingPending() ? QStringLiteral("typing") : history.undoText();
+    Undo1->setText(caption(QStringLiteral("&Undo"), undone));
     Redo1->setText(caption(QStringLiteral("&Redo"), history.redoText()));
 }
 

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -246,8 +247,12 @@ TEST_F(KeysTest, TheEditorMenusUndoActsOnTheSet)
     TfrmTriviaFile& window = OpenWindow(FourQuestions);
     window.editCat->setFocus();
     QTest::keyClicks(window.editCat, "x");
+    emit window.mnuEditor->aboutToShow();
+    EXPECT_EQ(window.Undo1->text(), QStringLiteral("&Undo typing"));
     window.Undo1->trigger();  // the typing goes as a change of the set, which Redo brings back
     EXPECT_EQ(window.CategoryText(), "Geography");
+    emit window.mnuEditor->aboutToShow();
+    EXPECT_EQ(window.Redo1->text(), QStringLiteral("&Redo edit question 1"));
     window.Redo1->trigger();
     EXPECT_EQ(window.Document().Questions[0]->Category, "Geographyx");
 }
