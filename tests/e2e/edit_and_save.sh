@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the built program on a question set given on its command line, moves
 # to the second question, retypes its category, saves through the File menu
-# with the keyboard, closes the window and checks the bytes written to disk,
-# under the file's own name and no other.
+# with the keyboard, retypes it with a character the set's Windows-1252 has
+# no byte for, saves with Ctrl+S, closes the window and checks the bytes
+# written to disk each time, under the file's own name and no other.
 # Arguments: the program; optionally the file name as a printf format (so that
 # any bytes can be given) and a regular expression for the window title.
 # Needs an X display (run it under xvfb-run) and xdotool.
@@ -68,6 +69,19 @@ cmp "$file" "$work/expected.txt" || {
   fail "the saved bytes differ"
 }
 [ "$(find "$work" -mindepth 1 | wc -l)" -eq 3 ] || fail "another file was written"
+
+# Ctrl+S saves; the "ř" has no byte and is left out, the curly quotes are kept.
+printf '/Geography/Paris//Capital of France?\r\n/Histoire \223\351\224/1789//Year of the Bastille?\r\n/Caf\351/cr\350me//Which dessert?\r\n' >"$work/expected2.txt"
+cp "$file" "$work/before.txt"
+key ctrl+a BackSpace
+xdotool type --delay 50 'Histoire “řé”'
+key ctrl+s
+wait_for bash -c '! cmp -s "$0" "$1"' "$file" "$work/before.txt" || fail "Ctrl+S did not save"
+cmp "$file" "$work/expected2.txt" || {
+  od -c "$file" >&2
+  fail "the bytes saved with Ctrl+S differ"
+}
+[ "$(find "$work" -mindepth 1 | wc -l)" -eq 4 ] || fail "another file was written"
 
 # Close through the menu: the last window ends the program.
 key alt+f
