@@ -97,14 +97,14 @@ std::string AbsoluteFileName(const std::string& path)
     return error ? path : absolute.string();
 }
 
-// The standard keys of the desktop; where it has none, those of the common
-// Linux desktops.
-QList<QKeySequence> StandardKeys(QKeySequence::StandardKey key, const QList<QKeySequence>& usual)
+// The keys common Linux desktops use, shown first in the menu on every
+// desktop, then the desktop's own standard keys for the same command.
+QList<QKeySequence> UsualKeys(const QList<QKeySequence>& usual, QKeySequence::StandardKey standard)
 {
-    QList<QKeySequence> keys = QKeySequence::keyBindings(key);
-    for (const QKeySequence& extra : usual) {
-        if (!keys.contains(extra))
-            keys << extra;
+    QList<QKeySequence> keys = usual;
+    for (const QKeySequence& key : QKeySequence::keyBindings(standard)) {
+        if (!keys.contains(key))
+            keys << key;
     }
     return keys;
 }
@@ -262,15 +262,15 @@ void TfrmTriviaFile::CreateMenu()
 
 void TfrmTriviaFile::SetMenuShortcuts()
 {
-    Load1->setShortcuts(QKeySequence::Open);
-    Save1->setShortcuts(QKeySequence::Save);
-    Saveas1->setShortcuts(StandardKeys(QKeySequence::SaveAs, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}));
-    Close1->setShortcuts(QKeySequence::Close);
-    Quit1->setShortcuts(StandardKeys(QKeySequence::Quit, {QKeySequence(Qt::CTRL | Qt::Key_Q)}));
-    NewEditor1->setShortcuts(QKeySequence::New);
-    Undo1->setShortcuts(QKeySequence::Undo);
-    Redo1->setShortcuts(StandardKeys(QKeySequence::Redo, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
-                                                          QKeySequence(Qt::CTRL | Qt::Key_Y)}));
+    Load1->setShortcuts(UsualKeys({QKeySequence(Qt::CTRL | Qt::Key_O)}, QKeySequence::Open));
+    Save1->setShortcuts(UsualKeys({QKeySequence(Qt::CTRL | Qt::Key_S)}, QKeySequence::Save));
+    Saveas1->setShortcuts(UsualKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}, QKeySequence::SaveAs));
+    Close1->setShortcuts(UsualKeys({QKeySequence(Qt::CTRL | Qt::Key_W)}, QKeySequence::Close));
+    Quit1->setShortcuts(UsualKeys({QKeySequence(Qt::CTRL | Qt::Key_Q)}, QKeySequence::Quit));
+    NewEditor1->setShortcuts(UsualKeys({QKeySequence(Qt::CTRL | Qt::Key_N)}, QKeySequence::New));
+    Undo1->setShortcuts(UsualKeys({QKeySequence(Qt::CTRL | Qt::Key_Z)}, QKeySequence::Undo));
+    Redo1->setShortcuts(UsualKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
+                                  QKeySequence::Redo));
     // Del and Ctrl+Del belong to the fields, which delete text with them.
     Delete1->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Delete));
 }

@@ -2,6 +2,8 @@
 // fields, and files and text dropped on a window.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QFileDialog>
@@ -70,37 +72,36 @@ private:
 struct MenuKeyCase {
     const char* name;
     QAction* TfrmTriviaFile::*action;
-    QKeySequence::StandardKey standard;
-    QKeySequence usual;  // where the desktop has no standard key for it
+    QKeySequence shown;  // the key of the common Linux desktops, shown in the menu
+    std::optional<QKeySequence::StandardKey> standard;
 };
 
 void PrintTo(const MenuKeyCase& c, std::ostream* os) { *os << c.name; }
 
 class MenuKeyTest : public KeysTest, public testing::WithParamInterface<MenuKeyCase> {};
 
-TEST_P(MenuKeyTest, TheMenuShowsTheDesktopsKeys)
+TEST_P(MenuKeyTest, TheMenuShowsTheUsualKeyAndTakesTheDesktopsToo)
 {
     TfrmTriviaFile& window = OpenWindow();
     const QAction& action = *(window.*GetParam().action);
-    const QList<QKeySequence> standard = QKeySequence::keyBindings(GetParam().standard);
-    EXPECT_FALSE(action.shortcut().isEmpty());
-    for (const QKeySequence& key : standard)
-        EXPECT_TRUE(action.shortcuts().contains(key)) << key.toString().toStdString();
-    if (!GetParam().usual.isEmpty()) {
-        EXPECT_TRUE(action.shortcuts().contains(GetParam().usual));
+    EXPECT_EQ(action.shortcut(), GetParam().shown);
+    if (GetParam().standard) {
+        for (const QKeySequence& key : QKeySequence::keyBindings(*GetParam().standard))
+            EXPECT_TRUE(action.shortcuts().contains(key)) << key.toString().toStdString();
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Items, MenuKeyTest,
-    testing::Values(MenuKeyCase{"Open", &TfrmTriviaFile::Load1, QKeySequence::Open, {}},
-                    MenuKeyCase{"Save", &TfrmTriviaFile::Save1, QKeySequence::Save, {}},
-                    MenuKeyCase{"SaveAs", &TfrmTriviaFile::Saveas1, QKeySequence::SaveAs, QKeySequence(QStringLiteral("Ctrl+Shift+S"))},
-                    MenuKeyCase{"Close", &TfrmTriviaFile::Close1, QKeySequence::Close, {}},
-                    MenuKeyCase{"Quit", &TfrmTriviaFile::Quit1, QKeySequence::Quit, QKeySequence(QStringLiteral("Ctrl+Q"))},
-                    MenuKeyCase{"NewEditor", &TfrmTriviaFile::NewEditor1, QKeySequence::New, {}},
-                    MenuKeyCase{"Undo", &TfrmTriviaFile::Undo1, QKeySequence::Undo, {}},
-                    MenuKeyCase{"Redo", &TfrmTriviaFile::Redo1, QKeySequence::Redo, QKeySequence(QStringLiteral("Ctrl+Y"))}),
+    testing::Values(MenuKeyCase{"Open", &TfrmTriviaFile::Load1, QKeySequence(QStringLiteral("Ctrl+O")), QKeySequence::Open},
+                    MenuKeyCase{"Save", &TfrmTriviaFile::Save1, QKeySequence(QStringLiteral("Ctrl+S")), QKeySequence::Save},
+                    MenuKeyCase{"SaveAs", &TfrmTriviaFile::Saveas1, QKeySequence(QStringLiteral("Ctrl+Shift+S")), QKeySequence::SaveAs},
+                    MenuKeyCase{"Close", &TfrmTriviaFile::Close1, QKeySequence(QStringLiteral("Ctrl+W")), QKeySequence::Close},
+                    MenuKeyCase{"Quit", &TfrmTriviaFile::Quit1, QKeySequence(QStringLiteral("Ctrl+Q")), QKeySequence::Quit},
+                    MenuKeyCase{"NewEditor", &TfrmTriviaFile::NewEditor1, QKeySequence(QStringLiteral("Ctrl+N")), QKeySequence::New},
+                    MenuKeyCase{"Undo", &TfrmTriviaFile::Undo1, QKeySequence(QStringLiteral("Ctrl+Z")), QKeySequence::Undo},
+                    MenuKeyCase{"Redo", &TfrmTriviaFile::Redo1, QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence::Redo},
+                    MenuKeyCase{"DeleteQuestion", &TfrmTriviaFile::Delete1, QKeySequence(QStringLiteral("Alt+Del")), std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KeysTest, SaveKeyWritesTheSet)
@@ -219,8 +220,8 @@ TEST_F(KeysTest, UndoKeyTakesBackTypingInTheFieldFirstThenTheSetsChange)
     EXPECT_EQ(window.Document().Questions.size(), 4u);
     EXPECT_EQ(window.CategoryText(), "Geography");
 
-    // Every redo key brings the change back, from a field or elsewhere.
-    for (const QKeySequence& redo : window.Redo1->shortcuts()) {
+    // Both redo keys bring the change back, from a field or elsewhere.
+    for (const QKeySequence& redo : {QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))}) {
         window.editQuestion->setFocus();
         QTest::keySequence(window.editQuestion, redo);
         EXPECT_EQ(window.Document().Questions.size(), 3u) << redo.toString().toStdString();

@@ -303,15 +303,23 @@ TEST_F(WindowPinTest, EditorWindow)
     ExpectMenu(*w.MainMenu1, {
         {"File1", w.File1->menuAction(), "", "&File"},
         {"New1", w.New1, "File1", "New"},
-        {"Load1", w.Load1, "File1", "Load"},
+        {"Load1", w.Load1, "File1", "Load\tCtrl+O"},
         {"Append1", w.Append1, "File1", "Append"},
         {"N2", w.N2, "File1", "-"},
-        {"Save1", w.Save1, "File1", "&Save"},
-        {"Saveas1", w.Saveas1, "File1", "Save &as"},
+        {"Save1", w.Save1, "File1", "&Save\tCtrl+S"},
+        {"Saveas1", w.Saveas1, "File1", "Save &as\tCtrl+Shift+S"},
         {"N1", w.N1, "File1", "-"},
-        {"Close1", w.Close1, "File1", "&Close"},
+        {"Close1", w.Close1, "File1", "&Close\tCtrl+W"},
+        {"Quit1", w.Quit1, "File1", "&Quit\tCtrl+Q"},
         {"mnuEditor", w.mnuEditor->menuAction(), "", "&Editor"},
-        {"NewEditor1", w.NewEditor1, "mnuEditor", "New e&ditor"},
+        {"NewEditor1", w.NewEditor1, "mnuEditor", "New e&ditor\tCtrl+N"},
+        {"N3", w.N3, "mnuEditor", "-"},
+        {"Undo1", w.Undo1, "mnuEditor", "&Undo\tCtrl+Z"},
+        {"Redo1", w.Redo1, "mnuEditor", "&Redo\tCtrl+Shift+Z"},
+        {"N4", w.N4, "mnuEditor", "-"},
+        {"Delete1", w.Delete1, "mnuEditor", "De&lete question\tAlt+Del"},
+        {"N5", w.N5, "mnuEditor", "-"},
+        {"mnuTextEncoding", w.mnuTextEncoding->menuAction(), "mnuEditor", "Text &encoding"},
     });
 }
 
