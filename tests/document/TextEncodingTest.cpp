@@ -43,6 +43,14 @@ INSTANTIATE_TEST_SUITE_P(
                       LoadCase{"Mixed", {Dvorak, Cafe1252}, TTextEncoding::Windows1252}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(TextEncodingTest, AByteOrderMarkBeforeTheHeaderLineIsNoObstacle) {
+    const std::string path = dir / "marked.txt";
+    WriteBytes(path, "\xef\xbb\xbfquembar trivia\r\n~Music~" + Dvorak + "~~Composer?\r\n");
+    doc.LoadFile(path);
+    EXPECT_EQ(doc.Encoding, TTextEncoding::Utf8);
+    EXPECT_EQ(view.answer, Dvorak);
+}
+
 TEST_F(TextEncodingTest, NewStartsAsWindows1252AndAppendKeepsTheEncoding) {
     doc.LoadFile(FileOf("utf8.txt", {Dvorak}));
     view.openAnswers = {FileOf("more.txt", {Cafe1252})};
