@@ -594,7 +594,7 @@ bool TTriviaDocument::SwitchEncoding(TTextEncoding encoding) {
         int first = FirstNonUtf8Question(Questions);
         if (current != -1 && !IsValidUtf8(EditBuffer) && (first == -1 || current < first)) first = current;
         if (first != -1) {
-            view_.ShowError(NotUtf8Text(first));
+            view_.ShowInformation(NotUtf8Text(first));
             return false;
         }
     }

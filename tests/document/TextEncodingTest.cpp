@@ -83,7 +83,7 @@ TEST_F(TextEncodingTest, Utf8IsRefusedNamingTheFirstQuestionThatIsNotValidUtf8) 
     EXPECT_FALSE(doc.SwitchEncoding(TTextEncoding::Utf8));
     EXPECT_EQ(doc.Encoding, TTextEncoding::Windows1252);
     EXPECT_EQ(view.encoding, TTextEncoding::Windows1252);
-    EXPECT_EQ(view.errors, Strings{"Question 3 is not valid UTF-8, so the set cannot be shown as UTF-8."});
+    EXPECT_EQ(view.informations, Strings{"Question 3 is not valid UTF-8, so the set cannot be shown as UTF-8."});
     EXPECT_EQ(StoredTexts(), (Strings{Dvorak, "Plain", Cafe1252, "\xff"}));
 }
 
@@ -91,8 +91,8 @@ TEST_F(TextEncodingTest, Utf8IsRefusedForFieldsNotYetCommitted) {
     FillTexts({"A", "B", Cafe1252}, 1);
     view.SetQuestionLines({Cafe1252});  // what typing é in a Windows-1252 window stores
     EXPECT_FALSE(doc.SwitchEncoding(TTextEncoding::Utf8));
-    ASSERT_EQ(view.errors.size(), 1u);
-    EXPECT_EQ(view.errors[0].rfind("Question 2 ", 0), 0u) << view.errors[0];
+    ASSERT_EQ(view.informations.size(), 1u);
+    EXPECT_EQ(view.informations[0].rfind("Question 2 ", 0), 0u) << view.informations[0];
 }
 
 TEST_F(TextEncodingTest, TheFindTextKeepsItsCharacters) {

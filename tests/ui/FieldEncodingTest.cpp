@@ -278,7 +278,7 @@ TEST_F(FieldEncodingTest, EveryQuestionShownAndCommittedSavesTheFileUnchanged)
             SaveTrivia(list, name);
             const std::string saved = ReadFileBytes(path);
 
-            window.OpenFile(path);
+            window.OpenFile(name);
             if (encoding == TTextEncoding::Utf8) {
                 ASSERT_EQ(window.Document().Encoding, encoding) << "seed " << seed;
             }
