@@ -46,7 +46,7 @@ public:
         if (refused.empty())
             return Acceptable;
         const QString head = StorablePart(QStringView(input).left(pos), edit_.Encoding());
-        input = head + StorablePart(QStringView(input).sliced(pos), edit_.Encoding());
+        input = head + StorablePart(QStringView(input).mid(pos), edit_.Encoding());
         pos = static_cast<int>(head.size());
         edit_.ReportUnstorable(refused);
         return Acceptable;
