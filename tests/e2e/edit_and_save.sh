@@ -57,7 +57,9 @@ eval "$(xdotool getwindowgeometry --shell "$wid")"
 menu=$((HEIGHT - 456))
 xdotool mousemove --sync $((X + 8 + 64 + 100)) $((Y + menu + 8 + 24 + 10)) click 1
 key ctrl+a BackSpace
-xdotool type --delay 50 'Histoire été'
+# xdotool binds a character missing from the keymap to a spare key and unbinds it
+# half a delay after the release; a long delay lets a busy program read the key first.
+xdotool type --delay 250 'Histoire été'
 
 # Save through the menu: Alt+F opens File, S is "&Save".
 key alt+f
@@ -74,7 +76,7 @@ cmp "$file" "$work/expected.txt" || {
 printf '/Geography/Paris//Capital of France?\r\n/Histoire \223\351\224/1789//Year of the Bastille?\r\n/Caf\351/cr\350me//Which dessert?\r\n' >"$work/expected2.txt"
 cp "$file" "$work/before.txt"
 key ctrl+a BackSpace
-xdotool type --delay 50 'Histoire “řé”'
+xdotool type --delay 250 'Histoire “řé”'
 key ctrl+s
 wait_for bash -c '! cmp -s "$0" "$1"' "$file" "$work/before.txt" || fail "Ctrl+S did not save"
 cmp "$file" "$work/expected2.txt" || {
