@@ -14,6 +14,10 @@ namespace {
 const std::string UnsavedText = "The trivia has changed and has not been saved, proceed anyway?";
 const std::string DeleteText = "Delete this item?";
 
+std::string DeleteCountText(std::size_t count) {
+    return count == 1 ? "Delete 1 question?" : "Delete " + std::to_string(count) + " questions?";
+}
+
 // Adds the count while negative, then takes the rest: -1 is the last, count the first.
 int WrapIndex(int value, int count) {
     const int rest = value % count;
@@ -153,10 +157,44 @@ TCompatibility CheckCompatibility(const TqmQuestionList& questions) {
     return result;
 }
 
+// Tells the listeners, once the outermost scope ends, what changed inside it.
+class TTriviaDocument::TNotifyScope {
+public:
+    explicit TNotifyScope(TTriviaDocument& document) : document_(document) { ++document_.notifyDepth_; }
+    ~TNotifyScope() {
+        if (--document_.notifyDepth_ == 0) document_.Notify();
+    }
+    TNotifyScope(const TNotifyScope&) = delete;
+    TNotifyScope& operator=(const TNotifyScope&) = delete;
+
+private:
+    TTriviaDocument& document_;
+};
+
 TTriviaDocument::TTriviaDocument(ITriviaView& view, TCopyBuffer& clip)
     : view_(view), clip_(clip), history_(std::make_unique<QUndoStack>()) {}
 
 TTriviaDocument::~TTriviaDocument() = default;
+
+// ---- Listeners ----
+
+void TTriviaDocument::AddListener(ITriviaListener& listener) { listeners_.push_back(&listener); }
+
+void TTriviaDocument::RemoveListener(ITriviaListener& listener) { std::erase(listeners_, &listener); }
+
+void TTriviaDocument::QuestionsTouched() { questionsChanged_ = true; }
+
+void TTriviaDocument::Notify() {
+    const bool questions = std::exchange(questionsChanged_, false);
+    const bool current = std::exchange(currentChanged_, false) || questions;
+    if (!current) return;
+    // A copy: a listener may leave while it is told.
+    const std::vector<ITriviaListener*> listeners = listeners_;
+    if (questions) {
+        for (ITriviaListener* listener : listeners) listener->QuestionsChanged();
+    }
+    for (ITriviaListener* listener : listeners) listener->CurrentChanged();
+}
 
 // ---- Cursor and fields ----
 
@@ -169,6 +207,8 @@ int TTriviaDocument::CurrentIndex() const {
 }
 
 void TTriviaDocument::ShowQuestion(int index) {
+    TNotifyScope notify(*this);
+    currentChanged_ = true;
     TFlagScope updating(Updating);
     SetCurrentIndex(index);
     const int current = CurrentIndex();
@@ -221,6 +261,7 @@ void TTriviaDocument::GatherEdits() {
 void TTriviaDocument::CommitCurrent() {
     const int current = CurrentIndex();
     if (current == -1) return;
+    TNotifyScope notify(*this);
     TqmTriviaQuestion& stored = *Questions[current];
     GatherEdits();
     fieldsEdited_ = false;
@@ -228,6 +269,7 @@ void TTriviaDocument::CommitCurrent() {
         if (SameTexts(stored, EditBuffer)) return;
         TqmTriviaQuestion before = stored;
         stored.Assign(&EditBuffer);
+        QuestionsTouched();
         Push(std::make_unique<TQuestionEdit>(*this, Numbered("edit question %1", current), current,
                                              before));
         return;
@@ -236,6 +278,7 @@ void TTriviaDocument::CommitCurrent() {
         // A fresh question left invalid does not stay in the list.
         std::unique_ptr<TqmTriviaQuestion> removed = std::move(Questions[current]);
         Questions.erase(Questions.begin() + current);
+        QuestionsTouched();
         const int count = static_cast<int>(Questions.size());
         SetCurrentIndex(current >= count ? count - 1 : current);
         Push(std::make_unique<TQuestionMove>(*this, QStringLiteral("remove empty question"),
@@ -253,18 +296,24 @@ void TTriviaDocument::FieldChanged() {
 
 void TTriviaDocument::SetModified(bool flag) { Modified = flag; }
 
-void TTriviaDocument::FreeQuestions() { Questions.clear(); }
+void TTriviaDocument::FreeQuestions() {
+    TNotifyScope notify(*this);
+    Questions.clear();
+    QuestionsTouched();
+}
 
 // ---- Editing commands ----
 
 void TTriviaDocument::NextQuestion() {
     if (Busy) return;
+    TNotifyScope notify(*this);
     CommitCurrent();
     ShowQuestion(CurrentIndex() + 1);
 }
 
 void TTriviaDocument::PreviousQuestion() {
     if (Busy) return;
+    TNotifyScope notify(*this);
     CommitCurrent();
     ShowQuestion(CurrentIndex() - 1);
 }
@@ -276,6 +325,7 @@ bool TTriviaDocument::IsFull() const {
 
 void TTriviaDocument::InsertQuestion() {
     if (Busy) return;
+    TNotifyScope notify(*this);
     CommitCurrent();
     if (IsFull()) {
         view_.Beep();
@@ -284,6 +334,7 @@ void TTriviaDocument::InsertQuestion() {
     const int current = CurrentIndex();
     // Before the current question, or the first of an empty list.
     const int at = std::max(current, 0);
+    QuestionsTouched();
     Questions.insert(Questions.begin() + at, std::make_unique<TqmTriviaQuestion>());
     ShowQuestion(at);
     Push(std::make_unique<TQuestionMove>(*this, QStringLiteral("insert question"),
@@ -293,6 +344,7 @@ void TTriviaDocument::InsertQuestion() {
 
 void TTriviaDocument::AppendQuestion() {
     if (Busy) return;
+    TNotifyScope notify(*this);
     CommitCurrent();
     if (IsFull()) {
         view_.Beep();
@@ -300,6 +352,7 @@ void TTriviaDocument::AppendQuestion() {
     }
     const int current = CurrentIndex();
     Questions.push_back(std::make_unique<TqmTriviaQuestion>());
+    QuestionsTouched();
     const int last = static_cast<int>(Questions.size()) - 1;
     ShowQuestion(last);
     Push(std::make_unique<TQuestionMove>(*this, QStringLiteral("append question"),
@@ -312,8 +365,10 @@ void TTriviaDocument::DeleteQuestion(bool warn) {
     const int current = CurrentIndex();
     if (current == -1) return;
     if (warn && !view_.Confirm(DeleteText)) return;
+    TNotifyScope notify(*this);
     std::unique_ptr<TqmTriviaQuestion> removed = std::move(Questions[current]);
     Questions.erase(Questions.begin() + current);
+    QuestionsTouched();
     Modified = true;
     const int count = static_cast<int>(Questions.size());
     if (current >= count) SetCurrentIndex(count - 1);
@@ -369,6 +424,7 @@ bool TTriviaDocument::ConfirmUnsaved() {
 
 void TTriviaDocument::New1Click() {
     if (!ConfirmUnsaved()) return;
+    TNotifyScope notify(*this);
     FreeQuestions();
     FileName.clear();
     FileStamp = {};
@@ -394,10 +450,12 @@ void TTriviaDocument::LoadFile(const std::string& path) {
 void TTriviaDocument::ReadFile(const std::string& path) {
     TqmLoadResult result;
     {
+        TNotifyScope notify(*this);
         TWaitCursor wait(view_);
         result = LoadTrivia(Questions, path, false);
         if (!NotOpened(result)) {
             if (result.existed) {
+                QuestionsTouched();
                 SetEncoding(DetectEncoding(Questions));
                 ShowQuestion(result.firstNew);
             }
@@ -423,9 +481,11 @@ void TTriviaDocument::Append1Click() {
     TqmLoadResult result;
     int appended = 0;
     {
+        TNotifyScope notify(*this);
         TWaitCursor wait(view_);
         result = LoadTrivia(Questions, *path, true);
         if (!NotOpened(result)) {
+            if (result.existed) QuestionsTouched();
             appended = static_cast<int>(Questions.size()) - result.firstNew;
             // Keeps the edits of the current question, which the appended ones follow;
             // showing the first appended one then replaces the fields.
@@ -545,6 +605,83 @@ void TTriviaDocument::SetFindSettings(const TFindSettings& settings) {
     FindInAnswers = settings.FindInAnswers;
     FindInMessage = settings.FindInMessage;
     FindMode = settings.FindMode;
+}
+
+// ---- Commands of the question list ----
+
+std::vector<int> TTriviaDocument::ValidIndices(std::vector<int> indices) const {
+    const int count = static_cast<int>(Questions.size());
+    std::erase_if(indices, [count](int i) { return i < 0 || i >= count; });
+    std::sort(indices.begin(), indices.end());
+    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+    return indices;
+}
+
+// The commit may drop the current question (a fresh one left invalid); the
+// indices, sorted, are moved to where their questions stand after it.
+std::vector<int> TTriviaDocument::CommitKeeping(std::vector<int> indices) {
+    const int current = CurrentIndex();
+    const std::size_t before = Questions.size();
+    CommitCurrent();
+    if (Questions.size() == before) return indices;
+    std::erase(indices, current);
+    for (int& i : indices) {
+        if (i > current) --i;
+    }
+    return indices;
+}
+
+void TTriviaDocument::GoToQuestion(int index) {
+    if (Busy) return;
+    const std::vector<int> chosen = ValidIndices({index});
+    if (chosen.empty()) return;
+    TNotifyScope notify(*this);
+    const std::vector<int> kept = CommitKeeping(chosen);
+    // A dropped question cannot be shown; the commit has shown its neighbour.
+    if (!kept.empty()) ShowQuestion(kept.front());
+}
+
+void TTriviaDocument::DeleteQuestions(std::vector<int> indices) {
+    if (Busy) return;
+    indices = ValidIndices(std::move(indices));
+    if (indices.empty() || !view_.Confirm(DeleteCountText(indices.size()))) return;
+    TNotifyScope notify(*this);
+    indices = CommitKeeping(std::move(indices));
+    if (indices.empty()) return;
+    const int current = CurrentIndex();
+    std::vector<bool> doomed(Questions.size());
+    for (const int i : indices) doomed[static_cast<std::size_t>(i)] = true;
+    // The current question, or the first kept one after it, keeps the cursor.
+    int keptBeforeCurrent = 0;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < Questions.size(); ++i) {
+        if (doomed[i]) continue;
+        if (static_cast<int>(i) < current) ++keptBeforeCurrent;
+        Questions[kept++] = std::move(Questions[i]);
+    }
+    Questions.resize(kept);
+    Modified = true;
+    QuestionsTouched();
+    ShowQuestion(std::min(keptBeforeCurrent, static_cast<int>(kept) - 1));
+}
+
+void TTriviaDocument::SetCategory(std::vector<int> indices, const std::string& category) {
+    if (Busy) return;
+    indices = ValidIndices(std::move(indices));
+    if (indices.empty()) return;
+    TNotifyScope notify(*this);
+    bool changed = false;
+    for (const int i : CommitKeeping(std::move(indices))) {
+        std::string& stored = Questions[static_cast<std::size_t>(i)]->Category;
+        if (stored == category) continue;
+        stored = category;
+        changed = true;
+    }
+    if (!changed) return;
+    Modified = true;
+    QuestionsTouched();
+    // The fields show the new category of the current question.
+    ShowQuestion(CurrentIndex());
 }
 
 // ---- Go-to and the compatibility test ----

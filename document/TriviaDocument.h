@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "TriviaEncoding.h"
 #include "TriviaView.h"
@@ -27,6 +28,17 @@ TCompatibility CheckCompatibility(const TqmQuestionList& questions);
 class TCopyBuffer : public TqmTriviaQuestion {
 public:
     TTextEncoding Encoding = TTextEncoding::Windows1252;
+};
+
+// Told by a document of what a view of the whole set must follow.
+class ITriviaListener {
+public:
+    virtual ~ITriviaListener() = default;
+    // The stored questions changed: an edit was committed, or questions were
+    // added, removed or replaced. CurrentChanged follows.
+    virtual void QuestionsChanged() = 0;
+    // The window shows another question, or the same one at another place.
+    virtual void CurrentChanged() = 0;
 };
 
 class TTriviaDocument {
@@ -89,6 +101,19 @@ public:
     TFindSettings FindSettings() const;
     void SetFindSettings(const TFindSettings& settings);
 
+    // Commands of the question list; indices are those of Questions before the
+    // current question is committed. Out-of-range and repeated indices are ignored.
+    // Commits the current question and shows the one at index.
+    void GoToQuestion(int index);
+    // Asks the confirmation naming how many, commits, then deletes them all.
+    void DeleteQuestions(std::vector<int> indices);
+    // Commits, then gives every one of them this category.
+    void SetCategory(std::vector<int> indices, const std::string& category);
+
+    // Listeners must outlive their registration.
+    void AddListener(ITriviaListener& listener);
+    void RemoveListener(ITriviaListener& listener);
+
     // Go-to and the compatibility test.
     void ShowGotoDialog();
     std::string CompatibilityReport();
@@ -125,9 +150,20 @@ private:
     bool DiffersFromSaved() const;
     bool FieldsDifferFromStored() const;
 
+    class TNotifyScope;
+    void QuestionsTouched();
+    void Notify();
+    std::vector<int> CommitKeeping(std::vector<int> indices);
+    std::vector<int> ValidIndices(std::vector<int> indices) const;
+
     ITriviaView& view_;
     TCopyBuffer& clip_;
     std::unique_ptr<QUndoStack> history_;
     // The user changed a field since the document last showed the fields.
     bool fieldsEdited_ = false;
+    std::vector<ITriviaListener*> listeners_;
+    // Changes are told once the outermost command that made them ends.
+    int notifyDepth_ = 0;
+    bool questionsChanged_ = false;
+    bool currentChanged_ = false;
 };

@@ -35,6 +35,7 @@
 #include "untTriviaFind.h"
 #include "untTriviaGoto.h"
 #include "untTriviaJorvex.h"
+#include "untTriviaList.h"
 
 namespace {
 
@@ -205,7 +206,9 @@ TfrmTriviaFile::TfrmTriviaFile(TfrmTriviaEditor& controller)
 
 TfrmTriviaFile::~TfrmTriviaFile()
 {
-    // The fields outlive the document while Qt takes the window apart.
+    // The list leaves the document before it goes, and the fields outlive the
+    // document while Qt takes the window apart.
+    delete list_.data();
     document_.reset();
 }
 
@@ -242,6 +245,7 @@ void TfrmTriviaFile::CreateMenu()
     Quit1 = File1->addAction(QStringLiteral("&Quit"));
     mnuEditor = MainMenu1->addMenu(QStringLiteral("&Editor"));
     NewEditor1 = mnuEditor->addAction(QStringLiteral("New e&ditor"));
+    QuestionList1 = mnuEditor->addAction(QStringLiteral("&Question list"));
     N3 = mnuEditor->addSeparator();
     Undo1 = mnuEditor->addAction(QStringLiteral("&Undo"));
     Redo1 = mnuEditor->addAction(QStringLiteral("&Redo"));
@@ -268,6 +272,7 @@ void TfrmTriviaFile::SetMenuShortcuts()
     Close1->setShortcuts(UsualKeys({QKeySequence(Qt::CTRL | Qt::Key_W)}, QKeySequence::Close));
     Quit1->setShortcuts(UsualKeys({QKeySequence(Qt::CTRL | Qt::Key_Q)}, QKeySequence::Quit));
     NewEditor1->setShortcuts(UsualKeys({QKeySequence(Qt::CTRL | Qt::Key_N)}, QKeySequence::New));
+    QuestionList1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     Undo1->setShortcuts(UsualKeys({QKeySequence(Qt::CTRL | Qt::Key_Z)}, QKeySequence::Undo));
     Redo1->setShortcuts(UsualKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
                                   QKeySequence::Redo));
@@ -343,6 +348,7 @@ void TfrmTriviaFile::ConnectCommands()
     connect(Close1, &QAction::triggered, this, &TfrmTriviaFile::Close1Click);
     connect(Quit1, &QAction::triggered, this, &TfrmTriviaFile::Quit1Click);
     connect(NewEditor1, &QAction::triggered, this, &TfrmTriviaFile::NewEditor1Click);
+    connect(QuestionList1, &QAction::triggered, this, &TfrmTriviaFile::QuestionList1Click);
     connect(Undo1, &QAction::triggered, this, [doc] { doc->Undo(); });
     connect(Redo1, &QAction::triggered, this, [doc] { doc->Redo(); });
     connect(Delete1, &QAction::triggered, this, &TfrmTriviaFile::Delete1Click);
@@ -425,10 +431,39 @@ void TfrmTriviaFile::ShowHistoryInMenu()
     Redo1->setText(caption(QStringLiteral("&Redo"), history.redoText()));
 }
 
+void TfrmTriviaFile::QuestionList1Click()
+{
+    OpenQuestionList();
+}
+
+TfrmTriviaList* TfrmTriviaFile::OpenQuestionList()
+{
+    if (!list_)
+        list_ = new TfrmTriviaList(*this);
+    list_->show();
+    list_->raise();
+    list_->activateWindow();
+    return list_;
+}
+
+TfrmTriviaList* TfrmTriviaFile::QuestionList() const
+{
+    return list_.data();
+}
+
+void TfrmTriviaFile::GoToQuestion(int index)
+{
+    document_->GoToQuestion(index);
+    raise();
+    activateWindow();
+}
+
 void TfrmTriviaFile::closeEvent(QCloseEvent* event)
 {
     TCloseAction action = TCloseAction::Free;
     FormClose(action);
+    if (action != TCloseAction::None && list_)
+        list_->close();
     // Hide leaves the window to the controller, which ends the program.
     event->setAccepted(action == TCloseAction::Free);
 }
@@ -534,6 +569,8 @@ void TfrmTriviaFile::SetTitle(const std::string& text)
     // The title shows a file name, in the file system's own encoding; a "[*]"
     // in it is doubled, or Qt would take it for the modified mark.
     setWindowTitle(BytesToFileName(text).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
+    if (list_)
+        list_->SetSetTitle(windowTitle());
 }
 
 void TfrmTriviaFile::SetFieldsVisible(bool visible)

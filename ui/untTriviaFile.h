@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 
 #include "TriviaFields.h"
@@ -26,6 +27,7 @@ class QPlainTextEdit;
 class QToolButton;
 class TTriviaDocument;
 class TfrmTriviaEditor;
+class TfrmTriviaList;
 
 class TfrmTriviaFile : public QMainWindow, public ITriviaView {
     Q_OBJECT
@@ -40,6 +42,12 @@ public:
     // The first file replaces this window's set, as Load does; the others
     // open in new windows.
     void OpenFiles(const QStringList& paths);
+    // The question list: commits the current question, shows the one at index
+    // and comes to the front.
+    void GoToQuestion(int index);
+    // This window's question list, opened and shown; null until first opened.
+    TfrmTriviaList* OpenQuestionList();
+    TfrmTriviaList* QuestionList() const;
 
     // ITriviaView
     std::string CategoryText() const override;
@@ -120,6 +128,7 @@ public:
     QActionGroup* mnuEncodings;
     QAction* mnuWindows1252;
     QAction* mnuUtf8;
+    QAction* QuestionList1;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -145,10 +154,13 @@ private:
     void Quit1Click();
     void NewEditor1Click();
     void Delete1Click();
+    void QuestionList1Click();
     void EncodingClick(TTextEncoding encoding);
     void ShowHistoryInMenu();
 
     TfrmTriviaEditor& controller_;
     std::unique_ptr<TTriviaDocument> document_;
     TTextEncoding encoding_ = TTextEncoding::Windows1252;
+    // Closed with this window.
+    QPointer<TfrmTriviaList> list_;
 };

@@ -1,0 +1,259 @@
+// The question list on a full set of 65,535 questions, each figure against a
+// baseline measured in the same run:
+// - opening the list (its window shown and painted) against the document's load;
+// - one keystroke in the filter box against the document's search miss;
+// - the duplicate and problem columns against the same search miss;
+// - the heap the open list holds, per question.
+// Runs on Qt's offscreen platform; nothing is shown.
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <string>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include "BenchTriviaSet.h"
+#include "TriviaDocument.h"
+#include "TriviaListFacts.h"
+#include "TriviaListModel.h"
+#include "untTriviaEditor.h"
+#include "untTriviaFile.h"
+#include "untTriviaList.h"
+
+namespace {
+
+// Not in the generated sets; "wonderlan" is not either, so every keystroke
+// between the two makes the filter look at every field of every question.
+const std::string MissingText = "wonderland";
+
+std::string& SetPath()
+{
+    static std::string path;
+    return path;
+}
+
+// A window that only answers the open dialog with the set's path.
+class TLoadView : public ITriviaView {
+public:
+    std::string CategoryText() const override { return {}; }
+    void SetCategoryText(const std::string&) override {}
+    std::vector<std::string> QuestionLines() const override { return {}; }
+    void SetQuestionLines(const std::vector<std::string>&) override {}
+    std::string AnswerText() const override { return {}; }
+    void SetAnswerText(const std::string&) override {}
+    std::vector<std::string> MoreLines() const override { return {}; }
+    void SetMoreLines(const std::vector<std::string>&) override {}
+    std::string MessageText() const override { return {}; }
+    void SetMessageText(const std::string&) override {}
+    void SetHeading(const std::string&) override {}
+    void SetTitle(const std::string&) override {}
+    void SetFieldsVisible(bool) override {}
+    bool FieldsVisible() const override { return true; }
+    bool Confirm(const std::string&) override { return true; }
+    void ShowError(const std::string&) override {}
+    void Beep() override {}
+    void BeginWait() override {}
+    void EndWait() override {}
+    std::optional<std::string> RunOpenDialog(const std::string&) override { return SetPath(); }
+    std::optional<std::string> RunSaveDialog(const std::string&) override { return std::nullopt; }
+    std::optional<TFindSettings> RunFindDialog(const TFindSettings&) override { return std::nullopt; }
+    std::optional<int> RunGotoDialog(int, int, int) override { return std::nullopt; }
+    void RunCompatibilityDialog(const std::function<std::string()>&) override {}
+};
+
+struct TLoadedDocument {
+    TLoadedDocument() { document.Load1Click(); }
+    TLoadView view;
+    TqmTriviaQuestion clip;
+    TTriviaDocument document{view, clip};
+};
+
+std::size_t HeapInUse()
+{
+    malloc_trim(0);
+    return mallinfo2().uordblks;
+}
+
+// An editor window holding the full set, as the user opens the list from.
+struct TEditorWithSet {
+    TEditorWithSet() : window(*controller.NewEditorWindow(nullptr))
+    {
+        window.OpenFile(QString::fromStdString(SetPath()));
+        QApplication::processEvents();
+    }
+    TfrmTriviaList& OpenList()
+    {
+        TfrmTriviaList& list = *window.OpenQuestionList();
+        list.repaint();
+        QApplication::processEvents();
+        return list;
+    }
+    TfrmTriviaEditor controller;
+    TfrmTriviaFile& window;
+};
+
+void BM_DocumentLoad(benchmark::State& state)
+{
+    TLoadedDocument loaded;
+    for (auto _ : state) {
+        loaded.document.Load1Click();
+        // Freeing the old set belongs to closing it; every load starts on fresh memory.
+        state.PauseTiming();
+        loaded.document.FreeQuestions();
+        malloc_trim(0);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DocumentLoad)->Unit(benchmark::kMillisecond);
+
+void BM_SearchMiss(benchmark::State& state)
+{
+    TLoadedDocument loaded;
+    loaded.document.SetFindSettings({MissingText, true, true, true, true, 0});
+    for (auto _ : state) {
+        if (loaded.document.SearchQuestions(TSearchTrigger::F2)) {
+            state.SkipWithError("the search text occurs in the set");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_SearchMiss)->Unit(benchmark::kMillisecond);
+
+void BM_OpenList(benchmark::State& state)
+{
+    TEditorWithSet editor;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(&editor.OpenList());
+        state.PauseTiming();
+        delete editor.window.QuestionList();
+        malloc_trim(0);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenList)->Unit(benchmark::kMillisecond);
+
+void BM_FilterKeystroke(benchmark::State& state)
+{
+    TEditorWithSet editor;
+    TfrmTriviaList& list = editor.OpenList();
+    list.Edit1->setText(QString::fromStdString(MissingText));
+    for (auto _ : state) {
+        if (list.Edit1->text().size() == static_cast<qsizetype>(MissingText.size()))
+            list.Edit1->backspace();
+        else
+            list.Edit1->insert(QStringLiteral("d"));
+        list.repaint();
+        if (list.Model().rowCount() != 0) {
+            state.SkipWithError("the filter text occurs in the set");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_FilterKeystroke)->Unit(benchmark::kMillisecond);
+
+void BM_ProblemColumns(benchmark::State& state)
+{
+    TLoadedDocument loaded;
+    TTriviaProblems problems;
+    for (auto _ : state) {
+        problems.Recompute(loaded.document.Questions);
+        benchmark::DoNotOptimize(problems.HasProblem(0));
+    }
+}
+BENCHMARK(BM_ProblemColumns)->Unit(benchmark::kMillisecond);
+
+void BM_CategoryCounts(benchmark::State& state)
+{
+    TLoadedDocument loaded;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CountCategories(loaded.document.Questions).size());
+}
+BENCHMARK(BM_CategoryCounts)->Unit(benchmark::kMillisecond);
+
+// The heap the open list holds: window, models, columns and the view.
+void BM_ListMemory(benchmark::State& state)
+{
+    double perQuestion = 0;
+    for (auto _ : state) {
+        TEditorWithSet editor;
+        const std::size_t before = HeapInUse();
+        editor.OpenList();
+        perQuestion = static_cast<double>(HeapInUse() - before) / DefaultBenchQuestions;
+    }
+    state.counters["bytes_per_question"] = perQuestion;
+}
+BENCHMARK(BM_ListMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+class TRatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.error_occurred)
+                continue;
+            times_[run.benchmark_name()] = run.GetAdjustedCPUTime();
+            for (const auto& [name, counter] : run.counters)
+                counters_[name] = counter.value;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void PrintRatio(const char* label, const std::string& measured, const std::string& baseline, double goal) const
+    {
+        const auto m = times_.find(measured);
+        const auto b = times_.find(baseline);
+        if (m == times_.end() || b == times_.end() || b->second <= 0)
+            return;
+        const double ratio = m->second / b->second;
+        if (goal <= 0) {
+            std::printf("%-48s %6.2fx  (for information)\n", label, ratio);
+            return;
+        }
+        std::printf("%-48s %6.2fx  (goal: at most %.1fx) %s\n", label, ratio, goal, ratio <= goal ? "ok" : "MISSED");
+    }
+
+    void PrintMemory() const
+    {
+        const auto bytes = counters_.find("bytes_per_question");
+        if (bytes == counters_.end())
+            return;
+        std::printf("%-48s %6.1f   (goal: under 24) %s\n", "heap the open list holds, bytes per question",
+                    bytes->second, bytes->second < 24 ? "ok" : "MISSED");
+    }
+
+private:
+    std::map<std::string, double> times_;
+    std::map<std::string, double> counters_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    int qtArgc = 3;
+    char* qtArgv[] = {argv[0], const_cast<char*>("-platform"), const_cast<char*>("offscreen"), nullptr};
+    QApplication app(qtArgc, qtArgv);
+    QTemporaryDir dir;
+    SetPath() = dir.filePath(QStringLiteral("full.txt")).toStdString();
+    WriteBenchSet(SetPath());
+
+    TRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nRatios (same run, %d questions):\n", DefaultBenchQuestions);
+    reporter.PrintRatio("opening the list / the document's load", "BM_OpenList", "BM_DocumentLoad", 3.0);
+    reporter.PrintRatio("one filter keystroke / one search miss", "BM_FilterKeystroke", "BM_SearchMiss", 2.0);
+    reporter.PrintRatio("duplicate and problem columns / one search miss", "BM_ProblemColumns", "BM_SearchMiss", 2.0);
+    reporter.PrintRatio("category counts / one search miss", "BM_CategoryCounts", "BM_SearchMiss", 0);
+    reporter.PrintMemory();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,134 @@
+// What the question list works out of a set: the problems column, the
+// categories with their counts, and the filters.
+#include <optional>
+
+#include "DocumentFixture.h"
+#include "TriviaListFacts.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+using Indices = std::vector<int>;
+
+TqmQuestionList MakeList(const std::vector<TQ>& questions) {
+    TqmQuestionList list;
+    for (const TQ& q : questions) list.push_back(MakeQuestion(q));
+    return list;
+}
+
+Strings ProblemTexts(const std::vector<TQ>& questions) {
+    const TqmQuestionList list = MakeList(questions);
+    TTriviaProblems problems;
+    problems.Recompute(list);
+    Strings texts;
+    for (int i = 0; i < problems.Count(); ++i) {
+        texts.push_back(problems.Text(list, i));
+        EXPECT_EQ(problems.HasProblem(i), !texts.back().empty()) << "question " << i + 1;
+    }
+    return texts;
+}
+
+struct ProblemCase {
+    const char* name;
+    std::vector<TQ> questions;
+    Strings expected;
+};
+
+void PrintTo(const ProblemCase& c, std::ostream* os) { *os << c.name; }
+
+class ProblemsTest : public ::testing::TestWithParam<ProblemCase> {};
+
+TEST_P(ProblemsTest, NamesEveryReason) { EXPECT_EQ(ProblemTexts(GetParam().questions), GetParam().expected); }
+
+const Strings SixAnswers = {"1", "2", "3", "4", "5", "6"};
+const Strings SevenAnswers = {"1", "2", "3", "4", "5", "6", "7"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProblemsTest,
+    ::testing::Values(
+        ProblemCase{"the same text after trimming, folding and collapsing",
+                    {{"What is it?"}, {" what   IS\nit?\t"}, {"What is it ?"}},
+                    {"", "2 lines, duplicate of 1", ""}},
+        ProblemCase{"every later one points to the first of its group",
+                    {{"Other"}, {"Same"}, {"same"}, {"SAME"}}, {"", "", "duplicate of 2", "duplicate of 2"}},
+        ProblemCase{"only A to Z are folded",
+                    {{"Caf\xC9?"}, {"caf\xE9?"}, {"caf\xC9?"}}, {"", "", "duplicate of 1"}},
+        ProblemCase{"a tab inside is not a space", {{"a b"}, {"a\tb"}}, {"", ""}},
+        ProblemCase{"answers and fields other than the question do not count",
+                    {{"Q", {"x"}, "Cat"}, {"Q", {"y"}, "Dog", "m"}}, {"", "has a message, duplicate of 1"}},
+        ProblemCase{"the Jorvex limits, one by one and together",
+                    {{"one line", SixAnswers, "", "   "},
+                     {"two\nlines"},
+                     {"with message", {"a"}, "", "note"},
+                     {"seven", SevenAnswers},
+                     {"three\nlines\nhere", SevenAnswers, "", "note"}},
+                    {"", "2 lines", "has a message", "7 answers", "3 lines, has a message, 7 answers"}}));
+
+TEST(ProblemsTest, AskedOutsideTheSetHasNone) {
+    const TqmQuestionList list = MakeList({{"Same"}, {"Same"}});
+    TTriviaProblems problems;
+    problems.Recompute(list);
+    EXPECT_EQ(problems.DuplicateOf(1), 0);
+    EXPECT_EQ(problems.DuplicateOf(2), -1);
+    EXPECT_FALSE(problems.HasProblem(-1));
+    EXPECT_EQ(problems.Text(list, 5), "");
+}
+
+TEST(CategoriesTest, EachCategoryOnceWithItsCountInFoldedOrder) {
+    const TqmQuestionList list =
+        MakeList({{"1", {"a"}, "b"}, {"2", {"a"}, "B"}, {"3", {"a"}, "a"}, {"4", {"a"}, ""}, {"5", {"a"}, "b"}});
+    std::vector<std::pair<std::string, int>> seen;
+    for (const TCategoryCount& c : CountCategories(list))
+        seen.emplace_back(list[static_cast<std::size_t>(c.firstIndex)]->Category, c.count);
+    EXPECT_EQ(seen, (std::vector<std::pair<std::string, int>>{{"", 1}, {"a", 1}, {"B", 1}, {"b", 2}}));
+}
+
+// ---- Filters ----
+
+const std::vector<TQ> FilterSet = {
+    {"Capital of France?", {"Paris", "Lutetia"}, "Geography"},
+    {"Which river\nflows through it?", {"Seine"}, "geography"},
+    {"Year of the Bastille?", {"1789"}, "History", "Think of PARIS"},
+    {"Caf\xE9 owner?", {"Jean"}, "Food"},
+    {"Capital of France?", {"Paris"}, "Travel"},
+};
+
+struct FilterCase {
+    const char* name;
+    TListFilter filter;
+    Indices expected;
+};
+
+void PrintTo(const FilterCase& c, std::ostream* os) { *os << c.name; }
+
+class FilterTest : public ::testing::TestWithParam<FilterCase> {};
+
+TEST_P(FilterTest, KeepsTheQuestionsThatPassEveryPart) {
+    const TqmQuestionList list = MakeList(FilterSet);
+    TTriviaProblems problems;
+    problems.Recompute(list);
+    EXPECT_EQ(FilterQuestions(list, problems, GetParam().filter), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FilterTest,
+    ::testing::Values(
+        FilterCase{"no filter", {}, {0, 1, 2, 3, 4}},
+        FilterCase{"text in the category", {"GEOG"}, {0, 1}},
+        FilterCase{"text in the question", {"bastille"}, {2}},
+        FilterCase{"text in the full answer", {"seine"}, {1}},
+        FilterCase{"text in another answer", {"lutetia"}, {0}},
+        FilterCase{"text in the message", {"think"}, {2}},
+        FilterCase{"text in any field, A to Z folded", {"paris"}, {0, 2, 4}},
+        FilterCase{"other letters are not folded", {"CAF\xC9"}, {}},
+        FilterCase{"the same letter matches", {"caf\xE9"}, {3}},
+        FilterCase{"a line break is no space", {"river flows"}, {}},
+        FilterCase{"the line break itself", {"river\nflows"}, {1}},
+        FilterCase{"category, exactly", {"", std::string("geography")}, {1}},
+        FilterCase{"an empty category", {"", std::string("")}, {}},
+        FilterCase{"only problems", {"", std::nullopt, true}, {1, 2, 4}},
+        FilterCase{"text and category", {"capital", std::string("Travel")}, {4}},
+        FilterCase{"text and only problems", {"paris", std::nullopt, true}, {2, 4}},
+        FilterCase{"all three", {"france", std::string("Geography"), true}, {}}));
+
+}  // namespace

@@ -1,0 +1,301 @@
+// The question list: its model through every document command, and the
+// window beside its editor window.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+
+#include "DocumentFixture.h"
+#include "TriviaListModel.h"
+#include "UiTestSupport.h"
+#include "untTriviaList.h"
+
+namespace {
+
+// Collects what the model testers report while it lives.
+class TModelTestWarnings {
+public:
+    TModelTestWarnings() { previous_ = qInstallMessageHandler(&TModelTestWarnings::Handle); }
+    ~TModelTestWarnings() { qInstallMessageHandler(previous_); }
+    static QStringList& Seen()
+    {
+        static QStringList seen;
+        return seen;
+    }
+
+private:
+    static void Handle(QtMsgType, const QMessageLogContext& context, const QString& text)
+    {
+        if (QByteArray(context.category ? context.category : "") == "qt.modeltest")
+            Seen() << text;
+    }
+    QtMessageHandler previous_ = nullptr;
+};
+
+std::string Text(const QVariant& value)
+{
+    return value.toString().toStdString();
+}
+
+class ListModelTest : public DocumentTest, public testing::WithParamInterface<bool> {
+protected:
+    ListModelTest()
+    {
+        TModelTestWarnings::Seen().clear();
+        if (GetParam())
+            model.SetFilter({"e"});
+    }
+
+    // The rows are the questions that pass the filter, each showing its own texts.
+    void ExpectInStep(const char* step)
+    {
+        SCOPED_TRACE(step);
+        TTriviaProblems problems;
+        problems.Recompute(doc.Questions);
+        std::vector<int> expected;
+        for (int i = 0; i < static_cast<int>(doc.Questions.size()); ++i)
+            expected.push_back(i);
+        if (model.Filter().Active())
+            expected = FilterQuestions(doc.Questions, problems, model.Filter());
+        ASSERT_EQ(model.rowCount(), static_cast<int>(expected.size()));
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const TqmTriviaQuestion& q = *doc.Questions[static_cast<std::size_t>(expected[row])];
+            EXPECT_EQ(model.data(model.index(row, TTriviaListModel::ColNumber)).toInt(), expected[row] + 1);
+            EXPECT_EQ(Text(model.data(model.index(row, TTriviaListModel::ColAnswer))), q.GetAnswer(0));
+            EXPECT_EQ(Text(model.data(model.index(row, TTriviaListModel::ColProblems))),
+                      problems.Text(doc.Questions, expected[row]));
+        }
+        EXPECT_EQ(model.Categories().rowCount(), 1 + static_cast<int>(CountCategories(doc.Questions).size()));
+        EXPECT_TRUE(TModelTestWarnings::Seen().isEmpty()) << TModelTestWarnings::Seen().join('\n').toStdString();
+    }
+
+    TTempDir files;
+    TTriviaListModel model{doc};
+    TModelTestWarnings warnings;
+    QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::Warning};
+    QAbstractItemModelTester categoryTester{&model.Categories(),
+                                            QAbstractItemModelTester::FailureReportingMode::Warning};
+};
+
+TEST_P(ListModelTest, FollowsEveryDocumentCommand)
+{
+    WriteBytes(files / "a.txt", "/Geography/Paris//Capital of France?\r\n/History/1789//Year of the Bastille?\r\n"
+                                "/Geography/Seine//River of Paris?\r\n/Music/Bach//Composer of the Mass?\r\n");
+    WriteBytes(files / "b.txt", "/Music/Bach//Composer of the Mass?\r\n/Film/Jaws//Shark film?\r\n");
+    view.openAnswers = {files / "a.txt"};
+    doc.Load1Click();
+    ExpectInStep("load");
+
+    TypeQuestion({"Capital of", "France?"});
+    doc.NextQuestion();
+    ExpectInStep("committed edit");
+    doc.InsertQuestion();
+    ExpectInStep("insert");
+    doc.PreviousQuestion();
+    ExpectInStep("fresh question dropped");
+    doc.AppendQuestion();
+    TypeQuestion({"Appended here?"});
+    TypeAnswer("yes");
+    doc.PreviousQuestion();
+    ExpectInStep("append");
+    doc.DeleteQuestion(false);
+    ExpectInStep("delete");
+    clip.Question = "Pasted question?";
+    clip.AddAnswer("pasted");
+    doc.PasteQuestion();
+    doc.RestoreQuestion();
+    ExpectInStep("paste, restore");
+    doc.PasteQuestion();
+    doc.NextQuestion();
+    ExpectInStep("paste committed");
+    view.openAnswers = {files / "b.txt"};
+    doc.Append1Click();
+    ExpectInStep("append a file");
+    doc.GoToQuestion(1);
+    view.confirmAnswers = {true};
+    doc.DeleteQuestions({0, 2, 3});
+    ExpectInStep("delete several");
+    doc.SetCategory({0, 1}, "Mixed");
+    ExpectInStep("set the category");
+    view.confirmAnswers = {true};
+    doc.New1Click();
+    ExpectInStep("new");
+    view.openAnswers = {files / "b.txt"};
+    doc.Load1Click();
+    ExpectInStep("load again");
+}
+
+INSTANTIATE_TEST_SUITE_P(Filter, ListModelTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Filtered" : "All"; });
+
+// ---- The window ----
+
+const std::vector<std::string> FiveQuestions = {
+    "/Geography/Paris//Is Paris the capital of France?",
+    "/History/1789//Year of the storming of the Bastille?",
+    "/Travel/Seine//Which river flows through PARIS?",
+    "/Music/Bach//Who wrote the Mass in B minor?",
+    "/Geography/Rome//Is Paris the capital of   France?",
+};
+
+class ListWindowTest : public testing::Test, public EditorFixture {
+protected:
+    TfrmTriviaList& OpenList(TfrmTriviaFile& window)
+    {
+        window.activateWindow();
+        static_cast<void>(QTest::qWaitForWindowActive(&window));
+        PressKey(window, Qt::Key_L, Qt::ControlModifier);
+        TfrmTriviaList* list = window.QuestionList();
+        if (!list)
+            throw std::runtime_error("Ctrl+L opened no list");
+        static_cast<void>(QTest::qWaitForWindowExposed(list));
+        return *list;
+    }
+
+    static bool BecomesActive(const QWidget& window)
+    {
+        return QTest::qWaitFor([&window] { return QApplication::activeWindow() == &window; });
+    }
+
+    static int SelectedRow(const TfrmTriviaList& list)
+    {
+        const QModelIndexList rows = list.TableView1->selectionModel()->selectedRows();
+        return rows.size() == 1 ? rows.first().row() : -1;
+    }
+
+    static void SelectRows(TfrmTriviaList& list, std::initializer_list<int> rows)
+    {
+        QItemSelection selection;
+        for (const int row : rows)
+            selection.select(list.Model().index(row, 0), list.Model().index(row, TTriviaListModel::ColumnCount - 1));
+        list.TableView1->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    }
+};
+
+TEST_F(ListWindowTest, OneListPerEditorWindowFollowingItAndClosedWithIt)
+{
+    TfrmTriviaFile& first = OpenWindow(FiveQuestions);
+    TfrmTriviaList& list = OpenList(first);
+    EXPECT_EQ(&OpenList(first), &list);
+    EXPECT_EQ(list.windowTitle(), QStringLiteral(" question list - set1.txt"));
+    EXPECT_EQ(list.Model().rowCount(), 5);
+    EXPECT_EQ(SelectedRow(list), 0);
+
+    first.activateWindow();
+    first.editQuestion->setFocus();
+    PressKey(first, Qt::Key_PageDown);
+    EXPECT_EQ(SelectedRow(list), 1);
+
+    TfrmTriviaFile& second = OpenWindow();
+    TfrmTriviaList& other = OpenList(second);
+    EXPECT_NE(&other, &list);
+    EXPECT_EQ(other.windowTitle(), QStringLiteral(" question list - no file loaded"));
+    EXPECT_EQ(other.Model().rowCount(), 0);
+
+    const QPointer<TfrmTriviaList> closing = &list;
+    first.close();
+    EXPECT_TRUE(QTest::qWaitFor([&closing] { return closing.isNull(); }));
+    EXPECT_FALSE(other.isHidden());
+}
+
+TEST_F(ListWindowTest, DoubleClickOrEnterShowsTheRowInTheEditorWindow)
+{
+    TfrmTriviaFile& window = OpenWindow(FiveQuestions);
+    TfrmTriviaList& list = OpenList(window);
+    window.SetMessageText("edited before leaving");
+
+    const QRect cell = list.TableView1->visualRect(list.Model().index(2, TTriviaListModel::ColQuestion));
+    // What the window system sends for a double click: a click, then the double click.
+    QTest::mouseClick(list.TableView1->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(window.Document().CurrentIndex(), 0);
+    QTest::mouseDClick(list.TableView1->viewport(), Qt::LeftButton, {}, cell.center());
+
+    EXPECT_EQ(window.gbQuestion->title(), QStringLiteral(" question 3 of 5 "));
+    EXPECT_EQ(window.CategoryText(), "Travel");
+    EXPECT_EQ(window.Document().Questions[0]->Message, "edited before leaving");
+    EXPECT_EQ(SelectedRow(list), 2);
+    EXPECT_TRUE(BecomesActive(window));
+
+    list.activateWindow();
+    ASSERT_TRUE(BecomesActive(list));
+    list.TableView1->setFocus();
+    list.TableView1->setCurrentIndex(list.Model().index(3, 0));
+    QTest::keyClick(list.TableView1, Qt::Key_Return);
+    EXPECT_EQ(window.gbQuestion->title(), QStringLiteral(" question 4 of 5 "));
+    EXPECT_TRUE(BecomesActive(window));
+}
+
+TEST_F(ListWindowTest, FiltersCombineAndTheCountFollows)
+{
+    TfrmTriviaFile& window = OpenWindow(FiveQuestions);
+    TfrmTriviaList& list = OpenList(window);
+    EXPECT_EQ(list.Label1->text(), QStringLiteral("5 of 5 questions match"));
+    QStringList categories;
+    for (int i = 0; i < list.ComboBox1->count(); ++i)
+        categories << list.ComboBox1->itemText(i);
+    EXPECT_EQ(categories, (QStringList{"all categories (5)", "Geography (2)", "History (1)", "Music (1)", "Travel (1)"}));
+    EXPECT_EQ(Text(list.Model().data(list.Model().index(4, TTriviaListModel::ColProblems))), "duplicate of 1");
+
+    QTest::keyClicks(list.Edit1, "paris");
+    EXPECT_EQ(list.Label1->text(), QStringLiteral("3 of 5 questions match"));
+    list.ComboBox1->setFocus();
+    QTest::keyClick(list.ComboBox1, Qt::Key_Down);  // Geography
+    EXPECT_EQ(list.Label1->text(), QStringLiteral("2 of 5 questions match"));
+    list.CheckBox1->click();
+    EXPECT_EQ(list.Label1->text(), QStringLiteral("1 of 5 questions match"));
+    EXPECT_EQ(list.Model().QuestionAt(0), 4);
+
+    // The category the filter holds goes when no question has it any more.
+    window.Document().SetCategory({0, 4}, "Capitals");
+    EXPECT_EQ(list.ComboBox1->currentIndex(), 0);
+    EXPECT_EQ(list.Label1->text(), QStringLiteral("1 of 5 questions match"));
+}
+
+TEST_F(ListWindowTest, BulkDeleteAndCategoryThenSaveByteExact)
+{
+    TfrmTriviaFile& window = OpenWindow(FiveQuestions);
+    TfrmTriviaList& list = OpenList(window);
+
+    SelectRows(list, {1, 3});
+    QString asked;
+    {
+        const ModalAnswer confirm([&asked](QWidget& modal) {
+            auto& box = dynamic_cast<QMessageBox&>(modal);
+            asked = box.text();
+            box.buttons().at(1)->click();  // OK
+        });
+        list.Button1->click();
+    }
+    EXPECT_EQ(asked, QStringLiteral("Delete 2 questions?"));
+    EXPECT_EQ(list.Model().rowCount(), 3);
+    EXPECT_TRUE(window.Document().Modified);
+
+    SelectRows(list, {0, 1});
+    {
+        const ModalAnswer category([](QWidget& modal) {
+            auto& dialog = dynamic_cast<QInputDialog&>(modal);
+            dialog.setTextValue(QStringLiteral("Capitals \xE9"));
+            dialog.accept();
+        });
+        list.Button2->click();
+    }
+    EXPECT_EQ(window.CategoryText(), "Capitals \xE9");
+
+    window.Document().Save1Click();
+    EXPECT_EQ(ReadBytes(window.Document().FileName),
+              "/Capitals \xE9/Paris//Is Paris the capital of France?\r\n"
+              "/Capitals \xE9/Seine//Which river flows through PARIS?\r\n"
+              "/Geography/Rome//Is Paris the capital of   France?\r\n");
+    EXPECT_FALSE(window.Document().Modified);
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+// The question list's models: a table over the document's own questions (no
+// copy of their texts), filtered in place, and the categories with their counts.
+#pragma once
+
+#include <vector>
+
+#include <QAbstractListModel>
+#include <QAbstractTableModel>
+
+#include "TriviaDocument.h"
+#include "TriviaListFacts.h"
+
+class TTriviaListModel;
+
+// "all categories (N)", then one row per category: "Geography (312)".
+class TCategoryModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    explicit TCategoryModel(const TTriviaListModel& list, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+    // The category of a row; none for the first row.
+    std::optional<std::string> CategoryAt(int row) const;
+    // The row of a category, 0 (all categories) when the set has none such.
+    int RowOf(const std::optional<std::string>& category) const;
+
+private:
+    friend class TTriviaListModel;
+    const TTriviaListModel& list_;
+};
+
+class TTriviaListModel : public QAbstractTableModel, private ITriviaListener {
+    Q_OBJECT
+public:
+    enum TColumn { ColNumber, ColCategory, ColQuestion, ColAnswer, ColOthers, ColMessage, ColProblems, ColumnCount };
+
+    explicit TTriviaListModel(TTriviaDocument& document, QObject* parent = nullptr);
+    ~TTriviaListModel() override;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    TTriviaDocument& Document() const { return document_; }
+    TCategoryModel& Categories() { return categories_; }
+    const std::vector<TCategoryCount>& CategoryCounts() const { return categoryCounts_; }
+    const TTriviaProblems& Problems() const { return problems_; }
+    // Questions in the set when the model last followed it.
+    int QuestionCount() const { return questionCount_; }
+
+    const TListFilter& Filter() const { return filter_; }
+    void SetFilter(TListFilter filter);
+    // The question shown in a row, and the row showing a question (-1 when filtered out).
+    int QuestionAt(int row) const;
+    int RowOf(int question) const;
+
+signals:
+    // The set changed and the model follows it again: rows, counts, categories.
+    void Refreshed();
+    // The editor window shows another question.
+    void CurrentMoved();
+
+private:
+    void QuestionsChanged() override;
+    void CurrentChanged() override;
+    // Inside a reset of both models.
+    void Follow();
+    void Refilter();
+    const TqmTriviaQuestion* QuestionOfRow(int row) const;
+
+    TTriviaDocument& document_;
+    TCategoryModel categories_;
+    TTriviaProblems problems_;
+    std::vector<TCategoryCount> categoryCounts_;
+    int questionCount_ = 0;
+    TListFilter filter_;
+    // The matching questions while a filter is set; every question shows otherwise.
+    std::vector<int> rows_;
+};

@@ -1,0 +1,54 @@
+// The question list of an editor window: every question of its set in a
+// table, with filters, the problems of each question and bulk edits.
+#pragma once
+
+#include <vector>
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class TTriviaListModel;
+class TfrmTriviaFile;
+
+class TfrmTriviaList : public QWidget {
+    Q_OBJECT
+public:
+    // Made and closed by its editor window, whose document it shows.
+    explicit TfrmTriviaList(TfrmTriviaFile& editor);
+
+    // Follows the editor window's title, which names the set.
+    void SetSetTitle(const QString& editorTitle);
+    TTriviaListModel& Model() { return *model_; }
+    // The questions of the selected rows, in list order.
+    std::vector<int> SelectedQuestions() const;
+
+    QLineEdit* Edit1;        // text in any field
+    QComboBox* ComboBox1;    // category
+    QCheckBox* CheckBox1;    // only problems
+    QLabel* Label1;          // how many match
+    QTableView* TableView1;
+    QPushButton* Button1;    // delete the selected questions
+    QPushButton* Button2;    // set their category
+
+private:
+    void CreateFilters();
+    void CreateTable();
+    void CreateButtons();
+    void PlaceBesideEditor();
+    bool FormKeyDown(QKeyEvent& event);
+    void FilterChanged();
+    void Refreshed();
+    void ShowCount();
+    void SelectCurrent();
+    void ShowRow(int row);
+    void DeleteSelected();
+    void SetCategoryOfSelected();
+
+    TfrmTriviaFile& editor_;
+    TTriviaListModel* model_;
+};
