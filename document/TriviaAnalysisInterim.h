@@ -3,25 +3,41 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "qmTrivia.h"
 
+// The text by which two questions are the same: the question trimmed, the
+// letters A to Z lowercased, and each run of spaces and line breaks (CR, LF)
+// made a single space.
+std::string DuplicateKey(std::string_view question);
+
 // For each question, the index of the first question of the list with the
-// same text (trimmed, A to Z lowercased, runs of spaces and line breaks made
-// one space): its own index when no earlier question has it.
+// same key: its own index when no earlier question has it. A later question
+// of a group points to the first of the group.
 std::vector<int> FirstOfDuplicates(const TqmQuestionList& questions);
 
+// The groups of two or more questions with the same key, from the result of
+// FirstOfDuplicates: each group in list order, the groups in the order of
+// their first questions.
+std::vector<std::vector<int>> DuplicateGroups(const std::vector<int>& firstOf);
+
+// Jorvex takes at most this many answers.
 inline constexpr int MaxJorvexAnswers = 6;
 
-// Why a question exceeds the limits of Jorvex.
+// Why a question exceeds the limits of Jorvex. It holds no text, so a whole
+// set can be looked at without allocating.
 struct TqmJorvexReasons {
-    int lines = 1;
-    bool message = false;
+    int lines = 1;         // lines of the question text
+    bool message = false;  // a message that is not blank
     int answers = 0;
 
+    // Exactly when IsCompatibleQuestion holds.
     bool Compatible() const;
-    // "2 lines", "has a message", "7 answers", joined by ", ".
+    // "2 lines", "has a message", "7 answers", in that order, for the limits exceeded.
+    std::vector<std::string> Reasons() const;
+    // The reasons joined by ", "; empty for a compatible question.
     std::string Text() const;
 };
 

@@ -8,14 +8,15 @@
 
 namespace {
 
-constexpr std::uint32_t MaxAnswers = 0xFFFF;
-constexpr std::uint32_t MaxLines = 0x7FFF;
-constexpr std::uint32_t MessageBit = 0x80000000u;
+constexpr int HeldCount = 127;
+constexpr std::uint16_t MessageMark = 1u << 14;
+constexpr std::uint16_t DuplicateMark = 1u << 15;
 
-std::uint32_t Pack(const TqmJorvexReasons& reasons) {
-    const auto answers = std::min(static_cast<std::uint32_t>(reasons.answers), MaxAnswers);
-    const auto lines = std::min(static_cast<std::uint32_t>(reasons.lines), MaxLines);
-    return answers | lines << 16 | (reasons.message ? MessageBit : 0);
+unsigned Held(int count) { return static_cast<unsigned>(std::clamp(count, 0, HeldCount)); }
+
+std::uint16_t Mark(const TqmJorvexReasons& reasons) {
+    return static_cast<std::uint16_t>(Held(reasons.answers) | Held(reasons.lines) << 7 |
+                                      (reasons.message ? MessageMark : 0));
 }
 
 bool FoldedLess(std::string_view a, std::string_view b) {
@@ -33,40 +34,41 @@ bool ByteLess(std::string_view a, std::string_view b) {
 }  // namespace
 
 void TTriviaProblems::Recompute(const TqmQuestionList& questions) {
-    firstOf_ = FirstOfDuplicates(questions);
-    std::vector<std::uint32_t> limits(questions.size());
-    for (std::size_t i = 0; i < questions.size(); ++i)
-        limits[i] = Pack(JorvexReasons(*questions[i]));
-    limits_ = std::move(limits);
+    std::vector<std::uint16_t> marks(questions.size());
+    for (std::size_t i = 0; i < questions.size(); ++i) marks[i] = Mark(JorvexReasons(*questions[i]));
+    std::vector<std::pair<int, int>> duplicates;
+    const std::vector<int> firstOf = FirstOfDuplicates(questions);
+    for (std::size_t i = 0; i < firstOf.size(); ++i) {
+        if (firstOf[i] == static_cast<int>(i)) continue;
+        marks[i] |= DuplicateMark;
+        duplicates.emplace_back(static_cast<int>(i), firstOf[i]);
+    }
+    marks_ = std::move(marks);
+    duplicates_ = std::move(duplicates);
 }
 
 int TTriviaProblems::DuplicateOf(int index) const {
-    if (index < 0 || index >= Count())
-        return -1;
-    const int first = firstOf_[static_cast<std::size_t>(index)];
-    return first == index ? -1 : first;
+    if (index < 0 || index >= Count() || !(marks_[static_cast<std::size_t>(index)] & DuplicateMark)) return -1;
+    const auto found = std::lower_bound(duplicates_.begin(), duplicates_.end(), std::pair(index, 0));
+    return found != duplicates_.end() && found->first == index ? found->second : -1;
 }
 
 TqmJorvexReasons TTriviaProblems::Reasons(const TqmQuestionList& questions, int index) const {
-    if (index < 0 || index >= Count())
-        return {};
-    const std::uint32_t packed = limits_[static_cast<std::size_t>(index)];
-    const TqmJorvexReasons reasons{static_cast<int>(packed >> 16 & MaxLines), (packed & MessageBit) != 0,
-                                   static_cast<int>(packed & MaxAnswers)};
-    // Counts held at their largest are taken afresh; no real question has them.
-    const bool held = reasons.lines == static_cast<int>(MaxLines) || reasons.answers == static_cast<int>(MaxAnswers);
+    if (index < 0 || index >= Count()) return {};
+    const int mark = marks_[static_cast<std::size_t>(index)];
+    const TqmJorvexReasons reasons{mark >> 7 & HeldCount, (mark & MessageMark) != 0, mark & HeldCount};
+    // A count held at its largest is taken afresh from the question.
+    const bool held = reasons.lines == HeldCount || reasons.answers == HeldCount;
     if (held && index < static_cast<int>(questions.size()))
         return JorvexReasons(*questions[static_cast<std::size_t>(index)]);
     return reasons;
 }
 
 bool TTriviaProblems::HasProblem(int index) const {
-    if (index < 0 || index >= Count())
-        return false;
-    const std::uint32_t packed = limits_[static_cast<std::size_t>(index)];
-    const bool compatible = (packed & MaxAnswers) <= MaxJorvexAnswers && (packed >> 16 & MaxLines) <= 1 &&
-                            (packed & MessageBit) == 0;
-    return !compatible || DuplicateOf(index) >= 0;
+    if (index < 0 || index >= Count()) return false;
+    const int mark = marks_[static_cast<std::size_t>(index)];
+    return (mark & (MessageMark | DuplicateMark)) != 0 || (mark >> 7 & HeldCount) > 1 ||
+           (mark & HeldCount) > MaxJorvexAnswers;
 }
 
 std::string TTriviaProblems::Text(const TqmQuestionList& questions, int index) const {

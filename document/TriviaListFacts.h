@@ -6,17 +6,19 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TriviaAnalysisInterim.h"
 #include "qmTrivia.h"
 
 // The problems of every question of a set: the limits of Jorvex it exceeds,
-// and the earlier question with the same text. Eight bytes a question.
+// and the earlier question with the same text. Two bytes a question, and
+// eight more for each question that repeats an earlier one.
 class TTriviaProblems {
 public:
     void Recompute(const TqmQuestionList& questions);
-    int Count() const { return static_cast<int>(firstOf_.size()); }
+    int Count() const { return static_cast<int>(marks_.size()); }
 
     // The first question with the same text; -1 when no earlier question has it.
     int DuplicateOf(int index) const;
@@ -28,10 +30,11 @@ public:
     std::string Text(const TqmQuestionList& questions, int index) const;
 
 private:
-    std::vector<int> firstOf_;
-    // Per question: answers in bits 0 to 15, lines in 16 to 30 (both held at
-    // their largest value), a message in bit 31.
-    std::vector<std::uint32_t> limits_;
+    // Per question: answers in bits 0 to 6 and lines in bits 7 to 13, each
+    // held at 127; a message in bit 14, a repeated text in bit 15.
+    std::vector<std::uint16_t> marks_;
+    // The questions that repeat an earlier one, in list order, with the first of their group.
+    std::vector<std::pair<int, int>> duplicates_;
 };
 
 // One category of a set. Its name is the category of its first question.

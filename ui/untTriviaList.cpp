@@ -82,17 +82,18 @@ void TfrmTriviaList::CreateFilters()
 void TfrmTriviaList::CreateTable()
 {
     TableView1 = new QTableView(this);
+    // One height for every row: nothing is measured per row. Set before the
+    // rows exist, or the view would note every row as resized, and keep the note.
+    QHeaderView* rows = TableView1->verticalHeader();
+    rows->hide();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(fontMetrics().height() + 4);
     TableView1->setModel(model_);
     TableView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     TableView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     TableView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TableView1->setWordWrap(false);
     TableView1->setTabKeyNavigation(false);
-    // One height for every row: nothing is measured per row.
-    QHeaderView* rows = TableView1->verticalHeader();
-    rows->hide();
-    rows->setSectionResizeMode(QHeaderView::Fixed);
-    rows->setDefaultSectionSize(fontMetrics().height() + 4);
     QHeaderView* columns = TableView1->horizontalHeader();
     columns->setHighlightSections(false);
     columns->setStretchLastSection(true);

@@ -3,7 +3,8 @@
 // - opening the list (its window shown and painted) against the document's load;
 // - one keystroke in the filter box against the document's search miss;
 // - the duplicate and problem columns against the same search miss;
-// - the heap the open list holds, per question.
+// - the heap the open list adds per question: the list on the full set
+//   against the list on a set of one question.
 // Runs on Qt's offscreen platform; nothing is shown.
 #include <benchmark/benchmark.h>
 
@@ -33,6 +34,12 @@ namespace {
 const std::string MissingText = "wonderland";
 
 std::string& SetPath()
+{
+    static std::string path;
+    return path;
+}
+
+std::string& OneQuestionPath()
 {
     static std::string path;
     return path;
@@ -82,9 +89,9 @@ std::size_t HeapInUse()
 
 // An editor window holding the full set, as the user opens the list from.
 struct TEditorWithSet {
-    TEditorWithSet() : window(*controller.NewEditorWindow(nullptr))
+    explicit TEditorWithSet(const std::string& path = SetPath()) : window(*controller.NewEditorWindow(nullptr))
     {
-        window.OpenFile(QString::fromStdString(SetPath()));
+        window.OpenFile(QString::fromStdString(path));
         QApplication::processEvents();
     }
     TfrmTriviaList& OpenList()
@@ -176,19 +183,32 @@ void BM_CategoryCounts(benchmark::State& state)
 }
 BENCHMARK(BM_CategoryCounts)->Unit(benchmark::kMillisecond);
 
-// The heap the open list holds: window, models, columns and the view.
+// The heap an open list holds: window, models, columns and view; with a
+// filter that every question passes, its rows too.
+double ListHeap(const std::string& path, bool filtered)
+{
+    TEditorWithSet editor(path);
+    const std::size_t before = HeapInUse();
+    TfrmTriviaList& list = editor.OpenList();
+    if (filtered) {
+        list.Edit1->setText(QStringLiteral(" "));
+        list.repaint();
+    }
+    return static_cast<double>(HeapInUse() - before);
+}
+
 void BM_ListMemory(benchmark::State& state)
 {
-    double perQuestion = 0;
+    const bool filtered = state.range(0) != 0;
     for (auto _ : state) {
-        TEditorWithSet editor;
-        const std::size_t before = HeapInUse();
-        editor.OpenList();
-        perQuestion = static_cast<double>(HeapInUse() - before) / DefaultBenchQuestions;
+        const double full = ListHeap(SetPath(), filtered);
+        const double one = ListHeap(OneQuestionPath(), filtered);
+        const std::string prefix = filtered ? "filtered_" : "";
+        state.counters[prefix + "added_per_question"] = (full - one) / (DefaultBenchQuestions - 1);
+        state.counters[prefix + "held_per_question"] = full / DefaultBenchQuestions;
     }
-    state.counters["bytes_per_question"] = perQuestion;
 }
-BENCHMARK(BM_ListMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListMemory)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 class TRatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -220,11 +240,21 @@ public:
 
     void PrintMemory() const
     {
-        const auto bytes = counters_.find("bytes_per_question");
-        if (bytes == counters_.end())
-            return;
-        std::printf("%-48s %6.1f   (goal: under 24) %s\n", "heap the open list holds, bytes per question",
-                    bytes->second, bytes->second < 24 ? "ok" : "MISSED");
+        const auto print = [this](const char* label, const std::string& counter, double goal) {
+            const auto bytes = counters_.find(counter);
+            if (bytes == counters_.end())
+                return;
+            if (goal <= 0) {
+                std::printf("%-48s %6.1f   (for information)\n", label, bytes->second);
+                return;
+            }
+            std::printf("%-48s %6.1f   (goal: under %.0f) %s\n", label, bytes->second, goal,
+                        bytes->second < goal ? "ok" : "MISSED");
+        };
+        std::printf("\nHeap the question list adds, bytes per question (full set against one question):\n");
+        print("no filter", "added_per_question", 24);
+        print("a filter every question passes", "filtered_added_per_question", 24);
+        print("all the open list holds / questions", "held_per_question", 0);
     }
 
 private:
@@ -245,6 +275,8 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     SetPath() = dir.filePath(QStringLiteral("full.txt")).toStdString();
     WriteBenchSet(SetPath());
+    OneQuestionPath() = dir.filePath(QStringLiteral("one.txt")).toStdString();
+    WriteBenchSet(OneQuestionPath(), 1);
 
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

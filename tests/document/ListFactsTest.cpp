@@ -40,8 +40,20 @@ class ProblemsTest : public ::testing::TestWithParam<ProblemCase> {};
 
 TEST_P(ProblemsTest, NamesEveryReason) { EXPECT_EQ(ProblemTexts(GetParam().questions), GetParam().expected); }
 
-const Strings SixAnswers = {"1", "2", "3", "4", "5", "6"};
-const Strings SevenAnswers = {"1", "2", "3", "4", "5", "6", "7"};
+Strings Numbered(int count) {
+    Strings numbers;
+    for (int i = 1; i <= count; ++i) numbers.push_back(std::to_string(i));
+    return numbers;
+}
+
+std::string Lines(int count) {
+    std::string text = "line";
+    for (int i = 1; i < count; ++i) text += "\nline";
+    return text;
+}
+
+const Strings SixAnswers = Numbered(6);
+const Strings SevenAnswers = Numbered(7);
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProblemsTest,
@@ -62,7 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
                      {"with message", {"a"}, "", "note"},
                      {"seven", SevenAnswers},
                      {"three\nlines\nhere", SevenAnswers, "", "note"}},
-                    {"", "2 lines", "has a message", "7 answers", "3 lines, has a message, 7 answers"}}));
+                    {"", "2 lines", "has a message", "7 answers", "3 lines, has a message, 7 answers"}},
+        ProblemCase{"counts beyond what is kept per question",
+                    {{"many", Numbered(127)}, {"more", Numbered(300)}, {Lines(126)}, {Lines(128)}},
+                    {"127 answers", "300 answers", "126 lines", "128 lines"}}));
 
 TEST(ProblemsTest, AskedOutsideTheSetHasNone) {
     const TqmQuestionList list = MakeList({{"Same"}, {"Same"}});
