@@ -313,6 +313,7 @@ TEST_F(WindowPinTest, EditorWindow)
         {"Quit1", w.Quit1, "File1", "&Quit\tCtrl+Q"},
         {"mnuEditor", w.mnuEditor->menuAction(), "", "&Editor"},
         {"NewEditor1", w.NewEditor1, "mnuEditor", "New e&ditor\tCtrl+N"},
+        {"QuestionList1", w.QuestionList1, "mnuEditor", "&Question list\tCtrl+L"},
         {"N3", w.N3, "mnuEditor", "-"},
         {"Undo1", w.Undo1, "mnuEditor", "&Undo\tCtrl+Z"},
         {"Redo1", w.Redo1, "mnuEditor", "&Redo\tCtrl+Shift+Z"},
