@@ -142,6 +142,8 @@ QVariant TTriviaListModel::data(const QModelIndex& index, int role) const
 
 QVariant TTriviaListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (orientation == Qt::Horizontal && role == Qt::ToolTipRole && section == ColOthers)
+        return QStringLiteral("the number of other answers");
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {
@@ -149,7 +151,7 @@ QVariant TTriviaListModel::headerData(int section, Qt::Orientation orientation, 
     case ColCategory: return QStringLiteral("category");
     case ColQuestion: return QStringLiteral("question");
     case ColAnswer: return QStringLiteral("full answer");
-    case ColOthers: return QStringLiteral("other answers");
+    case ColOthers: return QStringLiteral("others");
     case ColMessage: return QStringLiteral("message");
     case ColProblems: return QStringLiteral("problems");
     default: return {};

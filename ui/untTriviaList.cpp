@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int ColumnWidths[TTriviaListModel::ColumnCount] = {48, 90, 260, 110, 40, 110, 150};
+constexpr int ColumnWidths[TTriviaListModel::ColumnCount] = {36, 80, 220, 90, 44, 100, 140};
 
 QString QuestionsText(std::size_t count)
 {
