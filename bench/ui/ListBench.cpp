@@ -64,6 +64,7 @@ public:
     bool FieldsVisible() const override { return true; }
     bool Confirm(const std::string&) override { return true; }
     void ShowError(const std::string&) override {}
+    void ShowInformation(const std::string&) override {}
     void Beep() override {}
     void BeginWait() override {}
     void EndWait() override {}
@@ -91,7 +92,7 @@ std::size_t HeapInUse()
 struct TEditorWithSet {
     explicit TEditorWithSet(const std::string& path = SetPath()) : window(*controller.NewEditorWindow(nullptr))
     {
-        window.OpenFile(QString::fromStdString(path));
+        window.OpenFile(path);
         QApplication::processEvents();
     }
     TfrmTriviaList& OpenList()
