@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "TriviaAnalysisInterim.h"
+#include "TriviaAnalysis.h"
 #include "qmTrivia.h"
 
 // The problems of every question of a set: the limits of Jorvex it exceeds,
