@@ -25,9 +25,9 @@ std::string JoinedLines(const std::string& question)
     return joined;
 }
 
-QString CategoryName(const std::string& category)
+QString CategoryName(const std::string& category, TTextEncoding encoding)
 {
-    return category.empty() ? QStringLiteral("(no category)") : BytesToText(category);
+    return category.empty() ? QStringLiteral("(no category)") : BytesToText(category, encoding);
 }
 
 }  // namespace
@@ -55,7 +55,8 @@ QVariant TCategoryModel::data(const QModelIndex& index, int role) const
     if (category.firstIndex >= static_cast<int>(questions.size()))
         return {};
     return QStringLiteral("%1 (%2)")
-        .arg(CategoryName(questions[static_cast<std::size_t>(category.firstIndex)]->Category))
+        .arg(CategoryName(questions[static_cast<std::size_t>(category.firstIndex)]->Category,
+                          list_.Document().Encoding))
         .arg(category.count);
 }
 
@@ -128,14 +129,15 @@ QVariant TTriviaListModel::data(const QModelIndex& index, int role) const
     const TqmTriviaQuestion* q = QuestionOfRow(index.row());
     if (!q)
         return {};
+    const TTextEncoding encoding = document_.Encoding;
     switch (index.column()) {
     case ColNumber: return QuestionAt(index.row()) + 1;
-    case ColCategory: return BytesToText(q->Category);
-    case ColQuestion: return BytesToText(JoinedLines(q->Question));
-    case ColAnswer: return BytesToText(q->GetAnswer(0));
+    case ColCategory: return BytesToText(q->Category, encoding);
+    case ColQuestion: return BytesToText(JoinedLines(q->Question), encoding);
+    case ColAnswer: return BytesToText(q->GetAnswer(0), encoding);
     case ColOthers: return std::max(0, q->AnswerCount() - 1);
-    case ColMessage: return BytesToText(q->Message);
-    case ColProblems: return BytesToText(problems_.Text(document_.Questions, QuestionAt(index.row())));
+    case ColMessage: return BytesToText(q->Message, encoding);
+    case ColProblems: return ProgramText(problems_.Text(document_.Questions, QuestionAt(index.row())));
     default: return {};
     }
 }

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableView>
@@ -58,7 +59,8 @@ TfrmTriviaList::TfrmTriviaList(TfrmTriviaFile& editor)
 void TfrmTriviaList::CreateFilters()
 {
     auto* row = new QHBoxLayout;
-    Edit1 = MakeByteLineEdit(this);
+    Edit1 = new TByteLineEdit(this);
+    Edit1->SetEncoding(editor_.Document().Encoding);
     Edit1->setPlaceholderText(QStringLiteral("text in any field"));
     Edit1->setClearButtonEnabled(true);
     ComboBox1 = new QComboBox(this);
@@ -164,7 +166,7 @@ bool TfrmTriviaList::FormKeyDown(QKeyEvent& event)
 void TfrmTriviaList::FilterChanged()
 {
     TListFilter filter;
-    filter.Text = TextToBytes(Edit1->text());
+    filter.Text = Edit1->Bytes();
     filter.Category = model_->Categories().CategoryAt(ComboBox1->currentIndex());
     filter.OnlyProblems = CheckBox1->isChecked();
     model_->SetFilter(std::move(filter));
@@ -172,10 +174,24 @@ void TfrmTriviaList::FilterChanged()
 
 void TfrmTriviaList::Refreshed()
 {
+    FollowEncoding();
     // The set may have lost the chosen category; the model has then let it go.
     ComboBox1->setCurrentIndex(model_->Categories().RowOf(model_->Filter().Category));
     ShowCount();
     SelectCurrent();
+}
+
+// The filter text keeps its characters when the window's encoding changes.
+void TfrmTriviaList::FollowEncoding()
+{
+    const TTextEncoding encoding = editor_.Document().Encoding;
+    if (Edit1->Encoding() == encoding)
+        return;
+    const std::string bytes = Transcode(Edit1->Bytes(), Edit1->Encoding(), encoding);
+    const QSignalBlocker quiet(Edit1);
+    Edit1->SetEncoding(encoding);
+    Edit1->SetBytes(bytes);
+    FilterChanged();
 }
 
 void TfrmTriviaList::ShowCount()
@@ -233,23 +249,24 @@ void TfrmTriviaList::SetCategoryOfSelected()
         return;
     }
     TTriviaDocument& document = editor_.Document();
+    const TTextEncoding encoding = document.Encoding;
     QStringList names;
     for (const TCategoryCount& category : model_->CategoryCounts())
-        names << BytesToText(document.Questions[static_cast<std::size_t>(category.firstIndex)]->Category);
+        names << BytesToText(document.Questions[static_cast<std::size_t>(category.firstIndex)]->Category, encoding);
 
     QInputDialog dialog(this);
     dialog.setWindowTitle(QStringLiteral(" set category"));
     dialog.setLabelText(QStringLiteral("category of %1:").arg(QuestionsText(questions.size())));
     dialog.setComboBoxItems(names);
     dialog.setComboBoxEditable(true);
-    dialog.setTextValue(BytesToText(document.Questions[static_cast<std::size_t>(questions.front())]->Category));
+    dialog.setTextValue(
+        BytesToText(document.Questions[static_cast<std::size_t>(questions.front())]->Category, encoding));
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const QString category = dialog.textValue();
-    // A character without a byte cannot be stored.
-    if (!IsLatin1(category)) {
-        QApplication::beep();
-        return;
-    }
-    document.SetCategory(questions, TextToBytes(category));
+    // As in the fields, a character the encoding has no byte for is left out, and the user told.
+    std::u32string refused;
+    const std::string category = TextToBytes(dialog.textValue(), encoding, &refused);
+    document.SetCategory(questions, category);
+    if (!refused.empty())
+        QMessageBox::information(this, windowTitle(), UnstorableMessage(refused, encoding));
 }

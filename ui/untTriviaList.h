@@ -9,9 +9,9 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QTableView;
+class TByteLineEdit;
 class TTriviaListModel;
 class TfrmTriviaFile;
 
@@ -27,7 +27,7 @@ public:
     // The questions of the selected rows, in list order.
     std::vector<int> SelectedQuestions() const;
 
-    QLineEdit* Edit1;        // text in any field
+    TByteLineEdit* Edit1;    // text in any field
     QComboBox* ComboBox1;    // category
     QCheckBox* CheckBox1;    // only problems
     QLabel* Label1;          // how many match
@@ -43,6 +43,7 @@ private:
     bool FormKeyDown(QKeyEvent& event);
     void FilterChanged();
     void Refreshed();
+    void FollowEncoding();
     void ShowCount();
     void SelectCurrent();
     void ShowRow(int row);
