@@ -14,8 +14,8 @@ namespace {
 const std::string UnsavedText = "The trivia has changed and has not been saved, proceed anyway?";
 const std::string DeleteText = "Delete this item?";
 
-std::string DeleteCountText(std::size_t count) {
-    return count == 1 ? "Delete 1 question?" : "Delete " + std::to_string(count) + " questions?";
+std::string QuestionCount(std::size_t count) {
+    return count == 1 ? "1 question" : std::to_string(count) + " questions";
 }
 
 // Adds the count while negative, then takes the rest: -1 is the last, count the first.
@@ -644,25 +644,21 @@ void TTriviaDocument::GoToQuestion(int index) {
 void TTriviaDocument::DeleteQuestions(std::vector<int> indices) {
     if (Busy) return;
     indices = ValidIndices(std::move(indices));
-    if (indices.empty() || !view_.Confirm(DeleteCountText(indices.size()))) return;
+    if (indices.empty() || !view_.Confirm("Delete " + QuestionCount(indices.size()) + "?")) return;
     TNotifyScope notify(*this);
     indices = CommitKeeping(std::move(indices));
     if (indices.empty()) return;
     const int current = CurrentIndex();
-    std::vector<bool> doomed(Questions.size());
-    for (const int i : indices) doomed[static_cast<std::size_t>(i)] = true;
     // The current question, or the first kept one after it, keeps the cursor.
-    int keptBeforeCurrent = 0;
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < Questions.size(); ++i) {
-        if (doomed[i]) continue;
-        if (static_cast<int>(i) < current) ++keptBeforeCurrent;
-        Questions[kept++] = std::move(Questions[i]);
-    }
-    Questions.resize(kept);
+    const auto deletedBefore = std::lower_bound(indices.begin(), indices.end(), current) - indices.begin();
+    const int keptBefore = current - static_cast<int>(deletedBefore);
+    TqmQuestionList removed = TakeOutQuestions(Questions, indices);
     Modified = true;
     QuestionsTouched();
-    ShowQuestion(std::min(keptBeforeCurrent, static_cast<int>(kept) - 1));
+    ShowQuestion(std::min(keptBefore, static_cast<int>(Questions.size()) - 1));
+    const QString text = QString::fromStdString("delete " + QuestionCount(indices.size()));
+    Push(std::make_unique<TQuestionsRemove>(*this, text, std::move(indices), std::move(removed), current,
+                                            CurrentIndex()));
 }
 
 void TTriviaDocument::SetCategory(std::vector<int> indices, const std::string& category) {
@@ -670,18 +666,21 @@ void TTriviaDocument::SetCategory(std::vector<int> indices, const std::string& c
     indices = ValidIndices(std::move(indices));
     if (indices.empty()) return;
     TNotifyScope notify(*this);
-    bool changed = false;
+    std::vector<int> changed;
+    std::vector<std::string> before;
     for (const int i : CommitKeeping(std::move(indices))) {
         std::string& stored = Questions[static_cast<std::size_t>(i)]->Category;
         if (stored == category) continue;
-        stored = category;
-        changed = true;
+        changed.push_back(i);
+        before.push_back(std::exchange(stored, category));
     }
-    if (!changed) return;
+    if (changed.empty()) return;
     Modified = true;
     QuestionsTouched();
     // The fields show the new category of the current question.
     ShowQuestion(CurrentIndex());
+    const QString text = QString::fromStdString("set the category of " + QuestionCount(changed.size()));
+    Push(std::make_unique<TCategoriesChange>(*this, text, std::move(changed), std::move(before)));
 }
 
 // ---- Go-to and the compatibility test ----
@@ -748,6 +747,9 @@ bool TTriviaDocument::SwitchEncoding(TTextEncoding encoding) {
 }
 
 void TTriviaDocument::SetEncoding(TTextEncoding encoding) {
+    // A view of the whole set shows every text anew.
+    TNotifyScope notify(*this);
+    if (encoding != Encoding) QuestionsTouched();
     Encoding = encoding;
     view_.SetTextEncoding(encoding);
 }
@@ -765,6 +767,7 @@ void TTriviaDocument::StartHistory() {
 
 void TTriviaDocument::Undo() {
     if (Busy) return;
+    TNotifyScope notify(*this);
     if (!TakeBackFieldEdits()) {
         if (!history_->canUndo()) {
             view_.Beep();
@@ -772,11 +775,13 @@ void TTriviaDocument::Undo() {
         }
         history_->undo();
     }
+    QuestionsTouched();
     AfterHistoryStep();
 }
 
 void TTriviaDocument::Redo() {
     if (Busy) return;
+    TNotifyScope notify(*this);
     // Typing since the last step is a change of its own: stored, it ends what can be redone.
     if (fieldsEdited_) CommitCurrent();
     if (!history_->canRedo()) {
@@ -784,6 +789,7 @@ void TTriviaDocument::Redo() {
         return;
     }
     history_->redo();
+    QuestionsTouched();
     AfterHistoryStep();
 }
 

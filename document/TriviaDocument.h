@@ -34,8 +34,9 @@ public:
 class ITriviaListener {
 public:
     virtual ~ITriviaListener() = default;
-    // The stored questions changed: an edit was committed, or questions were
-    // added, removed or replaced. CurrentChanged follows.
+    // The stored questions changed (an edit was committed, questions were
+    // added, removed or replaced, a change was undone or redone), or the
+    // encoding they are shown in. CurrentChanged follows.
     virtual void QuestionsChanged() = 0;
     // The window shows another question, or the same one at another place.
     virtual void CurrentChanged() = 0;

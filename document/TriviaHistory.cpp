@@ -1,6 +1,7 @@
 #include "TriviaHistory.h"
 
 #include <iterator>
+#include <utility>
 
 #include "TriviaDocument.h"
 
@@ -124,4 +125,64 @@ void TQuestionsAppend::Apply() {
                      std::make_move_iterator(held_.end()));
     held_.clear();
     document_.ShowQuestion(first_);
+}
+
+// ---- Several questions at once ----
+
+TqmQuestionList TakeOutQuestions(TqmQuestionList& questions, const std::vector<int>& indices) {
+    TqmQuestionList removed;
+    removed.reserve(indices.size());
+    std::size_t kept = 0;
+    auto next = indices.begin();
+    for (std::size_t i = 0; i < questions.size(); ++i) {
+        if (next != indices.end() && *next == static_cast<int>(i)) {
+            removed.push_back(std::move(questions[i]));
+            ++next;
+        } else {
+            questions[kept++] = std::move(questions[i]);
+        }
+    }
+    questions.resize(kept);
+    return removed;
+}
+
+void PutBackQuestions(TqmQuestionList& questions, const std::vector<int>& indices, TqmQuestionList& held) {
+    TqmQuestionList merged;
+    merged.reserve(questions.size() + held.size());
+    std::size_t from = 0;
+    std::size_t back = 0;
+    while (from < questions.size() || back < held.size()) {
+        const bool putBack = back < held.size() && indices[back] == static_cast<int>(merged.size());
+        merged.push_back(std::move(putBack ? held[back++] : questions[from++]));
+    }
+    questions = std::move(merged);
+    held.clear();
+}
+
+TQuestionsRemove::TQuestionsRemove(TTriviaDocument& document, const QString& text, std::vector<int> indices,
+                                   TqmQuestionList removed, int shownBefore, int shownAfter)
+    : TSetChange(document, text, true),
+      indices_(std::move(indices)),
+      held_(std::move(removed)),
+      shownBefore_(shownBefore),
+      shownAfter_(shownAfter) {}
+
+void TQuestionsRemove::Revert() {
+    PutBackQuestions(document_.Questions, indices_, held_);
+    document_.ShowQuestion(shownBefore_);
+}
+
+void TQuestionsRemove::Apply() {
+    held_ = TakeOutQuestions(document_.Questions, indices_);
+    document_.ShowQuestion(shownAfter_);
+}
+
+TCategoriesChange::TCategoriesChange(TTriviaDocument& document, const QString& text, std::vector<int> indices,
+                                     std::vector<std::string> others)
+    : TSetChange(document, text, true), indices_(std::move(indices)), others_(std::move(others)) {}
+
+void TCategoriesChange::Swap() {
+    for (std::size_t k = 0; k < indices_.size(); ++k)
+        std::swap(document_.Questions[static_cast<std::size_t>(indices_[k])]->Category, others_[k]);
+    document_.ShowQuestion(document_.CurrentIndex());
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <QUndoCommand>
@@ -123,4 +124,47 @@ private:
     int first_;
     int shownBefore_;
     TqmQuestionList held_;
+};
+
+// Takes the questions at indices (ascending) out of questions, in one pass;
+// gives them back in list order.
+TqmQuestionList TakeOutQuestions(TqmQuestionList& questions, const std::vector<int>& indices);
+// Puts held back where TakeOutQuestions took them from, in one pass.
+void PutBackQuestions(TqmQuestionList& questions, const std::vector<int>& indices, TqmQuestionList& held);
+
+// Several questions taken out of the list at once.
+class TQuestionsRemove : public TSetChange {
+public:
+    // indices: where the removed questions stood, ascending; removed: those
+    // questions in that order. shownBefore and shownAfter are the cursor
+    // before and after the change.
+    TQuestionsRemove(TTriviaDocument& document, const QString& text, std::vector<int> indices,
+                     TqmQuestionList removed, int shownBefore, int shownAfter);
+
+protected:
+    void Revert() override;
+    void Apply() override;
+
+private:
+    std::vector<int> indices_;
+    TqmQuestionList held_;  // the questions while they are out of the list
+    int shownBefore_;
+    int shownAfter_;
+};
+
+// One category given to several questions; others holds the categories they
+// had, in the order of indices.
+class TCategoriesChange : public TSetChange {
+public:
+    TCategoriesChange(TTriviaDocument& document, const QString& text, std::vector<int> indices,
+                      std::vector<std::string> others);
+
+protected:
+    void Revert() override { Swap(); }
+    void Apply() override { Swap(); }
+
+private:
+    void Swap();
+    std::vector<int> indices_;
+    std::vector<std::string> others_;
 };

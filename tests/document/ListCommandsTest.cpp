@@ -1,5 +1,7 @@
 // The document's side of the question list: what it tells its listeners, and
 // the commands the list runs.
+#include <QUndoStack>
+
 #include "DocumentFixture.h"
 
 namespace {
@@ -140,7 +142,17 @@ INSTANTIATE_TEST_SUITE_P(
                      t.view.SetQuestionLines({"B2"});
                      t.doc.SetCategory({1, 2}, "New");
                  },
-                 1}));
+                 1},
+        TellCase{"undo, and redo",
+                 [](ListCommandsTest& t) {
+                     t.view.confirmAnswers = {true};
+                     t.doc.DeleteQuestions({0, 3});
+                     t.listener = {};
+                     t.doc.Undo();
+                     t.doc.Redo();
+                 },
+                 2},
+        TellCase{"another encoding", [](ListCommandsTest& t) { t.doc.SwitchEncoding(TTextEncoding::Utf8); }, 1}));
 
 struct DeleteCase {
     const char* name;
@@ -158,6 +170,7 @@ class DeleteQuestionsTest : public ListCommandsTest, public ::testing::WithParam
 TEST_P(DeleteQuestionsTest, AsksThenDeletesAndKeepsTheCursorNearby) {
     const DeleteCase& c = GetParam();
     FillFive(c.current);
+    const Strings all = StoredTexts();
     view.confirmAnswers = {true};
     doc.DeleteQuestions(c.indices);
     EXPECT_EQ(view.confirmTexts, Strings{c.confirm});
@@ -172,6 +185,15 @@ TEST_P(DeleteQuestionsTest, AsksThenDeletesAndKeepsTheCursorNearby) {
         EXPECT_FALSE(view.fieldsVisible);
         EXPECT_EQ(view.title, " no file loaded");
     }
+
+    doc.Undo();
+    EXPECT_EQ(StoredTexts(), all);
+    EXPECT_EQ(doc.CurrentIndex(), c.current);
+    EXPECT_FALSE(doc.Modified);
+    doc.Redo();
+    EXPECT_EQ(StoredTexts(), c.left);
+    EXPECT_EQ(doc.CurrentIndex(), c.shown);
+    EXPECT_TRUE(doc.Modified);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -181,6 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
         DeleteCase{"others only", 1, {4, 3}, "Delete 2 questions?", {"A", "B", "C"}, 1},
         DeleteCase{"up to the last", 4, {3, 4}, "Delete 2 questions?", {"A", "B", "C"}, 2},
         DeleteCase{"repeated and unknown indices", 0, {2, 2, 9, -1}, "Delete 1 question?", {"A", "B", "D", "E"}, 0},
+        DeleteCase{"every other one", 2, {0, 2, 4}, "Delete 3 questions?", {"B", "D"}, 1},
         DeleteCase{"all of them", 3, {0, 1, 2, 3, 4}, "Delete 5 questions?", {}, -1}));
 
 TEST_F(ListCommandsTest, DeleteQuestionsDeclinedOrEmptyChangesNothing) {
@@ -230,6 +253,23 @@ TEST_F(ListCommandsTest, SetCategoryCommitsFirstAndShowsTheNewCategory) {
     EXPECT_EQ(view.category, "Science");
     EXPECT_EQ(ShownText(), "B2");
     EXPECT_TRUE(doc.Modified);
+}
+
+TEST_F(ListCommandsTest, SetCategoryIsUndoneAsOneChange) {
+    FillFive(1);
+    doc.SetCategory({0, 3}, "Old");
+    view.SetMessageText("typed");
+    doc.SetCategory({0, 1, 3}, "New");
+    EXPECT_EQ(Categories(), "New,New,,New,,");
+    EXPECT_EQ(doc.History().undoText(), QStringLiteral("set the category of 3 questions"));
+
+    doc.Undo();
+    EXPECT_EQ(Categories(), "Old,,,Old,,");
+    EXPECT_EQ(view.category, "");
+    EXPECT_EQ(doc.Questions[1]->Message, "typed");
+    doc.Redo();
+    EXPECT_EQ(Categories(), "New,New,,New,,");
+    EXPECT_EQ(view.category, "New");
 }
 
 TEST_F(ListCommandsTest, SetCategoryToTheSameLeavesTheSetUnmodified) {

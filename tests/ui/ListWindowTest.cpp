@@ -126,6 +126,14 @@ TEST_P(ListModelTest, FollowsEveryDocumentCommand)
     ExpectInStep("delete several");
     doc.SetCategory({0, 1}, "Mixed");
     ExpectInStep("set the category");
+    doc.Undo();
+    ExpectInStep("undo");
+    doc.Undo();
+    ExpectInStep("undo again");
+    doc.Redo();
+    ExpectInStep("redo");
+    doc.SwitchEncoding(TTextEncoding::Utf8);
+    ExpectInStep("another encoding");
     view.confirmAnswers = {true};
     doc.New1Click();
     ExpectInStep("new");
@@ -258,6 +266,26 @@ TEST_F(ListWindowTest, FiltersCombineAndTheCountFollows)
     window.Document().SetCategory({0, 4}, "Capitals");
     EXPECT_EQ(list.ComboBox1->currentIndex(), 0);
     EXPECT_EQ(list.Label1->text(), QStringLiteral("1 of 5 questions match"));
+}
+
+TEST_F(ListWindowTest, TextsShowInTheWindowsEncodingAndTheFilterKeepsItsCharacters)
+{
+    TfrmTriviaFile& window = OpenWindow({"/Caf\xC3\xA9s/Espresso//Coffee in Italy?", "/Tea/Sencha//Green tea?"});
+    TfrmTriviaList& list = OpenList(window);
+    ASSERT_EQ(window.Document().Encoding, TTextEncoding::Utf8);
+    const QModelIndex category = list.Model().index(0, TTriviaListModel::ColCategory);
+    EXPECT_EQ(list.Model().data(category).toString(), QStringLiteral("Caf\u00e9s"));
+    EXPECT_EQ(list.ComboBox1->itemText(1), QStringLiteral("Caf\u00e9s (1)"));
+
+    list.Edit1->InsertStorable(QStringLiteral("\u00e9"));
+    EXPECT_EQ(list.Model().rowCount(), 1);
+
+    window.Document().SwitchEncoding(TTextEncoding::Windows1252);
+    EXPECT_EQ(list.ComboBox1->itemText(1), QStringLiteral("Caf\u00c3\u00a9s (1)"));
+    EXPECT_EQ(list.Edit1->text(), QStringLiteral("\u00e9"));
+    EXPECT_EQ(list.Model().rowCount(), 0);
+    list.Edit1->clear();
+    EXPECT_EQ(list.Model().data(category).toString(), QStringLiteral("Caf\u00c3\u00a9s"));
 }
 
 TEST_F(ListWindowTest, BulkDeleteAndCategoryThenSaveByteExact)
