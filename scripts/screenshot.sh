@@ -37,7 +37,8 @@ xvfb-run -a -s "-screen 0 1360x640x24" bash -c '
 
   # The editor window to the left, so that its list opens beside it.
   xdotool windowmove --sync "$editor" 8 8
-  xdotool key --window "$editor" ctrl+l
+  xdotool windowfocus --sync "$editor"
+  xdotool key ctrl+l
   list=$(timeout 60 xdotool search --sync --onlyvisible --name "^ question list - quiz-night\.txt$" | head -n 1)
   sleep 1
   eval "$(xdotool getwindowgeometry --shell "$list")"
