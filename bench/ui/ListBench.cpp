@@ -62,6 +62,8 @@ public:
     void SetTitle(const std::string&) override {}
     void SetFieldsVisible(bool) override {}
     bool FieldsVisible() const override { return true; }
+    void SetTextEncoding(TTextEncoding) override {}
+    void ReportUnstorable(const std::u32string&) override {}
     bool Confirm(const std::string&) override { return true; }
     void ShowError(const std::string&) override {}
     void ShowInformation(const std::string&) override {}
@@ -78,7 +80,7 @@ public:
 struct TLoadedDocument {
     TLoadedDocument() { document.Load1Click(); }
     TLoadView view;
-    TqmTriviaQuestion clip;
+    TCopyBuffer clip;
     TTriviaDocument document{view, clip};
 };
 
