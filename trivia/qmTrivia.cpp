@@ -1,20 +1,16 @@
-// The question record and the text helpers that take lines apart.
+// The question record, the text helpers and the record lines the writer
+// writes; the reader's line parser is in TriviaLineParser.cpp.
 #include "qmTrivia.h"
+#include "TriviaBytes.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 namespace {
 
 // The first delimiter candidates; every byte from 160 to 255 follows them.
 constexpr std::string_view kPunctuationCandidates = "/\\|~!@$%^&*:;,?{}[]_=-+";
-
-bool IsTrimmed(unsigned char c) { return c <= 32; }
 
 // The cut of SplitFirst on views; all outputs point into data.
 void SplitFirstView(std::string_view data, std::string_view separator, bool trim,
@@ -35,42 +31,6 @@ void SplitFirstView(std::string_view data, std::string_view separator, bool trim
         head = TrimView(head);
         rest = TrimView(rest);
     }
-}
-
-constexpr std::size_t kNotFound = std::string_view::npos;
-
-std::size_t FindByte(std::string_view data, char c)
-{
-    const void* hit = std::memchr(data.data(), c, data.size());
-    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - data.data()) : kNotFound;
-}
-
-// The first place where c occurs twice in a row.
-std::size_t FindPair(std::string_view data, char c)
-{
-    for (std::size_t from = 0; from + 1 < data.size();) {
-        const std::size_t at = FindByte(data.substr(from, data.size() - from - 1), c);
-        if (at == kNotFound)
-            break;
-        if (data[from + at + 1] == c)
-            return from + at;
-        from += at + 1;
-    }
-    return kNotFound;
-}
-
-// SplitFirst with trimming, for trimmed data whose separator lies at at.
-void CutTrimmed(std::string_view data, std::size_t at, std::size_t length,
-                std::string_view& head, std::string_view& rest)
-{
-    if (at == kNotFound) {
-        head = data;
-        rest = {};
-        return;
-    }
-    const std::string_view after = data.substr(at + length);
-    head = TrimView(data.substr(0, at));
-    rest = TrimView(after);
 }
 
 void AppendReplaced(std::string& out, std::string_view data, std::string_view pattern,
@@ -196,181 +156,6 @@ const std::array<unsigned char, 119>& DelimiterCandidates()
         return list;
     }();
     return candidates;
-}
-
-namespace {
-
-// The answers of a record's head, each trimmed piece between delimiters that
-// is not empty: the same as cutting rest at d again and again with trimming.
-template <typename Visit>
-void ForEachAnswer(std::string_view rest, char d, Visit&& visit)
-{
-    while (!rest.empty()) {
-        const std::size_t at = FindByte(rest, d);
-        const std::string_view answer = TrimView(rest.substr(0, at));
-        if (!answer.empty())
-            visit(answer);
-        if (at == kNotFound)
-            break;
-        rest.remove_prefix(at + 1);
-    }
-}
-
-// Whether the trimmed question part still holds a non-blank byte once every d
-// in it has become a line break. Its first byte is not blank, so only a part
-// that starts with d needs a look further.
-bool HasQuestionText(std::string_view part, char d)
-{
-    if (!part.empty() && part.front() != d)
-        return true;
-    return std::any_of(part.begin(), part.end(),
-                       [d](char c) { return c != d && !IsTrimmed(static_cast<unsigned char>(c)); });
-}
-
-// Builds the record once every test has passed, each text once at its final
-// size: loading is bound by allocations and by the memory they touch.
-template <typename ForEach>
-std::unique_ptr<TqmTriviaQuestion> NewRecord(std::string_view category, std::string_view question,
-                                             std::string_view message, char lineBreak,
-                                             std::size_t answerCount, ForEach&& forEachAnswer)
-{
-    // Default- rather than value-initialised: the members set themselves, and
-    // zeroing the whole record first costs time on every line.
-    std::unique_ptr<TqmTriviaQuestion> q(new TqmTriviaQuestion);
-    q->Answers.reserve(answerCount);
-    forEachAnswer([&q](std::string_view answer) { q->Answers.emplace_back(answer); });
-    q->Delimiter = lineBreak;
-    q->Category.assign(category);
-    // One byte for one byte: the same as ReplaceAll of the delimiter by LF.
-    q->Question.assign(question);
-    char* const end = q->Question.data() + q->Question.size();
-    for (char* at = q->Question.data(); (at = static_cast<char*>(std::memchr(at, lineBreak, end - at))); ++at)
-        *at = '\n';
-    q->Message.assign(message);
-    return q;
-}
-
-// The steps of SplitFirst with trimming, on views, for any delimiter.
-std::unique_ptr<TqmTriviaQuestion> ParseAnyLine(std::string_view body, char d, bool extended)
-{
-    std::string_view head;
-    std::string_view questionPart;
-    CutTrimmed(body, FindPair(body, d), 2, head, questionPart);
-    std::string_view message;
-    if (extended)
-        CutTrimmed(questionPart, FindPair(questionPart, d), 2, questionPart, message);
-    std::string_view category;
-    std::string_view rest;
-    CutTrimmed(head, FindByte(head, d), 1, category, rest);
-    if (rest.empty() || questionPart.empty())
-        return nullptr;
-
-    std::size_t answers = 0;
-    ForEachAnswer(rest, d, [&answers](std::string_view) { ++answers; });
-    const char lineBreak = extended ? d : '\x7f';
-    if (answers == 0 || !HasQuestionText(questionPart, lineBreak))
-        return nullptr;
-    return NewRecord(category, questionPart, message, lineBreak, answers,
-                     [rest, d](auto&& add) { ForEachAnswer(rest, d, add); });
-}
-
-// Where the delimiters of a line lie, when there are few enough to hold.
-constexpr std::size_t kMaxMarks = 64;
-struct TqmDelimiterMarks {
-    std::array<std::size_t, kMaxMarks> at;
-    std::size_t count = 0;
-};
-
-bool AddMark(TqmDelimiterMarks& marks, std::size_t at)
-{
-    if (marks.count == kMaxMarks)
-        return false;
-    marks.at[marks.count++] = at;
-    return true;
-}
-
-// One pass over the line; a call of memchr per delimiter costs more than the
-// search itself on lines this short.
-bool MarkDelimiters(std::string_view body, char d, TqmDelimiterMarks& marks)
-{
-    std::size_t i = 0;
-#ifdef __SSE2__
-    const __m128i wanted = _mm_set1_epi8(d);
-    for (; i + 16 <= body.size(); i += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(body.data() + i));
-        for (unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted))); hits != 0;
-             hits &= hits - 1)
-            if (!AddMark(marks, i + static_cast<std::size_t>(__builtin_ctz(hits))))
-                return false;
-    }
-#endif
-    for (; i < body.size(); ++i)
-        if (body[i] == d && !AddMark(marks, i))
-            return false;
-    return true;
-}
-
-// The first of two delimiters in a row among the marks from index first on.
-std::size_t FirstPair(const TqmDelimiterMarks& marks, std::size_t first)
-{
-    for (std::size_t i = first; i + 1 < marks.count; ++i)
-        if (marks.at[i + 1] == marks.at[i] + 1)
-            return i;
-    return kNotFound;
-}
-
-// The same steps from one search of the line: with a delimiter above the
-// space, trimming never removes a delimiter, so every cut lies on a mark.
-std::unique_ptr<TqmTriviaQuestion> ParseMarkedLine(std::string_view body, char d, bool extended,
-                                                   const TqmDelimiterMarks& marks)
-{
-    const std::size_t pair = FirstPair(marks, 0);
-    // No DD leaves the question part empty; no delimiter before it leaves no answer.
-    if (pair == kNotFound || pair == 0)
-        return nullptr;
-    const std::size_t questionStart = marks.at[pair] + 2;
-    std::string_view questionPart = TrimView(body.substr(questionStart));
-    std::string_view message;
-    if (extended) {
-        const std::size_t second = FirstPair(marks, pair + 2);
-        if (second != kNotFound) {
-            questionPart = TrimView(body.substr(questionStart, marks.at[second] - questionStart));
-            message = TrimView(body.substr(marks.at[second] + 2));
-        }
-    }
-    if (questionPart.empty())
-        return nullptr;
-
-    // The answers are the pieces between the marks before the DD.
-    const auto forEachAnswer = [&](auto&& visit) {
-        for (std::size_t i = 0; i < pair; ++i) {
-            const std::size_t from = marks.at[i] + 1;
-            const std::string_view answer = TrimView(body.substr(from, marks.at[i + 1] - from));
-            if (!answer.empty())
-                visit(answer);
-        }
-    };
-    std::size_t answerCount = 0;
-    forEachAnswer([&answerCount](std::string_view) { ++answerCount; });
-    const char lineBreak = extended ? d : '\x7f';
-    if (answerCount == 0 || !HasQuestionText(questionPart, lineBreak))
-        return nullptr;
-    const std::string_view category = TrimView(body.substr(0, marks.at[0]));
-    return NewRecord(category, questionPart, message, lineBreak, answerCount, forEachAnswer);
-}
-
-} // namespace
-
-std::unique_ptr<TqmTriviaQuestion> ParseTriviaLine(std::string_view line, bool extended)
-{
-    if (line.size() < 2)
-        return nullptr;
-    const char d = line.front();
-    const std::string_view body = TrimView(line.substr(1));
-    TqmDelimiterMarks marks;
-    if (!IsTrimmed(static_cast<unsigned char>(d)) && MarkDelimiters(body, d, marks))
-        return ParseMarkedLine(body, d, extended, marks);
-    return ParseAnyLine(body, d, extended);
 }
 
 namespace {

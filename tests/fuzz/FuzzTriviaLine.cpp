@@ -1,6 +1,9 @@
-// The line reader and the line parser on any bytes; parsed questions must be
-// valid and, when their lines are clean, survive the writer's own line.
+// The line reader and the line parser on any bytes: the fast parser, the
+// reference parser and the rules spelt out with the public helpers agree;
+// parsed questions must be valid and, when their lines are clean, survive the
+// writer's own line.
 #include "FuzzCheck.h"
+#include "TriviaLineParser.h"
 
 #include <algorithm>
 #include <cstring>
@@ -103,10 +106,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(onlyLineEnds || line.find_first_of("\r\n") == std::string_view::npos);
         taken += line.size();
         const auto q = ParseTriviaLine(line, extended);
+        const auto reference = ParseReferenceTriviaLine(line, extended);
         const auto expected = ParseStepByStep(line, extended);
-        FUZZ_CHECK((q == nullptr) == (expected == nullptr));
+        FUZZ_CHECK((q == nullptr) == (expected == nullptr) && (reference == nullptr) == (expected == nullptr));
         if (q) {
             FUZZ_CHECK(SameTexts(*q, *expected) && q->Delimiter == expected->Delimiter);
+            FUZZ_CHECK(SameTexts(*reference, *expected) && reference->Delimiter == expected->Delimiter);
             CheckQuestion(*q, line, extended);
         }
     }

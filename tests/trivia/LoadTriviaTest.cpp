@@ -1,3 +1,4 @@
+#include "TriviaLineParser.h"
 #include "TriviaTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -35,15 +36,18 @@ ParseCase Dropped(const char* name, std::string line, bool extended)
 
 class ParseLineCases : public testing::TestWithParam<ParseCase> {};
 
+// The fast parser and the reference parser alike.
 TEST_P(ParseLineCases, Parse)
 {
     const ParseCase& c = GetParam();
-    const auto q = ParseTriviaLine(c.line, c.extended);
-    ASSERT_EQ(q != nullptr, c.kept);
-    if (!q)
-        return;
-    EXPECT_EQ(Describe(*q), Describe(*MakeQuestion(c.category, c.question, c.answers, c.message)));
-    EXPECT_EQ(q->Delimiter, c.delimiter);
+    for (const auto parse : {ParseTriviaLine, ParseReferenceTriviaLine}) {
+        const auto q = parse(c.line, c.extended);
+        ASSERT_EQ(q != nullptr, c.kept);
+        if (!q)
+            continue;
+        EXPECT_EQ(Describe(*q), Describe(*MakeQuestion(c.category, c.question, c.answers, c.message)));
+        EXPECT_EQ(q->Delimiter, c.delimiter);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

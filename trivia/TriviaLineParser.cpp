@@ -1,0 +1,239 @@
+// Taking one line of a trivia file apart. Two parsers live here and give
+// the same result on every line:
+//
+// - the reference parser, ParseAnyLine, follows the reader's rules step by
+//   step (cut at the first DD, then the message at the next DD, then the
+//   category and the answers at single delimiters, trimming every piece) and
+//   takes any line; it is the readable statement of those rules;
+// - the fast parser, ParseMarkedLine, finds every delimiter of the line in one
+//   pass (sixteen bytes at a time where SSE2 is there) and makes every cut
+//   from those marks, which is where loading spends its time. It serves lines
+//   whose delimiter lies above the space and that hold at most kMaxMarks
+//   delimiters; the reference parser takes the others.
+//
+// The fuzz target tests/fuzz/FuzzTriviaLine.cpp holds them to each other: on
+// any bytes, in both variants, ParseTriviaLine and ParseReferenceTriviaLine
+// give the same question or none, and both agree with the rules spelt out
+// once more with the public SplitFirst and ReplaceAll.
+#include "TriviaLineParser.h"
+
+#include "TriviaBytes.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// The first place where c occurs twice in a row.
+std::size_t FindPair(std::string_view data, char c)
+{
+    for (std::size_t from = 0; from + 1 < data.size();) {
+        const std::size_t at = FindByte(data.substr(from, data.size() - from - 1), c);
+        if (at == kNotFound)
+            break;
+        if (data[from + at + 1] == c)
+            return from + at;
+        from += at + 1;
+    }
+    return kNotFound;
+}
+
+// SplitFirst with trimming, for trimmed data whose separator lies at at.
+void CutTrimmed(std::string_view data, std::size_t at, std::size_t length,
+                std::string_view& head, std::string_view& rest)
+{
+    if (at == kNotFound) {
+        head = data;
+        rest = {};
+        return;
+    }
+    const std::string_view after = data.substr(at + length);
+    head = TrimView(data.substr(0, at));
+    rest = TrimView(after);
+}
+
+// The answers of a record's head, each trimmed piece between delimiters that
+// is not empty: the same as cutting rest at d again and again with trimming.
+template <typename Visit>
+void ForEachAnswer(std::string_view rest, char d, Visit&& visit)
+{
+    while (!rest.empty()) {
+        const std::size_t at = FindByte(rest, d);
+        const std::string_view answer = TrimView(rest.substr(0, at));
+        if (!answer.empty())
+            visit(answer);
+        if (at == kNotFound)
+            break;
+        rest.remove_prefix(at + 1);
+    }
+}
+
+// Whether the trimmed question part still holds a non-blank byte once every d
+// in it has become a line break. Its first byte is not blank, so only a part
+// that starts with d needs a look further.
+bool HasQuestionText(std::string_view part, char d)
+{
+    if (!part.empty() && part.front() != d)
+        return true;
+    return std::any_of(part.begin(), part.end(),
+                       [d](char c) { return c != d && !IsTrimmed(static_cast<unsigned char>(c)); });
+}
+
+// Builds the record once every test has passed, each text once at its final
+// size: loading is bound by allocations and by the memory they touch.
+template <typename ForEach>
+std::unique_ptr<TqmTriviaQuestion> NewRecord(std::string_view category, std::string_view question,
+                                             std::string_view message, char lineBreak,
+                                             std::size_t answerCount, ForEach&& forEachAnswer)
+{
+    // Default- rather than value-initialised: the members set themselves, and
+    // zeroing the whole record first costs time on every line.
+    std::unique_ptr<TqmTriviaQuestion> q(new TqmTriviaQuestion);
+    q->Answers.reserve(answerCount);
+    forEachAnswer([&q](std::string_view answer) { q->Answers.emplace_back(answer); });
+    q->Delimiter = lineBreak;
+    q->Category.assign(category);
+    // One byte for one byte: the same as ReplaceAll of the delimiter by LF.
+    q->Question.assign(question);
+    char* const end = q->Question.data() + q->Question.size();
+    for (char* at = q->Question.data(); (at = static_cast<char*>(std::memchr(at, lineBreak, end - at))); ++at)
+        *at = '\n';
+    q->Message.assign(message);
+    return q;
+}
+
+// The reference parser: the steps of SplitFirst with trimming, on views, for
+// any delimiter.
+std::unique_ptr<TqmTriviaQuestion> ParseAnyLine(std::string_view body, char d, bool extended)
+{
+    std::string_view head;
+    std::string_view questionPart;
+    CutTrimmed(body, FindPair(body, d), 2, head, questionPart);
+    std::string_view message;
+    if (extended)
+        CutTrimmed(questionPart, FindPair(questionPart, d), 2, questionPart, message);
+    std::string_view category;
+    std::string_view rest;
+    CutTrimmed(head, FindByte(head, d), 1, category, rest);
+    if (rest.empty() || questionPart.empty())
+        return nullptr;
+
+    std::size_t answers = 0;
+    ForEachAnswer(rest, d, [&answers](std::string_view) { ++answers; });
+    const char lineBreak = extended ? d : '\x7f';
+    if (answers == 0 || !HasQuestionText(questionPart, lineBreak))
+        return nullptr;
+    return NewRecord(category, questionPart, message, lineBreak, answers,
+                     [rest, d](auto&& add) { ForEachAnswer(rest, d, add); });
+}
+
+// The fast parser. Where the delimiters of a line lie, when there are few enough to hold.
+constexpr std::size_t kMaxMarks = 64;
+struct TqmDelimiterMarks {
+    std::array<std::size_t, kMaxMarks> at;
+    std::size_t count = 0;
+};
+
+bool AddMark(TqmDelimiterMarks& marks, std::size_t at)
+{
+    if (marks.count == kMaxMarks)
+        return false;
+    marks.at[marks.count++] = at;
+    return true;
+}
+
+// One pass over the line; a call of memchr per delimiter costs more than the
+// search itself on lines this short.
+bool MarkDelimiters(std::string_view body, char d, TqmDelimiterMarks& marks)
+{
+    std::size_t i = 0;
+#ifdef __SSE2__
+    const __m128i wanted = _mm_set1_epi8(d);
+    for (; i + 16 <= body.size(); i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(body.data() + i));
+        for (unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted))); hits != 0;
+             hits &= hits - 1)
+            if (!AddMark(marks, i + static_cast<std::size_t>(__builtin_ctz(hits))))
+                return false;
+    }
+#endif
+    for (; i < body.size(); ++i)
+        if (body[i] == d && !AddMark(marks, i))
+            return false;
+    return true;
+}
+
+// The first of two delimiters in a row among the marks from index first on.
+std::size_t FirstPair(const TqmDelimiterMarks& marks, std::size_t first)
+{
+    for (std::size_t i = first; i + 1 < marks.count; ++i)
+        if (marks.at[i + 1] == marks.at[i] + 1)
+            return i;
+    return kNotFound;
+}
+
+// The same steps from one search of the line: with a delimiter above the
+// space, trimming never removes a delimiter, so every cut lies on a mark.
+std::unique_ptr<TqmTriviaQuestion> ParseMarkedLine(std::string_view body, char d, bool extended,
+                                                   const TqmDelimiterMarks& marks)
+{
+    const std::size_t pair = FirstPair(marks, 0);
+    // No DD leaves the question part empty; no delimiter before it leaves no answer.
+    if (pair == kNotFound || pair == 0)
+        return nullptr;
+    const std::size_t questionStart = marks.at[pair] + 2;
+    std::string_view questionPart = TrimView(body.substr(questionStart));
+    std::string_view message;
+    if (extended) {
+        const std::size_t second = FirstPair(marks, pair + 2);
+        if (second != kNotFound) {
+            questionPart = TrimView(body.substr(questionStart, marks.at[second] - questionStart));
+            message = TrimView(body.substr(marks.at[second] + 2));
+        }
+    }
+    if (questionPart.empty())
+        return nullptr;
+
+    // The answers are the pieces between the marks before the DD.
+    const auto forEachAnswer = [&](auto&& visit) {
+        for (std::size_t i = 0; i < pair; ++i) {
+            const std::size_t from = marks.at[i] + 1;
+            const std::string_view answer = TrimView(body.substr(from, marks.at[i + 1] - from));
+            if (!answer.empty())
+                visit(answer);
+        }
+    };
+    std::size_t answerCount = 0;
+    forEachAnswer([&answerCount](std::string_view) { ++answerCount; });
+    const char lineBreak = extended ? d : '\x7f';
+    if (answerCount == 0 || !HasQuestionText(questionPart, lineBreak))
+        return nullptr;
+    const std::string_view category = TrimView(body.substr(0, marks.at[0]));
+    return NewRecord(category, questionPart, message, lineBreak, answerCount, forEachAnswer);
+}
+
+} // namespace
+
+std::unique_ptr<TqmTriviaQuestion> ParseReferenceTriviaLine(std::string_view line, bool extended)
+{
+    if (line.size() < 2)
+        return nullptr;
+    return ParseAnyLine(TrimView(line.substr(1)), line.front(), extended);
+}
+
+std::unique_ptr<TqmTriviaQuestion> ParseTriviaLine(std::string_view line, bool extended)
+{
+    if (line.size() < 2)
+        return nullptr;
+    const char d = line.front();
+    const std::string_view body = TrimView(line.substr(1));
+    TqmDelimiterMarks marks;
+    if (!IsTrimmed(static_cast<unsigned char>(d)) && MarkDelimiters(body, d, marks))
+        return ParseMarkedLine(body, d, extended, marks);
+    return ParseAnyLine(body, d, extended);
+}

@@ -1,0 +1,12 @@
+// The two parsers of a trivia line; ParseTriviaLine (qmTrivia.h) is the one
+// the reader uses.
+#pragma once
+
+#include "qmTrivia.h"
+
+#include <memory>
+#include <string_view>
+
+// The reader's rules applied step by step, for any line; ParseTriviaLine
+// gives the same result faster.
+std::unique_ptr<TqmTriviaQuestion> ParseReferenceTriviaLine(std::string_view line, bool extended);
