@@ -77,14 +77,15 @@ std::string CheckQuestions(const TqmQuestionList& questions, std::vector<char>* 
 // that saving touches little memory.
 class TqmTriviaContent {
 public:
-    TqmTriviaContent(const TqmQuestionList& questions, const std::vector<char>& delimiters, int version)
-        : questions_(questions), delimiters_(delimiters), version_(version)
+    TqmTriviaContent(const TqmQuestionList& questions, const std::vector<char>& delimiters,
+                     TqmFormatVersion version)
+        : questions_(questions), delimiters_(delimiters), header_(version == TqmFormatVersion::Extended)
     {
     }
 
     std::size_t Size() const
     {
-        std::size_t size = version_ == 2 ? TriviaHeader.size() + 2 : 0;
+        std::size_t size = header_ ? TriviaHeader.size() + 2 : 0;
         for (const auto& q : questions_)
             size += TriviaLineLength(*q) + 2;
         return size;
@@ -96,7 +97,7 @@ public:
         constexpr std::size_t kBlock = 1 << 20;
         std::string block;
         block.reserve(kBlock + MaxLineBytes + 2);
-        if (version_ == 2) {
+        if (header_) {
             block += TriviaHeader;
             block += "\r\n";
         }
@@ -115,7 +116,7 @@ public:
 private:
     const TqmQuestionList& questions_;
     const std::vector<char>& delimiters_;
-    int version_;
+    bool header_;   // the extended variant starts with the header line
 };
 
 // The folder part of a name, with its slash; empty for a name in the current folder.
@@ -324,8 +325,8 @@ namespace {
 
 TqmFileStamp WriteTrivia(const TqmQuestionList& questions, const std::string& fileName)
 {
-    const int version = FormatVersion(questions);
-    if (version == 0)
+    const TqmFormatVersion version = FormatVersion(questions);
+    if (version == TqmFormatVersion::Empty)
         return FileStampOf(fileName);
     std::vector<char> delimiters;
     if (const std::string reason = CheckQuestions(questions, &delimiters); !reason.empty())

@@ -353,22 +353,22 @@ bool HoldsTriviaHeader(std::string_view line)
     return hit != line.end();
 }
 
-int FormatVersion(const TqmQuestionList& questions)
+TqmFormatVersion FormatVersion(const TqmQuestionList& questions)
 {
     if (questions.empty())
-        return 0;
+        return TqmFormatVersion::Empty;
     for (const auto& q : questions) {
         if (HasNonBlank(q->Message) || KeepsLineBreak(q->Question))
-            return 2;
+            return TqmFormatVersion::Extended;
         // A plain file reads DEL in a question as a line break.
         if (q->Question.find('\x7f') != std::string::npos)
-            return 2;
+            return TqmFormatVersion::Extended;
     }
     // A plain file whose first record holds the header would be read as
     // extended and lose that record; the header line keeps it.
     const TqmTriviaQuestion& first = *questions.front();
     const char d = ChooseDelimiter(first);
     if (d != 0 && HoldsTriviaHeader(FormatTriviaLine(first, d)))
-        return 2;
-    return 1;
+        return TqmFormatVersion::Extended;
+    return TqmFormatVersion::Plain;
 }

@@ -193,12 +193,16 @@ private:
 // variant. Returns null when the line makes no valid question.
 std::unique_ptr<TqmTriviaQuestion> ParseTriviaLine(std::string_view line, bool extended);
 
-// 0 for an empty list, 2 when the set needs the extended variant, else 1.
-// A line break counts as the writer writes the question (WrittenQuestion),
-// so a break at either end alone does not need it. A DEL in a question, or a
-// first record holding TriviaHeader, needs the extended variant too: a plain
-// file would not read them back.
-int FormatVersion(const TqmQuestionList& questions);
+// The variant a set is written in, numbered as the file format numbers them;
+// Empty is an empty list, for which nothing is written.
+enum class TqmFormatVersion { Empty = 0, Plain = 1, Extended = 2 };
+
+// Extended when the set needs the extended variant, else Plain (Empty for an
+// empty list). A line break counts as the writer writes the question
+// (WrittenQuestion), so a break at either end alone does not need it. A DEL
+// in a question, or a first record holding TriviaHeader, needs the extended
+// variant too: a plain file would not read them back.
+TqmFormatVersion FormatVersion(const TqmQuestionList& questions);
 
 // The first candidate occurring in none of category, question and answers;
 // when all 119 occur, the first free byte from 33 to 255 that is no

@@ -105,10 +105,15 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"BlankLinesKept", "C", "one\n \ntwo", {"A"}, "", "/C/A//one/ /two"}),
     [](const testing::TestParamInfo<LineCase>& info) { return info.param.name; });
 
+// The version numbers of the file format.
+static_assert(static_cast<int>(TqmFormatVersion::Empty) == 0 && static_cast<int>(TqmFormatVersion::Plain) == 1 &&
+              static_cast<int>(TqmFormatVersion::Extended) == 2);
+using enum TqmFormatVersion;
+
 struct VersionCase {
     const char* name;
     std::vector<TqmTriviaQuestion> questions;
-    int version;
+    TqmFormatVersion version;
 };
 
 TqmTriviaQuestion Q(std::string question, std::string message = {}, std::string category = {})
@@ -128,18 +133,18 @@ TEST_P(FormatVersionCases, Version)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FormatVersionCases,
-    testing::Values(VersionCase{"Empty", {}, 0},
-                    VersionCase{"OneLineQuestions", {Q("a"), Q("b", "  ")}, 1},
-                    VersionCase{"MultiLineAnywhere", {Q("a"), Q("b\nc")}, 2},
-                    VersionCase{"MessageAnywhere", {Q("a"), Q("b", "hint")}, 2},
+    testing::Values(VersionCase{"Empty", {}, Empty},
+                    VersionCase{"OneLineQuestions", {Q("a"), Q("b", "  ")}, Plain},
+                    VersionCase{"MultiLineAnywhere", {Q("a"), Q("b\nc")}, Extended},
+                    VersionCase{"MessageAnywhere", {Q("a"), Q("b", "hint")}, Extended},
                     // A plain file would read the DEL back as a line break.
-                    VersionCase{"DelInAQuestion", {Q("a\x7f" "b")}, 2},
-                    VersionCase{"DelInACategory", {Q("a", "", "\x7f")}, 1},
+                    VersionCase{"DelInAQuestion", {Q("a\x7f" "b")}, Extended},
+                    VersionCase{"DelInACategory", {Q("a", "", "\x7f")}, Plain},
                     // A plain file would take that record for the header and drop it.
-                    VersionCase{"FirstRecordHoldsTheHeader", {Q("Who wrote Quembar Trivia?")}, 2},
-                    VersionCase{"LaterRecordHoldsTheHeader", {Q("a"), Q("quembar trivia")}, 1},
-                    VersionCase{"LineBreaksAtTheEndsAlone", {Q("a\n"), Q("\n\nb")}, 1},
-                    VersionCase{"EmptyLineBetweenTwoLines", {Q("a\n\nb")}, 2}),
+                    VersionCase{"FirstRecordHoldsTheHeader", {Q("Who wrote Quembar Trivia?")}, Extended},
+                    VersionCase{"LaterRecordHoldsTheHeader", {Q("a"), Q("quembar trivia")}, Plain},
+                    VersionCase{"LineBreaksAtTheEndsAlone", {Q("a\n"), Q("\n\nb")}, Plain},
+                    VersionCase{"EmptyLineBetweenTwoLines", {Q("a\n\nb")}, Extended}),
     [](const testing::TestParamInfo<VersionCase>& info) { return info.param.name; });
 
 class SaveTriviaTest : public testing::Test {
