@@ -2,11 +2,8 @@
 // of problem the checker reports.
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QTemporaryDir>
-
 #include "TriviaCheck.h"
-#include "qmTrivia.h"
+#include "TriviaTestSupport.h"
 
 namespace {
 
@@ -40,14 +37,9 @@ void ExpectSameQuestion(const TqmTriviaQuestion& checked, const TqmTriviaQuestio
 
 TEST(CheckAgreement, TheCheckerReadsTheQuestionsTheEditorLoads)
 {
-    QTemporaryDir dir;
-    const std::string path = QFile::encodeName(dir.filePath("set.trivia")).toStdString();
-    {
-        const std::string bytes = EveryProblem();
-        QFile file(QString::fromStdString(path));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-    }
+    const TqmTempFolder folder;
+    const std::string path = folder.Path("set.trivia");
+    WriteBytes(path, EveryProblem());
 
     const TqmFileCheck check = CheckTriviaFile(path);
     TqmQuestionList loaded;

@@ -1,19 +1,18 @@
 // The checker program on small files: its text, its JSON and its exit status.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QTemporaryDir>
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "qmTrivia.h"
+#include "TriviaTestSupport.h"
 
 namespace {
 
@@ -38,13 +37,13 @@ struct TqmRun {
     QByteArray output;
 };
 
-TqmRun RunChecker(const QString& folder, const std::vector<std::string>& arguments)
+TqmRun RunChecker(const std::string& folder, const std::vector<std::string>& arguments)
 {
     QStringList list;
     for (const std::string& argument : arguments)
         list << QString::fromStdString(argument);
     QProcess process;
-    process.setWorkingDirectory(folder);
+    process.setWorkingDirectory(QFile::decodeName(QByteArray::fromStdString(folder)));
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.start(QStringLiteral(CHECKER_PROGRAM), list);
     process.waitForFinished(120000);
@@ -78,23 +77,20 @@ protected:
     void SetUp() override
     {
         for (const TqmSetFile& file : GetParam().files) {
-            const QString path = dir_.filePath(QString::fromStdString(file.name));
-            if (file.name.ends_with('/')) {
-                ASSERT_TRUE(QDir().mkpath(path));
-                continue;
-            }
-            QFile out(path);
-            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-            out.write(file.bytes.data(), static_cast<qint64>(file.bytes.size()));
+            const std::string path = folder_.Path(file.name);
+            if (file.name.ends_with('/'))
+                std::filesystem::create_directories(path);
+            else
+                WriteBytes(path, file.bytes);
         }
     }
 
-    QTemporaryDir dir_;
+    TqmTempFolder folder_;
 };
 
 TEST_P(CheckProgram, Text)
 {
-    const TqmRun run = RunChecker(dir_.path(), GetParam().arguments);
+    const TqmRun run = RunChecker(folder_.Path(""), GetParam().arguments);
     EXPECT_EQ(run.output.toStdString(), GetParam().text);
     EXPECT_EQ(run.status, GetParam().status);
 }
@@ -103,7 +99,7 @@ TEST_P(CheckProgram, Json)
 {
     std::vector<std::string> arguments{"--json"};
     arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
-    const TqmRun run = RunChecker(dir_.path(), arguments);
+    const TqmRun run = RunChecker(folder_.Path(""), arguments);
     EXPECT_EQ(run.status, GetParam().status);
     if (GetParam().json.empty()) {
         EXPECT_TRUE(run.output.isEmpty()) << run.output.toStdString();

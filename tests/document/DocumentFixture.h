@@ -3,16 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "FakeTriviaView.h"
 #include "TriviaDocument.h"
+#include "TriviaTestSupport.h"
 
 struct TQ {
     std::string question;
@@ -22,12 +19,7 @@ struct TQ {
 };
 
 inline std::unique_ptr<TqmTriviaQuestion> MakeQuestion(const TQ& q) {
-    auto record = std::make_unique<TqmTriviaQuestion>();
-    record->Question = q.question;
-    for (const std::string& a : q.answers) record->AddAnswer(a);
-    record->Category = q.category;
-    record->Message = q.message;
-    return record;
+    return MakeQuestion(q.category, q.question, q.answers, q.message);
 }
 
 class DocumentTest : public ::testing::Test {
@@ -63,37 +55,6 @@ protected:
     TCopyBuffer clip;
     TTriviaDocument doc{view, clip};
 };
-
-// A folder of its own for each test, removed afterwards.
-class TTempDir {
-public:
-    TTempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "doctest-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TTempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TTempDir(const TTempDir&) = delete;
-    TTempDir& operator=(const TTempDir&) = delete;
-
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
-
-inline void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
-inline std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // A plain-variant file of one-answer questions.
 inline std::string PlainFile(const std::vector<std::string>& texts) {

@@ -1,6 +1,4 @@
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,18 +11,6 @@
 
 namespace {
 
-bool MakeSocketFile(const std::string& path) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof(address.sun_path)) return false;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    if (fd < 0) return false;
-    const bool bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
-    close(fd);
-    return bound;
-}
-
 using Strings = std::vector<std::string>;
 
 const std::string UnsavedText = "The trivia has changed and has not been saved, proceed anyway?";
@@ -35,7 +21,7 @@ protected:
 
     // A file whose lines from the 65536th on are never read.
     std::string OverfullFile(int lines) {
-        const std::string path = dir / "big.txt";
+        const std::string path = dir.Path("big.txt");
         std::string bytes;
         for (int i = 0; i < lines; ++i) bytes += "/c/a//q" + std::to_string(i) + "\r\n";
         WriteBytes(path, bytes);
@@ -50,7 +36,7 @@ protected:
         EXPECT_EQ(view.errors[0].rfind(start, 0), 0u) << view.errors[0];
     }
 
-    TTempDir dir;
+    TqmTempFolder dir;
 };
 
 // ---- New and the unsaved-changes confirmation ----
@@ -74,7 +60,7 @@ TEST_F(FileCommandsTest, NewEmptiesTheSetAfterConfirmation) {
 // ---- Load ----
 
 TEST_F(FileCommandsTest, LoadReplacesTheSetAndTakesTheName) {
-    const std::string path = dir / "quiz.txt";
+    const std::string path = dir.Path("quiz.txt");
     WriteBytes(path, PlainFile({"One?", "Two?"}));
     FillTexts({"Old"});
     view.openAnswers = {path};
@@ -91,7 +77,7 @@ TEST_F(FileCommandsTest, LoadReplacesTheSetAndTakesTheName) {
 }
 
 TEST_F(FileCommandsTest, LoadStopsWhenTheUserDeclinesOrCancels) {
-    const std::string path = dir / "quiz.txt";
+    const std::string path = dir.Path("quiz.txt");
     WriteBytes(path, PlainFile({"New?"}));
     FillTexts({"Old"});
     doc.FileName = "/sets/old.txt";
@@ -112,7 +98,7 @@ TEST_F(FileCommandsTest, LoadOfAMissingNameKeepsTheFieldsQuietly) {
     FillTexts({"Old"});
     TypeQuestion({"typed"});
     view.confirmAnswers = {true};
-    const std::string path = dir / "missing.txt";
+    const std::string path = dir.Path("missing.txt");
     view.openAnswers = {path};
     doc.Load1Click();
     EXPECT_EQ(StoredTexts(), Strings{"Old"});
@@ -123,7 +109,7 @@ TEST_F(FileCommandsTest, LoadOfAMissingNameKeepsTheFieldsQuietly) {
 }
 
 TEST_F(FileCommandsTest, LoadOfAFileWithoutValidQuestionsEmptiesTheSet) {
-    const std::string path = dir / "junk.txt";
+    const std::string path = dir.Path("junk.txt");
     WriteBytes(path, "no delimiters here\r\n/cat/answer//\r\n");
     FillTexts({"Old"});
     view.openAnswers = {path};
@@ -151,8 +137,8 @@ TEST_F(FileCommandsTest, LoadReadInPartLeavesTheSetUntitledAndSaysWhy) {
 
 TEST_F(FileCommandsTest, LoadOfAFileThatCannotBeReadSaysSoAndChangesNothing) {
     // A socket exists by name yet is no file to read.
-    const std::string path = dir / "socket";
-    ASSERT_TRUE(MakeSocketFile(path));
+    const std::string path = dir.Path("socket");
+    ASSERT_EQ(BindSocket(path), path);
     FillTexts({"Old"});
     doc.FileName = "/sets/old.txt";
     view.openAnswers = {path};
@@ -172,19 +158,19 @@ TqmLoadResult LoadResultOf(const std::string& path) {
 // Something that exists by a name yet is no file to read questions from.
 struct UnreadableCase {
     const char* name;
-    std::function<std::string(const TTempDir&)> make;  // returns the path
+    std::function<std::string(const TqmTempFolder&)> make;  // returns the path
 };
 
 void PrintTo(const UnreadableCase& c, std::ostream* os) { *os << c.name; }
 
 const UnreadableCase UnreadableCases[] = {
-    {"Directory", [](const TTempDir& dir) {
-         std::filesystem::create_directory(dir / "folder");
-         return dir / "folder";
+    {"Directory", [](const TqmTempFolder& dir) {
+         std::filesystem::create_directory(dir.Path("folder"));
+         return dir.Path("folder");
      }},
-    {"Socket", [](const TTempDir& dir) { return MakeSocketFile(dir / "socket") ? dir / "socket" : ""; }},
-    {"FifoWithoutWriter", [](const TTempDir& dir) { return mkfifo((dir / "fifo").c_str(), 0600) == 0 ? dir / "fifo" : ""; }},
-    {"CharacterDevice", [](const TTempDir&) { return std::string("/dev/null"); }},
+    {"Socket", [](const TqmTempFolder& dir) { return BindSocket(dir.Path("socket")); }},
+    {"FifoWithoutWriter", [](const TqmTempFolder& dir) { return MakeFifo(dir.Path("fifo")); }},
+    {"CharacterDevice", [](const TqmTempFolder&) { return std::string("/dev/null"); }},
 };
 
 class UnreadableLoadTest : public FileCommandsTest,
@@ -229,7 +215,7 @@ std::string FileWithLongLines(const std::vector<int>& longLines, int lineCount) 
 }
 
 TEST_F(FileCommandsTest, LoadWithCutLinesLeavesTheSetUntitledAndNamesTheFirst) {
-    const std::string path = dir / "long.txt";
+    const std::string path = dir.Path("long.txt");
     WriteBytes(path, FileWithLongLines({3, 5}, 6));
     FillTexts({"Old"});
     doc.FileName = "/sets/old.txt";
@@ -253,7 +239,7 @@ TEST_F(FileCommandsTest, LoadWithCutLinesLeavesTheSetUntitledAndNamesTheFirst) {
 }
 
 TEST_F(FileCommandsTest, AppendWithACutLineKeepsTheNameAndNamesTheLine) {
-    const std::string path = dir / "long.txt";
+    const std::string path = dir.Path("long.txt");
     WriteBytes(path, FileWithLongLines({2}, 2));
     FillTexts({"A"});
     doc.FileName = "/sets/base.txt";
@@ -297,7 +283,7 @@ class SkippedLinesTest : public FileCommandsTest, public ::testing::WithParamInt
 
 TEST_P(SkippedLinesTest, LoadSaysSoOnceAfterShowingTheSetAndKeepsTheName) {
     const SkippedCase& c = GetParam();
-    const std::string path = dir / "mixed.txt";
+    const std::string path = dir.Path("mixed.txt");
     WriteBytes(path, c.bytes);
     view.openAnswers = {path};
     doc.Load1Click();
@@ -315,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(Files, SkippedLinesTest, ::testing::ValuesIn(SkippedCas
 // ---- Append ----
 
 TEST_F(FileCommandsTest, AppendIntoAnEmptySetActsAsLoad) {
-    const std::string path = dir / "quiz.txt";
+    const std::string path = dir.Path("quiz.txt");
     WriteBytes(path, PlainFile({"One?"}));
     FillTexts({"Only"});
     doc.DeleteQuestion(false);  // empty and modified
@@ -330,7 +316,7 @@ TEST_F(FileCommandsTest, AppendIntoAnEmptySetActsAsLoad) {
 }
 
 TEST_F(FileCommandsTest, AppendKeepsTheNameAndTheEditsOfTheCurrentQuestion) {
-    const std::string path = dir / "more.txt";
+    const std::string path = dir.Path("more.txt");
     WriteBytes(path, PlainFile({"C?", "D?"}));
     FillTexts({"A", "B"}, 1);
     doc.FileName = "/sets/base.txt";
@@ -347,7 +333,7 @@ TEST_F(FileCommandsTest, AppendKeepsTheNameAndTheEditsOfTheCurrentQuestion) {
 }
 
 TEST_F(FileCommandsTest, AppendOfNothingValidShowsTheFirstQuestionAndMarksModified) {
-    const std::string path = dir / "junk.txt";
+    const std::string path = dir.Path("junk.txt");
     WriteBytes(path, "junk\r\n");
     FillTexts({"A", "B"}, 1);
     view.openAnswers = {path};
@@ -361,7 +347,7 @@ TEST_F(FileCommandsTest, AppendOfAMissingNameKeepsTheFieldsAndMarksModified) {
     FillTexts({"A", "B"}, 1);
     TypeQuestion({"B edited"});
     doc.Modified = false;
-    view.openAnswers = {dir / "missing.txt"};
+    view.openAnswers = {dir.Path("missing.txt")};
     doc.Append1Click();
     EXPECT_EQ(ShownText(), "B edited");
     EXPECT_EQ(doc.CurrentIndex(), 1);
@@ -397,7 +383,7 @@ TEST_F(FileCommandsTest, AppendReadInPartKeepsTheNameAndSaysWhy) {
 TEST_F(FileCommandsTest, SaveAsWritesTheCommittedSetAndTakesTheName) {
     FillTexts({"A", "B"});
     TypeQuestion({"A edited"});
-    const std::string path = dir / "out.txt";
+    const std::string path = dir.Path("out.txt");
     view.saveAnswers = {path};
     doc.Save1Click();  // untitled: Save as
     EXPECT_EQ(view.saveTitles, Strings{" Save trivia file"});
@@ -411,7 +397,7 @@ TEST_F(FileCommandsTest, SaveAsWritesTheCommittedSetAndTakesTheName) {
 }
 
 TEST_F(FileCommandsTest, SaveWritesToTheCurrentName) {
-    const std::string path = dir / "quiz.txt";
+    const std::string path = dir.Path("quiz.txt");
     WriteBytes(path, PlainFile({"One?"}));
     view.openAnswers = {path};
     doc.Load1Click();
@@ -454,7 +440,7 @@ const DiskChange DiskChanges[] = {
 class ChangedOnDiskTest : public FileCommandsTest, public ::testing::WithParamInterface<DiskChange> {};
 
 TEST_P(ChangedOnDiskTest, SaveAsksBeforeOverwritingAFileChangedSinceItWasRead) {
-    const std::string path = dir / "quiz.txt";
+    const std::string path = dir.Path("quiz.txt");
     WriteBytes(path, PlainFile({"One?"}));
     view.openAnswers = {path};
     doc.Load1Click();
@@ -487,7 +473,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, ChangedOnDiskTest, ::testing::ValuesIn(DiskCha
 
 TEST_F(FileCommandsTest, SaveAfterSaveAsComparesWithTheFileItWrote) {
     FillTexts({"A"});
-    const std::string path = dir / "out.txt";
+    const std::string path = dir.Path("out.txt");
     view.saveAnswers = {path};
     doc.Saveas1Click();
     WriteBytes(path, PlainFile({"Theirs?", "More?"}));
@@ -502,7 +488,7 @@ TEST_F(FileCommandsTest, SaveAfterSaveAsComparesWithTheFileItWrote) {
 TEST_F(FileCommandsTest, SaveOfAnEmptySetDoesNothing) {
     doc.ShowQuestion(0);
     doc.Modified = true;
-    doc.FileName = dir / "x.txt";
+    doc.FileName = dir.Path("x.txt");
     doc.Save1Click();
     doc.Saveas1Click();
     EXPECT_TRUE(view.saveTitles.empty());
@@ -522,7 +508,7 @@ TEST_F(FileCommandsTest, CancelledSaveAsKeepsTheState) {
 }
 
 TEST_F(FileCommandsTest, SaveWhenTheCommitRemovesTheLastQuestionLeavesTheFileAlone) {
-    const std::string path = dir / "keep.txt";
+    const std::string path = dir.Path("keep.txt");
     WriteBytes(path, PlainFile({"Kept?"}));
     doc.ShowQuestion(0);
     doc.InsertQuestion();
@@ -538,29 +524,29 @@ TEST_F(FileCommandsTest, SaveWhenTheCommitRemovesTheLastQuestionLeavesTheFileAlo
 class FailedSaveTest : public FileCommandsTest, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(FailedSaveTest, SaveAsReportsTheErrorAndKeepsNameAndMark) {
-    WriteBytes(dir / "plain", "x");
-    const std::string bad = dir / GetParam();
+    WriteBytes(dir.Path("plain"), "x");
+    const std::string bad = dir.Path(GetParam());
     FillTexts({"A"});
-    doc.FileName = dir / "old.txt";
+    doc.FileName = dir.Path("old.txt");
     doc.Modified = true;
     view.saveAnswers = {bad};
     doc.Saveas1Click();
     ASSERT_EQ(view.errors.size(), 1u);
     EXPECT_FALSE(view.errors[0].empty());
     EXPECT_EQ(view.waitDepthAtError, std::vector<int>{0});
-    EXPECT_EQ(doc.FileName, dir / "old.txt");
+    EXPECT_EQ(doc.FileName, dir.Path("old.txt"));
     EXPECT_TRUE(doc.Modified);
 }
 
 TEST_P(FailedSaveTest, SaveReportsTheErrorAndKeepsTheMark) {
-    WriteBytes(dir / "plain", "x");
+    WriteBytes(dir.Path("plain"), "x");
     FillTexts({"A"});
-    doc.FileName = dir / GetParam();
+    doc.FileName = dir.Path(GetParam());
     doc.Modified = true;
     doc.Save1Click();
     ASSERT_EQ(view.errors.size(), 1u);
     EXPECT_TRUE(doc.Modified);
-    EXPECT_EQ(doc.FileName, dir / GetParam());
+    EXPECT_EQ(doc.FileName, dir.Path(GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, FailedSaveTest,

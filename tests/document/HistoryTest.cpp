@@ -15,7 +15,7 @@ protected:
     void RedoAll() {
         while (doc.History().canRedo()) doc.Redo();
     }
-    TTempDir dir;
+    TqmTempFolder dir;
 };
 
 // What a case's action works with.
@@ -23,7 +23,7 @@ struct Scene {
     TTriviaDocument& doc;
     TFakeTriviaView& view;
     TCopyBuffer& clip;
-    const TTempDir& dir;
+    const TqmTempFolder& dir;
 };
 
 struct HistoryCase {
@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"A", "B", "C"}, "typed", "B"},
         HistoryCase{"FileAppend",
                     [](Scene& s) {
-                        const std::string path = s.dir / "more.txt";
+                        const std::string path = s.dir.Path("more.txt");
                         WriteBytes(path, PlainFile({"X", "Y"}));
                         s.view.openAnswers = {path};
                         s.doc.Append1Click();
@@ -128,7 +128,7 @@ TEST_F(HistoryTest, ADeletedQuestionComesBackWhole) {
 }
 
 TEST_F(HistoryTest, UndoingToTheSavedStateClearsModified) {
-    const std::string path = dir / "set.txt";
+    const std::string path = dir.Path("set.txt");
     WriteBytes(path, PlainFile({"A", "B", "C"}));
     doc.LoadFile(path);
     doc.DeleteQuestion(false);
@@ -214,13 +214,13 @@ TEST_F(HistoryTest, NothingToUndoOrRedoBeeps) {
 }
 
 TEST_F(HistoryTest, NewLoadAndSaveAsStartAFreshHistory) {
-    const std::string path = dir / "set.txt";
+    const std::string path = dir.Path("set.txt");
     WriteBytes(path, PlainFile({"A", "B"}));
     const std::vector<std::function<void()>> starts = {
         [&] { doc.New1Click(); },
         [&] { view.openAnswers = {path}; doc.Load1Click(); },
         [&] { doc.LoadFile(path); },
-        [&] { view.saveAnswers = {dir / "copy.txt"}; doc.Saveas1Click(); }};
+        [&] { view.saveAnswers = {dir.Path("copy.txt")}; doc.Saveas1Click(); }};
     for (const auto& start : starts) {
         FillTexts({"X", "Y"});
         doc.DeleteQuestion(false);
@@ -232,7 +232,7 @@ TEST_F(HistoryTest, NewLoadAndSaveAsStartAFreshHistory) {
 }
 
 TEST_F(HistoryTest, SaveKeepsTheHistory) {
-    const std::string path = dir / "set.txt";
+    const std::string path = dir.Path("set.txt");
     WriteBytes(path, PlainFile({"A", "B"}));
     doc.LoadFile(path);
     doc.DeleteQuestion(false);

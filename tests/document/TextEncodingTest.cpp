@@ -12,11 +12,11 @@ const std::string Cafe1252 = "Caf\xe9";
 class TextEncodingTest : public DocumentTest {
 protected:
     std::string FileOf(const std::string& name, const std::vector<std::string>& texts) {
-        const std::string path = dir / name;
+        const std::string path = dir.Path(name);
         WriteBytes(path, PlainFile(texts));
         return path;
     }
-    TTempDir dir;
+    TqmTempFolder dir;
 };
 
 struct LoadCase {
@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TextEncodingTest, AByteOrderMarkBeforeTheHeaderLineIsNoObstacle) {
-    const std::string path = dir / "marked.txt";
+    const std::string path = dir.Path("marked.txt");
     WriteBytes(path, "\xef\xbb\xbfquembar trivia\r\n~Music~" + Dvorak + "~~Composer?\r\n");
     doc.LoadFile(path);
     EXPECT_EQ(doc.Encoding, TTextEncoding::Utf8);

@@ -1,39 +1,12 @@
 // Any file loads without harm; what was loaded saves, and the saved file
 // loads back the same and saves again byte for byte.
 #include "FuzzCheck.h"
+#include "TriviaTestSupport.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
-#include <stdlib.h>
 #include <unistd.h>
 
 namespace {
-
-// A folder of its own for the run, removed when the run ends.
-class TqmScratchFolder {
-public:
-    TqmScratchFolder()
-    {
-        FUZZ_CHECK(::mkdtemp(path_.data()) != nullptr);
-    }
-    ~TqmScratchFolder()
-    {
-        ::unlink(File("input.txt").c_str());
-        ::unlink(File("output.txt").c_str());
-        ::rmdir(path_.c_str());
-    }
-    std::string File(const char* name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_ = "/tmp/trivia-fuzz-XXXXXX";
-};
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Saves questions; false when the writer refused them with its error.
 bool Save(const TqmQuestionList& questions, const std::string& path)
@@ -50,13 +23,10 @@ bool Save(const TqmQuestionList& questions, const std::string& path)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const TqmScratchFolder folder;
-    const std::string input = folder.File("input.txt");
-    const std::string output = folder.File("output.txt");
-    {
-        std::ofstream out(input, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    static const TqmTempFolder folder;
+    const std::string input = folder.Path("input.txt");
+    const std::string output = folder.Path("output.txt");
+    WriteBytes(input, std::string(reinterpret_cast<const char*>(data), size));
     ::unlink(output.c_str());
 
     TqmQuestionList loaded;
@@ -88,8 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!clean)
         return 0;
 
-    const std::string saved = ReadFile(output);
+    const std::string saved = ReadBytes(output);
     FUZZ_CHECK(Save(back, output));
-    FUZZ_CHECK(ReadFile(output) == saved);
+    FUZZ_CHECK(ReadBytes(output) == saved);
     return 0;
 }

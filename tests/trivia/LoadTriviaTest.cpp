@@ -9,9 +9,7 @@
 #include <functional>
 #include <sstream>
 #include <poll.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -271,20 +269,6 @@ LoadOutcome LoadInChild(const std::string& path, bool asNobody)
     return outcome;
 }
 
-std::string BindSocket(const std::string& path)
-{
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (fd < 0 || path.size() >= sizeof(address.sun_path))
-        return {};
-    std::copy(path.begin(), path.end(), address.sun_path);
-    // The name stays once bound; the socket itself is not needed.
-    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
-    ::close(fd);
-    return bound ? path : std::string();
-}
-
 struct SourceCase {
     const char* name;
     std::function<std::string(const TqmTempFolder&)> make;   // the name to load
@@ -296,12 +280,6 @@ struct SourceCase {
     std::size_t skippedLines;
     std::string problem;     // a part of the problem text
 };
-
-std::string MakeFifo(const TqmTempFolder& folder)
-{
-    const std::string path = folder.Path("fifo");
-    return ::mkfifo(path.c_str(), 0666) == 0 ? path : std::string();
-}
 
 std::string MakeFile(const TqmTempFolder& folder, const std::string& bytes, mode_t mode = 0644)
 {
@@ -337,12 +315,10 @@ constexpr char kNotRegular[] = "not a regular file";
 INSTANTIATE_TEST_SUITE_P(
     Cases, LoadSources,
     testing::Values(
-        SourceCase{"FifoWithoutWriter", MakeFifo, false, false, false, 1, 0, 0, kNotRegular},
+        SourceCase{"FifoWithoutWriter", [](const TqmTempFolder& folder) { return MakeFifo(folder.Path("fifo")); },
+                   false, false, false, 1, 0, 0, kNotRegular},
         SourceCase{"LinkToAFifo",
-                   [](const TqmTempFolder& folder) {
-                       const std::string link = folder.Path("link");
-                       return ::symlink(MakeFifo(folder).c_str(), link.c_str()) == 0 ? link : std::string();
-                   },
+                   [](const TqmTempFolder& folder) { return MakeLink(MakeFifo(folder.Path("fifo")), folder.Path("link")); },
                    false, false, false, 1, 0, 0, kNotRegular},
         SourceCase{"Folder", [](const TqmTempFolder& folder) { return folder.Path(""); }, false, false, false, 1,
                    0, 0, kNotRegular},

@@ -187,12 +187,6 @@ TqmQuestionList SecondQuestion(std::string category, std::string question, std::
 
 std::string OldFile(const TqmTempFolder& folder) { return folder.Path("set.txt"); }
 
-std::string Fifo(const TqmTempFolder& folder)
-{
-    const std::string path = folder.Path("fifo");
-    return ::mkfifo(path.c_str(), 0644) == 0 ? path : std::string();
-}
-
 class SaveRefusals : public SaveFaultTest, public testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(SaveRefusals, NothingWrittenAndTheMessageNamesTheCause)
@@ -236,12 +230,10 @@ INSTANTIATE_TEST_SUITE_P(
                         return list;
                     },
                     OldFile, "the set holds 65536 questions; a file holds at most 65535"},
-        RefusalCase{"Fifo", nullptr, Fifo, "not a regular file"},
+        RefusalCase{"Fifo", nullptr, [](const TqmTempFolder& folder) { return MakeFifo(folder.Path("fifo")); },
+                    "not a regular file"},
         RefusalCase{"LinkToAFifo", nullptr,
-                    [](const TqmTempFolder& folder) {
-                        const std::string link = folder.Path("link");
-                        return ::symlink(Fifo(folder).c_str(), link.c_str()) == 0 ? link : std::string();
-                    },
+                    [](const TqmTempFolder& folder) { return MakeLink(MakeFifo(folder.Path("fifo")), folder.Path("link")); },
                     "not a regular file"},
         RefusalCase{"Folder", nullptr,
                     [](const TqmTempFolder& folder) {

@@ -8,9 +8,9 @@
 #include <QSignalSpy>
 
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 
+#include "TriviaTestSupport.h"
 #include "UiTestSupport.h"
 
 namespace {
@@ -100,7 +100,7 @@ TEST_F(ControllerTest, StartOpensOneWindowPerFileOnceTheLoopRuns)
 TEST_F(ControllerTest, ANameThatIsNoTextLoadsAndSavesUnderItsOwnBytes)
 {
     const std::string path = FileNameToBytes(dir.path()) + "/caf\xE9.txt";
-    std::ofstream(path, std::ios::binary) << "/Cat/Ans//First?\r\n/Cat/Ans//Second?\r\n";
+    WriteBytes(path, "/Cat/Ans//First?\r\n/Cat/Ans//Second?\r\n");
     controller.Start({path});
     QTRY_COMPARE(controller.EditorWindowCount(), 1);
     TfrmTriviaFile& window = *controller.EditorWindows[0];
@@ -110,9 +110,7 @@ TEST_F(ControllerTest, ANameThatIsNoTextLoadsAndSavesUnderItsOwnBytes)
 
     window.SetCategoryText("Changed");
     window.Save1->trigger();
-    std::ifstream in(path, std::ios::binary);
-    const std::string saved{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    EXPECT_EQ(saved, "/Changed/Ans//First?\r\n/Cat/Ans//Second?\r\n");
+    EXPECT_EQ(ReadBytes(path), "/Changed/Ans//First?\r\n/Cat/Ans//Second?\r\n");
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(FileNameToBytes(dir.path())))
         names.push_back(entry.path().filename().string());

@@ -13,6 +13,7 @@
 #include <QUndoStack>
 
 #include "RandomTriviaSet.h"
+#include "TriviaTestSupport.h"
 #include "TriviaText.h"
 #include "UiTestSupport.h"
 #include "untTriviaFind.h"
@@ -27,15 +28,6 @@ std::string EveryByteButLineEnds()
             bytes += static_cast<char>(c);
     }
     return bytes;
-}
-
-std::string ReadFileBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.readAll();
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 const char* NameOf(TTextEncoding encoding)
@@ -175,7 +167,7 @@ TEST_P(TypingTest, TypedTextIsSavedByteForByteOrLeftOutWithANote)
 
     QTest::keySequence(window.editCat, window.Save1->shortcut());
     EXPECT_FALSE(window.Document().Modified);
-    const std::string saved = ReadFileBytes(dir.filePath(QStringLiteral("set1.txt")));
+    const std::string saved = ReadBytes(FileNameToBytes(dir.filePath(QStringLiteral("set1.txt"))));
     EXPECT_NE(saved.find(c.saved), std::string::npos) << saved;
     EXPECT_EQ(window.Document().Questions[0]->Category, c.saved);
 }
@@ -268,15 +260,14 @@ TEST_F(FieldEncodingTest, APasteIntoAWindowOfTheOtherEncodingNotesWhatItLeftOut)
 TEST_F(FieldEncodingTest, EveryQuestionShownAndCommittedSavesTheFileUnchanged)
 {
     TfrmTriviaFile& window = OpenWindow();
-    const QString path = dir.filePath(QStringLiteral("round.txt"));
-    const std::string name = path.toStdString();
+    const std::string name = FileNameToBytes(dir.filePath(QStringLiteral("round.txt")));
     for (unsigned seed = 1; seed <= 300; ++seed) {
         for (TTextEncoding encoding : {TTextEncoding::Windows1252, TTextEncoding::Utf8}) {
             TqmQuestionList list = TqmRandomSet(seed, seed % 3 == 0).Make();
             for (auto& q : list)
                 TranscodeQuestion(*q, TTextEncoding::Windows1252, encoding);
             SaveTrivia(list, name);
-            const std::string saved = ReadFileBytes(path);
+            const std::string saved = ReadBytes(name);
 
             window.OpenFile(name);
             if (encoding == TTextEncoding::Utf8) {
@@ -286,7 +277,7 @@ TEST_F(FieldEncodingTest, EveryQuestionShownAndCommittedSavesTheFileUnchanged)
                 window.Document().NextQuestion();
             window.Save1->trigger();
             ASSERT_FALSE(window.Document().History().canUndo()) << "seed " << seed << " changed a question";
-            ASSERT_EQ(ReadFileBytes(path), saved) << "seed " << seed << " " << NameOf(encoding);
+            ASSERT_EQ(ReadBytes(name), saved) << "seed " << seed << " " << NameOf(encoding);
         }
     }
 }

@@ -7,7 +7,10 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 std::unique_ptr<TqmTriviaQuestion> MakeQuestion(std::string category, std::string question,
                                                 std::vector<std::string> answers, std::string message)
@@ -59,6 +62,32 @@ void WriteBytes(const std::string& path, const std::string& bytes)
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out)
         throw std::runtime_error("cannot write " + path);
+}
+
+std::string BindSocket(const std::string& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof(address.sun_path))
+        return {};
+    std::copy(path.begin(), path.end(), address.sun_path);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0)
+        return {};
+    // The name stays once bound; the socket itself is not needed.
+    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    ::close(fd);
+    return bound ? path : std::string();
+}
+
+std::string MakeFifo(const std::string& path)
+{
+    return ::mkfifo(path.c_str(), 0644) == 0 ? path : std::string();
+}
+
+std::string MakeLink(const std::string& target, const std::string& path)
+{
+    return ::symlink(target.c_str(), path.c_str()) == 0 ? path : std::string();
 }
 
 std::vector<std::string> FolderListing(const std::string& folder)

@@ -1,4 +1,5 @@
-// Small helpers shared by the trivia tests.
+// Helpers the tests share: questions from their texts, files as bytes, and
+// a scratch folder per test.
 #pragma once
 
 #include "qmTrivia.h"
@@ -20,16 +21,25 @@ TqmQuestionList MakeList(std::initializer_list<TqmTriviaQuestion> questions);
 std::string Describe(const TqmTriviaQuestion& q);
 std::vector<std::string> DescribeAll(const TqmQuestionList& questions);
 
+// The whole content of a file, and a file made of bytes; both throw when they cannot.
 std::string ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes);
+
+// Names that exist but are no regular files: a bound socket, a FIFO without
+// a writer, a symbolic link to target. Each returns path, or an empty name
+// when it could not make it.
+std::string BindSocket(const std::string& path);
+std::string MakeFifo(const std::string& path);
+std::string MakeLink(const std::string& target, const std::string& path);
 
 // Every entry of a folder with its kind, and the bytes of its regular files,
 // in name order: equal listings mean nothing in the folder changed.
 std::vector<std::string> FolderListing(const std::string& folder);
 
-// A fresh folder per test, removed with the fixture.
+// A fresh folder, removed with everything in it when the object goes.
 class TqmTempFolder {
 public:
+    // The name of an entry of the folder as bytes; Path("") is the folder itself.
     std::string Path(const std::string& name) const;
 
 private:
