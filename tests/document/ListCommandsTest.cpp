@@ -35,7 +35,7 @@ protected:
 
 public:
     TRecordingListener listener;
-    TTempDir dir;
+    TqmTempFolder dir;
 };
 
 struct TellCase {
@@ -52,7 +52,7 @@ class ListenerTest : public ListCommandsTest, public ::testing::WithParamInterfa
 // steps it takes; moving the cursor tells only that.
 TEST_P(ListenerTest, EveryChangeIsToldOnce) {
     FillFive(1);
-    WriteBytes(dir / "set.txt", PlainFile({"X", "Y"}));
+    WriteBytes(dir.Path("set.txt"), PlainFile({"X", "Y"}));
     listener = {};
     GetParam().run(*this);
     EXPECT_EQ(listener.questions, GetParam().questions);
@@ -107,14 +107,14 @@ INSTANTIATE_TEST_SUITE_P(
                  1},
         TellCase{"load",
                  [](ListCommandsTest& t) {
-                     t.view.openAnswers = {t.dir / "set.txt"};
+                     t.view.openAnswers = {t.dir.Path("set.txt")};
                      t.doc.Load1Click();
                  },
                  1},
         TellCase{"append a file after an edit",
                  [](ListCommandsTest& t) {
                      t.view.SetQuestionLines({"B2"});
-                     t.view.openAnswers = {t.dir / "set.txt"};
+                     t.view.openAnswers = {t.dir.Path("set.txt")};
                      t.doc.Append1Click();
                  },
                  1},

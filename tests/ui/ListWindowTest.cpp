@@ -78,7 +78,7 @@ protected:
         EXPECT_TRUE(TModelTestWarnings::Seen().isEmpty()) << TModelTestWarnings::Seen().join('\n').toStdString();
     }
 
-    TTempDir files;
+    TqmTempFolder files;
     TTriviaListModel model{doc};
     TModelTestWarnings warnings;
     QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::Warning};
@@ -88,10 +88,10 @@ protected:
 
 TEST_P(ListModelTest, FollowsEveryDocumentCommand)
 {
-    WriteBytes(files / "a.txt", "/Geography/Paris//Capital of France?\r\n/History/1789//Year of the Bastille?\r\n"
+    WriteBytes(files.Path("a.txt"), "/Geography/Paris//Capital of France?\r\n/History/1789//Year of the Bastille?\r\n"
                                 "/Geography/Seine//River of Paris?\r\n/Music/Bach//Composer of the Mass?\r\n");
-    WriteBytes(files / "b.txt", "/Music/Bach//Composer of the Mass?\r\n/Film/Jaws//Shark film?\r\n");
-    view.openAnswers = {files / "a.txt"};
+    WriteBytes(files.Path("b.txt"), "/Music/Bach//Composer of the Mass?\r\n/Film/Jaws//Shark film?\r\n");
+    view.openAnswers = {files.Path("a.txt")};
     doc.Load1Click();
     ExpectInStep("load");
 
@@ -117,7 +117,7 @@ TEST_P(ListModelTest, FollowsEveryDocumentCommand)
     doc.PasteQuestion();
     doc.NextQuestion();
     ExpectInStep("paste committed");
-    view.openAnswers = {files / "b.txt"};
+    view.openAnswers = {files.Path("b.txt")};
     doc.Append1Click();
     ExpectInStep("append a file");
     doc.GoToQuestion(1);
@@ -137,7 +137,7 @@ TEST_P(ListModelTest, FollowsEveryDocumentCommand)
     view.confirmAnswers = {true};
     doc.New1Click();
     ExpectInStep("new");
-    view.openAnswers = {files / "b.txt"};
+    view.openAnswers = {files.Path("b.txt")};
     doc.Load1Click();
     ExpectInStep("load again");
 }
