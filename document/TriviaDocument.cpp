@@ -1,9 +1,11 @@
 #include "TriviaDocument.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <utility>
 
+#include <QScopedValueRollback>
 #include <QUndoStack>
 
 #include "TriviaHistory.h"
@@ -48,10 +50,7 @@ std::string JoinNonBlankLines(const std::vector<std::string>& lines) {
 }
 
 // The name without its folder.
-std::string NamePart(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return path.substr(slash == std::string::npos ? 0 : slash + 1);
-}
+std::string NamePart(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
 std::string TitleOf(const std::string& path) { return " " + NamePart(path); }
 
@@ -122,26 +121,15 @@ struct TSearchRange {
     bool Contains(int index) const { return step > 0 ? index <= last : index >= last; }
 };
 
-// A mode outside 0 to 3 examines nothing.
-TSearchRange RangeFor(int mode, int current, int count) {
+// A mode outside the four examines nothing.
+TSearchRange RangeFor(TFindMode mode, int current, int count) {
     switch (mode) {
-        case 0: return {0, count - 1, 1};
-        case 1: return {current + 1, count - 1, 1};
-        case 2: return {current - 1, 0, -1};
-        case 3: return {count - 1, 0, -1};
-        default: return {0, -1, 1};
+        case TFindMode::FromStart: return {0, count - 1, 1};
+        case TFindMode::Next: return {current + 1, count - 1, 1};
+        case TFindMode::NextBackwards: return {current - 1, 0, -1};
+        case TFindMode::FromEndBackwards: return {count - 1, 0, -1};
     }
-}
-
-int ModeOf(TSearchTrigger trigger, int findMode) {
-    switch (trigger) {
-        case TSearchTrigger::F2: return 0;
-        case TSearchTrigger::F3: return 1;
-        case TSearchTrigger::F4: return 2;
-        case TSearchTrigger::F5: return 3;
-        case TSearchTrigger::Mode: break;
-    }
-    return findMode;
+    return {0, -1, 1};
 }
 
 }  // namespace
@@ -209,7 +197,7 @@ int TTriviaDocument::CurrentIndex() const {
 void TTriviaDocument::ShowQuestion(int index) {
     TNotifyScope notify(*this);
     currentChanged_ = true;
-    TFlagScope updating(Updating);
+    const QScopedValueRollback updating(Updating, true);
     SetCurrentIndex(index);
     const int current = CurrentIndex();
     if (current == -1) {
@@ -561,16 +549,15 @@ void TTriviaDocument::Saveas1Click() {
 // ---- Search ----
 
 bool TTriviaDocument::SearchQuestions(TSearchTrigger trigger) {
-    const bool anyField = FindInCategory || FindInQuestion || FindInAnswers || FindInMessage;
-    if (Questions.empty() || FindText.empty() || !anyField || Busy) return false;
-    TFlagScope busy(Busy);
+    const bool anyField = Find.FindInCategory || Find.FindInQuestion || Find.FindInAnswers || Find.FindInMessage;
+    if (Questions.empty() || Find.FindText.empty() || !anyField || Busy) return false;
+    const QScopedValueRollback busy(Busy, true);
     TWaitCursor wait(view_);
-    const TFoldedNeedle needle(FindText);
-    const TFindSettings settings = FindSettings();
-    const TSearchRange range = RangeFor(ModeOf(trigger, FindMode), CurrentIndex(),
+    const TFoldedNeedle needle(Find.FindText);
+    const TSearchRange range = RangeFor(ModeOf(trigger, Find.FindMode), CurrentIndex(),
                                         static_cast<int>(Questions.size()));
     for (int i = range.first; range.Contains(i); i += range.step) {
-        if (QuestionMatches(*Questions[i], needle, settings)) {
+        if (QuestionMatches(*Questions[i], needle, Find)) {
             ShowQuestion(i);
             return true;
         }
@@ -588,23 +575,10 @@ void TTriviaDocument::ShowFindDialog() {
     if (Questions.empty() || Busy) return;
     CommitCurrent();
     if (Questions.empty()) return;
-    const std::optional<TFindSettings> chosen = view_.RunFindDialog(FindSettings());
+    const std::optional<TFindSettings> chosen = view_.RunFindDialog(Find);
     if (!chosen) return;
-    SetFindSettings(*chosen);
+    Find = *chosen;
     if (!SearchQuestions(TSearchTrigger::Mode)) view_.Beep();
-}
-
-TFindSettings TTriviaDocument::FindSettings() const {
-    return {FindText, FindInCategory, FindInQuestion, FindInAnswers, FindInMessage, FindMode};
-}
-
-void TTriviaDocument::SetFindSettings(const TFindSettings& settings) {
-    FindText = settings.FindText;
-    FindInCategory = settings.FindInCategory;
-    FindInQuestion = settings.FindInQuestion;
-    FindInAnswers = settings.FindInAnswers;
-    FindInMessage = settings.FindInMessage;
-    FindMode = settings.FindMode;
 }
 
 // ---- Commands of the question list ----
@@ -736,11 +710,11 @@ bool TTriviaDocument::SwitchEncoding(TTextEncoding encoding) {
     }
     // The find text keeps its characters where the new encoding has them all.
     std::u32string refused;
-    std::string findText = Transcode(FindText, Encoding, encoding, &refused);
-    if (refused.empty()) FindText = std::move(findText);
+    std::string findText = Transcode(Find.FindText, Encoding, encoding, &refused);
+    if (refused.empty()) Find.FindText = std::move(findText);
     SetEncoding(encoding);
     if (current != -1) {
-        TFlagScope updating(Updating);
+        const QScopedValueRollback updating(Updating, true);
         DisplayBuffer();
     }
     return true;

@@ -12,9 +12,6 @@
 class QUndoStack;
 class TSetChange;
 
-// What a search is started by: the mode of the settings, or a function key.
-enum class TSearchTrigger { Mode = 0, F2, F3, F4, F5 };
-
 struct TCompatibility {
     bool allCompatible = true;
     int firstIndex = -1;
@@ -99,8 +96,6 @@ public:
     bool SearchQuestions(TSearchTrigger trigger);
     void RepeatSearch(TSearchTrigger key);
     void ShowFindDialog();
-    TFindSettings FindSettings() const;
-    void SetFindSettings(const TFindSettings& settings);
 
     // Commands of the question list; indices are those of Questions before the
     // current question is committed. Out-of-range and repeated indices are ignored.
@@ -129,12 +124,7 @@ public:
     std::string FileName;
     // The file named FileName as this document last read or wrote it.
     TqmFileStamp FileStamp;
-    std::string FindText;
-    bool FindInCategory = false;
-    bool FindInQuestion = true;
-    bool FindInAnswers = false;
-    bool FindInMessage = false;
-    int FindMode = 0;
+    TFindSettings Find;
     bool Busy = false;
     TTextEncoding Encoding = TTextEncoding::Windows1252;
 

@@ -3,6 +3,8 @@
 #include <iterator>
 #include <utility>
 
+#include <QScopedValueRollback>
+
 #include "TriviaDocument.h"
 
 namespace {
@@ -100,7 +102,7 @@ TFieldsChange::TFieldsChange(TTriviaDocument& document, const QString& text, int
 
 void TFieldsChange::Show(const TqmTriviaQuestion& fields) {
     if (document_.CurrentIndex() != index_) document_.ShowQuestion(index_);
-    TFlagScope updating(document_.Updating);
+    const QScopedValueRollback updating(document_.Updating, true);
     document_.EditBuffer.Assign(&fields);
     document_.DisplayBuffer();
 }

@@ -14,18 +14,6 @@
 
 class TTriviaDocument;
 
-// Holds a flag set for the length of a scope, errors included.
-class TFlagScope {
-public:
-    explicit TFlagScope(bool& flag) : flag_(flag) { flag_ = true; }
-    ~TFlagScope() { flag_ = false; }
-    TFlagScope(const TFlagScope&) = delete;
-    TFlagScope& operator=(const TFlagScope&) = delete;
-
-private:
-    bool& flag_;
-};
-
 // Whether two questions hold the same texts; the delimiter does not count.
 bool SameTexts(const TqmTriviaQuestion& a, const TqmTriviaQuestion& b);
 

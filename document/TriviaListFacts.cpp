@@ -103,7 +103,7 @@ std::vector<TCategoryCount> CountCategories(const TqmQuestionList& questions) {
 std::vector<int> FilterQuestions(const TqmQuestionList& questions, const TTriviaProblems& problems,
                                  const TListFilter& filter) {
     const TFoldedNeedle needle(filter.Text);
-    const TFindSettings everyField{filter.Text, true, true, true, true, 0};
+    const TFindSettings everyField{filter.Text, true, true, true, true, TFindMode::FromStart};
     std::vector<int> rows;
     rows.reserve(questions.size());
     for (std::size_t i = 0; i < questions.size(); ++i) {

@@ -1,11 +1,34 @@
-// The text test of a search: containment with only the letters A to Z folded.
+// A window's search: its settings, where it starts, and the text test,
+// containment with only the letters A to Z folded.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "TriviaView.h"
 #include "qmTrivia.h"
+
+// Where a search starts and which way it goes. The numbers are the order of
+// the find dialog's items.
+enum class TFindMode { FromStart = 0, Next = 1, NextBackwards = 2, FromEndBackwards = 3 };
+
+// The six search settings of a window, as the find dialog edits them.
+struct TFindSettings {
+    std::string FindText;
+    bool FindInCategory = false;
+    bool FindInQuestion = true;
+    bool FindInAnswers = false;
+    bool FindInMessage = false;
+    TFindMode FindMode = TFindMode::FromStart;
+
+    bool operator==(const TFindSettings&) const = default;
+};
+
+// What a search is started by: the mode of the settings, or a function key,
+// each of which searches in a mode of its own.
+enum class TSearchTrigger { Mode, F2, F3, F4, F5 };
+
+// The mode a search started by trigger runs in.
+TFindMode ModeOf(TSearchTrigger trigger, TFindMode settingsMode);
 
 // A search text lowercased once, tested against fields without copying them.
 class TFoldedNeedle {

@@ -7,18 +7,7 @@
 #include <vector>
 
 #include "TriviaEncoding.h"
-
-// The six search settings of a window, as the find dialog edits them.
-struct TFindSettings {
-    std::string FindText;
-    bool FindInCategory = false;
-    bool FindInQuestion = true;
-    bool FindInAnswers = false;
-    bool FindInMessage = false;
-    int FindMode = 0;  // 0 from start, 1 next, 2 next backwards, 3 from end backwards
-
-    bool operator==(const TFindSettings&) const = default;
-};
+#include "TriviaSearch.h"
 
 // The window side of a document. Texts are bytes. A setter that changes what
 // a field shows must make the window call TTriviaDocument::FieldChanged, just

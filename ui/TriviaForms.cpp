@@ -65,6 +65,17 @@ QToolButton* MakeSpeedButton(QWidget* parent, const QString& caption, const QStr
     return button;
 }
 
+std::optional<TSearchTrigger> SearchTriggerOfKey(int key)
+{
+    switch (key) {
+    case Qt::Key_F2: return TSearchTrigger::F2;
+    case Qt::Key_F3: return TSearchTrigger::F3;
+    case Qt::Key_F4: return TSearchTrigger::F4;
+    case Qt::Key_F5: return TSearchTrigger::F5;
+    default: return std::nullopt;
+    }
+}
+
 Qt::KeyboardModifiers PlainModifiers(const QKeyEvent& event)
 {
     return event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier |

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include <QObject>
 #include <QString>
+
+#include "TriviaSearch.h"
 
 class QFont;
 class QKeyEvent;
@@ -24,6 +27,9 @@ void CentreOver(QWidget& widget, const QWidget& owner);
 // gives the Alt shortcut, the hint becomes the tool tip.
 QToolButton* MakeSpeedButton(QWidget* parent, const QString& caption, const QString& hint,
                              int left, int top, int width, int height);
+
+// The search a function key starts: F2 to F5; nothing for other keys.
+std::optional<TSearchTrigger> SearchTriggerOfKey(int key);
 
 // Modifiers as the forms test them; the keypad flag does not count.
 Qt::KeyboardModifiers PlainModifiers(const QKeyEvent& event);

@@ -69,14 +69,22 @@ QCheckBox* TfrmTriviaFind::MakeCheckBox(const QString& caption, int top, int wid
 
 void TfrmTriviaFind::MakeRadioItems()
 {
-    static const char* const captions[] = {"F2 - from start", "F3 - next", "F4 - next backwards",
-                                           "F5 - from end backwards"};
+    struct TItem {
+        TFindMode mode;
+        const char* caption;
+    };
+    static const TItem items[] = {{TFindMode::FromStart, "F2 - from start"},
+                                  {TFindMode::Next, "F3 - next"},
+                                  {TFindMode::NextBackwards, "F4 - next backwards"},
+                                  {TFindMode::FromEndBackwards, "F5 - from end backwards"}};
     radioItems_ = new QButtonGroup(RadioGroup1);
     const int itemHeight = (97 - 20) / 4;
-    for (int i = 0; i < 4; ++i) {
-        auto* item = new QRadioButton(QString::fromLatin1(captions[i]), RadioGroup1);
-        item->setGeometry(8, 18 + i * itemHeight, 209, itemHeight);
-        radioItems_->addButton(item, i);
+    int top = 18;
+    for (const TItem& item : items) {
+        auto* button = new QRadioButton(QString::fromLatin1(item.caption), RadioGroup1);
+        button->setGeometry(8, top, 209, itemHeight);
+        radioItems_->addButton(button, static_cast<int>(item.mode));
+        top += itemHeight;
     }
     connect(radioItems_, &QButtonGroup::buttonToggled, this, &TfrmTriviaFind::SetRadioTabStop);
     SetRadioTabStop();
@@ -107,8 +115,7 @@ void TfrmTriviaFind::SetOptions(const TFindSettings& settings)
     CheckBox2->setChecked(settings.FindInQuestion);
     CheckBox3->setChecked(settings.FindInAnswers);
     CheckBox4->setChecked(settings.FindInMessage);
-    if (QAbstractButton* item = radioItems_->button(settings.FindMode))
-        item->setChecked(true);
+    SelectMode(settings.FindMode);
 }
 
 TFindSettings TfrmTriviaFind::GetOptions() const
@@ -119,8 +126,16 @@ TFindSettings TfrmTriviaFind::GetOptions() const
     settings.FindInQuestion = CheckBox2->isChecked();
     settings.FindInAnswers = CheckBox3->isChecked();
     settings.FindInMessage = CheckBox4->isChecked();
-    settings.FindMode = radioItems_->checkedId();
+    // With no item checked (a mode the dialog does not offer) the id is -1,
+    // which is no mode either, and searches nothing.
+    settings.FindMode = static_cast<TFindMode>(radioItems_->checkedId());
     return settings;
+}
+
+void TfrmTriviaFind::SelectMode(TFindMode mode)
+{
+    if (QAbstractButton* item = radioItems_->button(static_cast<int>(mode)))
+        item->setChecked(true);
 }
 
 bool TfrmTriviaFind::ToggleByCtrlKey(int key)
@@ -140,17 +155,11 @@ bool TfrmTriviaFind::FormKeyDown(QKeyEvent& event)
 {
     if (PlainModifiers(event) == Qt::ControlModifier)
         return ToggleByCtrlKey(event.key());
-    switch (event.key()) {
-    case Qt::Key_Escape:
+    if (event.key() == Qt::Key_Escape) {
         reject();
         return true;
-    case Qt::Key_F2:
-    case Qt::Key_F3:
-    case Qt::Key_F4:
-    case Qt::Key_F5:
-        radioItems_->button(event.key() - Qt::Key_F2)->setChecked(true);
-        return false;
-    default:
-        return false;
     }
+    if (const std::optional<TSearchTrigger> trigger = SearchTriggerOfKey(event.key()))
+        SelectMode(ModeOf(*trigger, TFindMode::FromStart));
+    return false;
 }

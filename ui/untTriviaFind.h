@@ -4,7 +4,7 @@
 #include <QDialog>
 
 #include "TriviaFields.h"
-#include "TriviaView.h"
+#include "TriviaSearch.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -38,6 +38,7 @@ private:
     QCheckBox* MakeCheckBox(const QString& caption, int top, int width);
     void MakeRadioItems();
     void SetRadioTabStop();
+    void SelectMode(TFindMode mode);
     bool FormKeyDown(QKeyEvent& event);
     bool ToggleByCtrlKey(int key);
     QButtonGroup* radioItems_;

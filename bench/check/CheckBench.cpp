@@ -98,7 +98,7 @@ void RegisterAnalysis(const std::string& name, const TqmQuestionList& questions)
     // The find command's miss: every field of every question, as the search runs it.
     benchmark::RegisterBenchmark(("SearchMiss/" + name).c_str(), [&questions](benchmark::State& state) {
         const TFoldedNeedle needle(kMissingText);
-        const TFindSettings settings{kMissingText, true, true, true, true, 0};
+        const TFindSettings settings{kMissingText, true, true, true, true, TFindMode::FromStart};
         for (auto _ : state) {
             bool found = false;
             for (const auto& q : questions)

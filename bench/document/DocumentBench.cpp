@@ -74,7 +74,7 @@ bool PlainContains(const std::string& haystack, const std::string& needle) {
 
 void BM_SearchMissAllFields(benchmark::State& state) {
     TBenchDocument bench(DefaultBenchQuestions);
-    bench.document.SetFindSettings({MissingText, true, true, true, true, 0});
+    bench.document.Find = {MissingText, true, true, true, true, TFindMode::FromStart};
     for (auto _ : state) {
         if (bench.document.SearchQuestions(TSearchTrigger::F2)) {
             state.SkipWithError("the search text occurs in the set");

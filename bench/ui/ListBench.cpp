@@ -125,7 +125,7 @@ BENCHMARK(BM_DocumentLoad)->Unit(benchmark::kMillisecond);
 void BM_SearchMiss(benchmark::State& state)
 {
     TLoadedDocument loaded;
-    loaded.document.SetFindSettings({MissingText, true, true, true, true, 0});
+    loaded.document.Find = {MissingText, true, true, true, true, TFindMode::FromStart};
     for (auto _ : state) {
         if (loaded.document.SearchQuestions(TSearchTrigger::F2)) {
             state.SkipWithError("the search text occurs in the set");

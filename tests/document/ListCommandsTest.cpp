@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                  1},
         TellCase{"search",
                  [](ListCommandsTest& t) {
-                     t.doc.SetFindSettings({"d", false, true, false, false, 0});
+                     t.doc.Find = {"d", false, true, false, false, TFindMode::FromStart};
                      t.doc.RepeatSearch(TSearchTrigger::F2);
                  },
                  0},

@@ -365,7 +365,7 @@ TEST_F(DocumentTest, TypingIntoAnEmptySetDoesNotMarkIt) {
 
 TEST_F(DocumentTest, CommandsDoNothingWhileBusy) {
     FillTexts({"A", "B", "C"}, 1);
-    doc.FindText = "a";
+    doc.Find.FindText = "a";
     doc.Busy = true;
     const std::vector<std::function<void()>> commands = {
         [&] { doc.NextQuestion(); },        [&] { doc.PreviousQuestion(); },

@@ -64,7 +64,7 @@ struct SearchCase {
 void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
 
 TFindSettings Fields(bool category, bool question, bool answers, bool message) {
-    return {"", category, question, answers, message, 0};
+    return {"", category, question, answers, message, TFindMode::FromStart};
 }
 
 class SearchCaseTest : public SearchTest, public ::testing::WithParamInterface<SearchCase> {};
@@ -74,14 +74,14 @@ TEST_P(SearchCaseTest, RepeatSearchMovesToTheHitOrBeeps) {
     doc.ShowQuestion(c.start);
     TFindSettings settings = c.fields;
     settings.FindText = c.text;
-    settings.FindMode = 3;
-    doc.SetFindSettings(settings);
+    settings.FindMode = TFindMode::FromEndBackwards;
+    doc.Find = settings;
     doc.RepeatSearch(c.key);
     const int expected = c.expected == -1 ? c.start : c.expected;
     EXPECT_EQ(doc.CurrentIndex(), expected);
     EXPECT_EQ(ShownText(), doc.Questions[expected]->Question);
     EXPECT_EQ(view.beeps, c.expected == -1 ? 1 : 0);
-    EXPECT_EQ(doc.FindMode, 3);  // a function key leaves the mode alone
+    EXPECT_EQ(doc.Find.FindMode, TFindMode::FromEndBackwards);  // a function key leaves the mode alone
 }
 
 const TFindSettings Question = Fields(false, true, false, false);
@@ -128,35 +128,35 @@ TEST_F(SearchTest, KeysWithoutASearchTextCommitAndBeep) {
 TEST_F(SearchTest, KeysOnAnEmptySetBeep) {
     doc.FreeQuestions();
     doc.ShowQuestion(0);
-    doc.FindText = "x";
+    doc.Find.FindText = "x";
     doc.RepeatSearch(TSearchTrigger::F2);
     EXPECT_EQ(view.beeps, 1);
 }
 
 TEST_F(SearchTest, TheFindDialogGetsTheSettingsAndRunsTheSearch) {
     doc.ShowQuestion(3);
-    TFindSettings chosen{"berlin", false, false, true, false, 2};
+    TFindSettings chosen{"berlin", false, false, true, false, TFindMode::NextBackwards};
     view.findAnswers = {chosen};
     doc.ShowFindDialog();
     EXPECT_EQ(view.findShown, std::vector<TFindSettings>{TFindSettings{}});  // FindInQuestion on at start
-    EXPECT_EQ(doc.FindSettings(), chosen);
+    EXPECT_EQ(doc.Find, chosen);
     EXPECT_EQ(doc.CurrentIndex(), 3);  // backwards from the current one: a miss
     EXPECT_EQ(view.beeps, 1);
 
-    chosen.FindMode = 0;
+    chosen.FindMode = TFindMode::FromStart;
     view.findAnswers = {chosen};
     doc.ShowFindDialog();
-    EXPECT_EQ(view.findShown.back().FindMode, 2);
+    EXPECT_EQ(view.findShown.back().FindMode, TFindMode::NextBackwards);
     EXPECT_EQ(doc.CurrentIndex(), 3);
     EXPECT_EQ(view.beeps, 1);
 }
 
 TEST_F(SearchTest, ACancelledFindDialogKeepsTheSettings) {
-    const TFindSettings before{"capital", false, true, false, false, 0};
-    doc.SetFindSettings(before);
+    const TFindSettings before{"capital", false, true, false, false, TFindMode::FromStart};
+    doc.Find = before;
     view.findAnswers = {std::nullopt};
     doc.ShowFindDialog();
-    EXPECT_EQ(doc.FindSettings(), before);
+    EXPECT_EQ(doc.Find, before);
     EXPECT_EQ(view.beeps, 0);
     doc.RepeatSearch(TSearchTrigger::F3);
     EXPECT_EQ(doc.CurrentIndex(), 3);
@@ -164,7 +164,7 @@ TEST_F(SearchTest, ACancelledFindDialogKeepsTheSettings) {
 
 TEST_F(SearchTest, NoFieldSelectedBeepsWithoutMoving) {
     doc.ShowQuestion(2);
-    view.findAnswers = {TFindSettings{"capital", false, false, false, false, 0}};
+    view.findAnswers = {TFindSettings{"capital", false, false, false, false, TFindMode::FromStart}};
     doc.ShowFindDialog();
     EXPECT_EQ(doc.CurrentIndex(), 2);
     EXPECT_EQ(view.beeps, 1);
@@ -172,9 +172,9 @@ TEST_F(SearchTest, NoFieldSelectedBeepsWithoutMoving) {
 }
 
 TEST_F(SearchTest, AModeOutsideTheDialogsChoicesFindsNothing) {
-    doc.SetFindSettings({"capital", false, true, false, false, -1});
+    doc.Find = {"capital", false, true, false, false, static_cast<TFindMode>(-1)};
     EXPECT_FALSE(doc.SearchQuestions(TSearchTrigger::Mode));
-    doc.FindMode = 4;
+    doc.Find.FindMode = static_cast<TFindMode>(4);
     EXPECT_FALSE(doc.SearchQuestions(TSearchTrigger::Mode));
 }
 

@@ -97,12 +97,12 @@ TEST_F(TextEncodingTest, Utf8IsRefusedForFieldsNotYetCommitted) {
 
 TEST_F(TextEncodingTest, TheFindTextKeepsItsCharacters) {
     FillTexts({"A"});
-    doc.FindText = Cafe1252;
+    doc.Find.FindText = Cafe1252;
     doc.SwitchEncoding(TTextEncoding::Utf8);
-    EXPECT_EQ(doc.FindText, "Caf\xc3\xa9");
-    doc.FindText = Dvorak;  // ř has no Windows-1252 byte: the text stays as it is
+    EXPECT_EQ(doc.Find.FindText, "Caf\xc3\xa9");
+    doc.Find.FindText = Dvorak;  // ř has no Windows-1252 byte: the text stays as it is
     doc.SwitchEncoding(TTextEncoding::Windows1252);
-    EXPECT_EQ(doc.FindText, Dvorak);
+    EXPECT_EQ(doc.Find.FindText, Dvorak);
 }
 
 struct PasteCase {

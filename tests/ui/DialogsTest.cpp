@@ -159,7 +159,7 @@ const std::vector<std::string> Cities = {
 TEST_F(FindDialogTest, CtrlKeysToggleTheFieldsAndFKeysPickTheDirectionWithoutSearching)
 {
     TfrmTriviaFile& window = OpenWindow(Cities);
-    const TFindSettings before = window.Document().FindSettings();
+    const TFindSettings before = window.Document().Find;
     TFindSettings shown;
     TFindSettings edited;
     bool openAfterF4 = false;
@@ -183,9 +183,9 @@ TEST_F(FindDialogTest, CtrlKeysToggleTheFieldsAndFKeysPickTheDirectionWithoutSea
     EXPECT_FALSE(edited.FindInQuestion);
     EXPECT_TRUE(edited.FindInAnswers);
     EXPECT_TRUE(edited.FindInMessage);
-    EXPECT_EQ(edited.FindMode, 2);
+    EXPECT_EQ(edited.FindMode, TFindMode::NextBackwards);
     EXPECT_TRUE(openAfterF4);
-    EXPECT_EQ(window.Document().FindSettings(), before);
+    EXPECT_EQ(window.Document().Find, before);
     EXPECT_EQ(window.Document().CurrentIndex(), 0);
 }
 
@@ -196,7 +196,7 @@ TEST_P(FindTabTest, TabReachesTheCheckedRadioItemAsOneStop)
 {
     TfrmTriviaFind dialog;
     TFindSettings settings;
-    settings.FindMode = GetParam();
+    settings.FindMode = static_cast<TFindMode>(GetParam());
     dialog.SetOptions(settings);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
@@ -221,7 +221,7 @@ TEST_P(FindTabTest, TabReachesTheCheckedRadioItemAsOneStop)
     dialog.CheckBox4->setFocus();
     Press(dialog, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), chosen);
-    EXPECT_EQ(dialog.GetOptions().FindMode, other);
+    EXPECT_EQ(dialog.GetOptions().FindMode, static_cast<TFindMode>(other));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, FindTabTest, testing::Range(0, 4));
@@ -251,10 +251,10 @@ TEST_F(FindDialogTest, EnterTakesTheSettingsAndSearches)
 
     ASSERT_TRUE(answer.Answered());
     EXPECT_EQ(window.Document().CurrentIndex(), 2);
-    const TFindSettings taken = window.Document().FindSettings();
+    const TFindSettings taken = window.Document().Find;
     EXPECT_EQ(taken.FindText, "LOIRE");
     EXPECT_TRUE(taken.FindInAnswers);
-    EXPECT_EQ(taken.FindMode, 3);
+    EXPECT_EQ(taken.FindMode, TFindMode::FromEndBackwards);
 }
 
 }  // namespace

@@ -235,7 +235,7 @@ TEST_P(FindBoxTest, TheFindBoxTakesItsTextInTheWindowsEncoding)
     });
     PressKey(window, Qt::Key_F, Qt::ControlModifier);
     EXPECT_TRUE(answer.Answered());
-    EXPECT_EQ(window.Document().FindText, GetParam().findText);
+    EXPECT_EQ(window.Document().Find.FindText, GetParam().findText);
     EXPECT_EQ(window.Document().CurrentIndex(), 1);
 }
 
