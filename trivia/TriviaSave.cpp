@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <fcntl.h>
 #include <new>
 #include <random>
@@ -119,11 +120,10 @@ private:
     bool header_;   // the extended variant starts with the header line
 };
 
-// The folder part of a name, with its slash; empty for a name in the current folder.
-std::string FolderOf(const std::string& path)
+// The folder part of a name; empty for a name in the current folder.
+std::filesystem::path FolderOf(const std::string& path)
 {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    return std::filesystem::path(path).parent_path();
 }
 
 // The file a chain of symbolic links leads to, so that the link stays a link
@@ -140,7 +140,8 @@ std::string FollowLinks(const std::string& fileName)
         if (length < 0 || static_cast<std::size_t>(length) >= target.size())
             return path;
         target.resize(static_cast<std::size_t>(length));
-        path = target.front() == '/' ? target : FolderOf(path) + target;
+        // An absolute target replaces the folder.
+        path = (FolderOf(path) / target).string();
     }
     return path;  // the system reports the loop when the name is used
 }
@@ -168,16 +169,17 @@ private:
 int CreateFileBeside(const std::string& target, std::string& name, TqmFileDescriptor& fd)
 {
     constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    const std::string folder = FolderOf(target);
+    const std::filesystem::path folder = FolderOf(target);
     // A shortened base keeps the name within the system's limit of 255 bytes.
-    const std::string base = target.substr(folder.size()).substr(0, 200);
+    const std::string base = std::filesystem::path(target).filename().string().substr(0, 200);
     std::random_device seed;
     std::mt19937 random(seed());
     std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = folder + "." + base + ".";
+        std::string hidden = "." + base + ".";
         for (int i = 0; i < 6; ++i)
-            name += kLetters[pick(random)];
+            hidden += kLetters[pick(random)];
+        name = (folder / hidden).string();
         fd = TqmFileDescriptor(OpenFile(name, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666));
         if (fd)
             return 0;
@@ -209,8 +211,8 @@ int KeepOwnerAndMode(int fd, const struct stat& old)
 // Syncs the folder, so that a new name in it survives a power loss.
 int SyncFolder(const std::string& path)
 {
-    const std::string folder = FolderOf(path);
-    TqmFileDescriptor fd(OpenFile(folder.empty() ? "." : folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const std::filesystem::path folder = FolderOf(path);
+    TqmFileDescriptor fd(OpenFile(folder.empty() ? "." : folder.string(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd)
         return 0;  // a folder that cannot be read cannot be synced either; the rename stands
     // Some file systems cannot sync a folder and say so with EINVAL.
