@@ -1,6 +1,7 @@
 #include "untTriviaEditor.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QTimer>
 
@@ -9,8 +10,8 @@
 
 TfrmTriviaEditor::~TfrmTriviaEditor()
 {
-    for (const QPointer<TfrmTriviaFile>& window : EditorWindows)
-        delete window.data();
+    for (TfrmTriviaFile* window : std::exchange(EditorWindows, {}))
+        delete window;
 }
 
 void TfrmTriviaEditor::Start(const std::vector<std::string>& files)
@@ -20,48 +21,69 @@ void TfrmTriviaEditor::Start(const std::vector<std::string>& files)
 
 void TfrmTriviaEditor::OpenFirstWindows(const std::vector<std::string>& files)
 {
-    if (files.empty()) {
-        NewEditorWindow(nullptr);
-    } else {
-        // Each further file opens as "New editor" would, so no window hides another.
-        TfrmTriviaFile* previous = nullptr;
-        for (const std::string& file : files) {
-            if (TfrmTriviaFile* window = NewEditorWindow(previous)) {
-                window->OpenFile(file);
-                previous = window;
-            }
-        }
-    }
+    OpenEditorWindows(nullptr, files);
     // Without a window the user could not end the program.
     if (EditorWindows.empty())
         Close();
+}
+
+void TfrmTriviaEditor::OpenEditorWindows(TfrmTriviaFile* source, const std::vector<std::string>& files)
+{
+    if (files.empty()) {
+        NewEditorWindow(source);
+        return;
+    }
+    // Each further file opens as "New editor" would, so no window hides another.
+    for (const std::string& file : files) {
+        if (TfrmTriviaFile* window = NewEditorWindow(source)) {
+            window->OpenFile(file);
+            source = window;
+        }
+    }
 }
 
 TfrmTriviaFile* TfrmTriviaEditor::NewEditorWindow(TfrmTriviaFile* source)
 {
     try {
         // Owned here until it is in the list, so that a failure leaves no window behind.
-        auto window = std::make_unique<TfrmTriviaFile>(*this);
+        auto window = std::make_unique<TfrmTriviaFile>(ClipQuestion);
+        Follow(*window);
         ShowEditorWindow(*window, source);
         EditorWindows.emplace_back(window.get());
-        TfrmTriviaFile* shown = window.release();
-        shown->show();
-        shown->raise();
-        shown->activateWindow();
-        return shown;
+        return window.release();
     } catch (...) {
         // The command then has no effect.
         return nullptr;
     }
 }
 
+void TfrmTriviaEditor::Follow(TfrmTriviaFile& window)
+{
+    connect(&window, &TfrmTriviaFile::NewEditorWindowRequested, this, &TfrmTriviaEditor::OpenEditorWindows);
+    connect(&window, &TfrmTriviaFile::QuitRequested, this, &TfrmTriviaEditor::CloseEditorWindows);
+    connect(&window, &TfrmTriviaFile::Closing, this, &TfrmTriviaEditor::EditorWindowClosing);
+    connect(&window, &QObject::destroyed, this, [this, gone = &window] { RemoveEditorWindow(gone); });
+}
+
 void TfrmTriviaEditor::ShowEditorWindow(TfrmTriviaFile& window, TfrmTriviaFile* source)
 {
-    CentreOnDesktop(window);
-    window.show();
-    // After the first showing, which would undo the move.
     if (source)
         window.move(source->pos() + QPoint(18, 18));
+    else
+        CentreOnDesktop(window);
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+// A window that is not the last goes, and leaves the list once it is gone;
+// the last one ends the program instead.
+void TfrmTriviaEditor::EditorWindowClosing(TfrmTriviaFile* window)
+{
+    if (EditorWindowCount() > 1)
+        RemoveEditorWindow(window);
+    else
+        Close();
 }
 
 void TfrmTriviaEditor::RemoveEditorWindow(TfrmTriviaFile* window)
@@ -78,7 +100,8 @@ int TfrmTriviaEditor::EditorWindowCount() const
 
 void TfrmTriviaEditor::CloseEditorWindows()
 {
-    const std::vector<QPointer<TfrmTriviaFile>> windows = EditorWindows;
+    // Guarded: a window may go while another asks its question.
+    const std::vector<QPointer<TfrmTriviaFile>> windows(EditorWindows.begin(), EditorWindows.end());
     for (const QPointer<TfrmTriviaFile>& window : windows) {
         if (!window)
             continue;

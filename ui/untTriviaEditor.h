@@ -29,6 +29,9 @@ public:
     // source is the window the command came from, null for the controller.
     // Swallows any error: the result is then null and no window is added.
     TfrmTriviaFile* NewEditorWindow(TfrmTriviaFile* source);
+    // One new window per file, each placed from the one before, the first from
+    // source; one empty window when there are no files.
+    void OpenEditorWindows(TfrmTriviaFile* source, const std::vector<std::string>& files);
     void RemoveEditorWindow(TfrmTriviaFile* window);
     int EditorWindowCount() const;
     // Ends the program: the last editor window closes the controller.
@@ -37,7 +40,8 @@ public:
     // stops at the first that stays open.
     void CloseEditorWindows();
 
-    std::vector<QPointer<TfrmTriviaFile>> EditorWindows;
+    // In opening order; a window leaves the list when it closes or is destroyed.
+    std::vector<TfrmTriviaFile*> EditorWindows;
     TCopyBuffer ClipQuestion;
 
 signals:
@@ -49,4 +53,6 @@ protected:
 
 private:
     void OpenFirstWindows(const std::vector<std::string>& files);
+    void Follow(TfrmTriviaFile& window);
+    void EditorWindowClosing(TfrmTriviaFile* window);
 };

@@ -31,7 +31,6 @@
 #include "TriviaFields.h"
 #include "TriviaForms.h"
 #include "TriviaText.h"
-#include "untTriviaEditor.h"
 #include "untTriviaFind.h"
 #include "untTriviaGoto.h"
 #include "untTriviaJorvex.h"
@@ -155,23 +154,12 @@ private:
     std::function<void(const QStringList&)> open_;
 };
 
-TSearchTrigger TriggerOfKey(int key)
-{
-    switch (key) {
-    case Qt::Key_F2: return TSearchTrigger::F2;
-    case Qt::Key_F3: return TSearchTrigger::F3;
-    case Qt::Key_F4: return TSearchTrigger::F4;
-    default: return TSearchTrigger::F5;
-    }
-}
-
 }  // namespace
 
-TfrmTriviaFile::TfrmTriviaFile(TfrmTriviaEditor& controller)
+TfrmTriviaFile::TfrmTriviaFile(TCopyBuffer& clip)
     : QMainWindow(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                                Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                               Qt::WindowCloseButtonHint),
-      controller_(controller)
+                               Qt::WindowCloseButtonHint)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowIcon(QIcon(QStringLiteral(":/icons/quembar-trivia.svg")));
@@ -185,6 +173,7 @@ TfrmTriviaFile::TfrmTriviaFile(TfrmTriviaEditor& controller)
     gbQuestion->setGeometry(8, 8, 489, 425);
     CreateFields();
     CreateMenu();
+    CreateKeyActions();
     CreateSpeedButtons();
     labelCopyright = MakeLabel(client, QString(), 8, 440);
     cbxWarnMeDelete = new QCheckBox(gbQuestion);
@@ -193,7 +182,7 @@ TfrmTriviaFile::TfrmTriviaFile(TfrmTriviaEditor& controller)
     Label6 = MakeLabel(gbQuestion, QStringLiteral("warn me before deleting"), 264, 400);
     SetTabOrder();
 
-    document_ = std::make_unique<TTriviaDocument>(*this, controller_.ClipQuestion);
+    document_ = std::make_unique<TTriviaDocument>(*this, clip);
     ConnectCommands();
     new TKeyPreview(*this, [this](QKeyEvent& event) { return FormKeyDown(event); },
                     [this](const QKeyEvent& event) { return ClaimsKey(event); });
@@ -280,6 +269,18 @@ void TfrmTriviaFile::SetMenuShortcuts()
     Delete1->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Delete));
 }
 
+void TfrmTriviaFile::CreateKeyActions()
+{
+    Find1 = new QAction(this);
+    Find1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    Goto1 = new QAction(this);
+    Goto1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    for (QAction* action : {Find1, Goto1}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+    }
+}
+
 void TfrmTriviaFile::CreateFileDialogs()
 {
     // Made on first use: building them would double the time to the first window.
@@ -339,6 +340,8 @@ void TfrmTriviaFile::ConnectCommands()
     connect(SpeedButton9, &QToolButton::clicked, this, [doc] { doc->ShowGotoDialog(); });
     connect(SpeedButton10, &QToolButton::clicked, this, [doc] { doc->ShowFindDialog(); });
     connect(SpeedButton11, &QToolButton::clicked, this, [doc] { doc->ShowCompatibilityTest(); });
+    connect(Find1, &QAction::triggered, this, [doc] { doc->ShowFindDialog(); });
+    connect(Goto1, &QAction::triggered, this, [doc] { doc->ShowGotoDialog(); });
 
     connect(New1, &QAction::triggered, this, [doc] { doc->New1Click(); });
     connect(Load1, &QAction::triggered, this, [doc] { doc->Load1Click(); });
@@ -376,14 +379,11 @@ void TfrmTriviaFile::OpenFiles(const QStringList& paths)
     if (paths.isEmpty())
         return;
     OpenFile(FileNameToBytes(paths.first()));
-    // Placed as "New editor" places them, each from the one before.
-    TfrmTriviaFile* previous = this;
-    for (const QString& path : paths.mid(1)) {
-        if (TfrmTriviaFile* window = controller_.NewEditorWindow(previous)) {
-            window->OpenFile(FileNameToBytes(path));
-            previous = window;
-        }
-    }
+    std::vector<std::string> others;
+    for (const QString& path : paths.mid(1))
+        others.push_back(FileNameToBytes(path));
+    if (!others.empty())
+        emit NewEditorWindowRequested(this, others);
 }
 
 void TfrmTriviaFile::editChange()
@@ -399,12 +399,12 @@ void TfrmTriviaFile::Close1Click()
 
 void TfrmTriviaFile::Quit1Click()
 {
-    controller_.CloseEditorWindows();
+    emit QuitRequested();
 }
 
 void TfrmTriviaFile::NewEditor1Click()
 {
-    controller_.NewEditorWindow(this);
+    emit NewEditorWindowRequested(this, {});
 }
 
 void TfrmTriviaFile::Delete1Click()
@@ -460,29 +460,14 @@ void TfrmTriviaFile::GoToQuestion(int index)
 
 void TfrmTriviaFile::closeEvent(QCloseEvent* event)
 {
-    TCloseAction action = TCloseAction::Free;
-    FormClose(action);
-    if (action != TCloseAction::None && list_)
-        list_->close();
-    // Hide leaves the window to the controller, which ends the program.
-    event->setAccepted(action == TCloseAction::Free);
-}
-
-void TfrmTriviaFile::FormClose(TCloseAction& action)
-{
-    const int count = controller_.EditorWindowCount();
     if (!document_->ConfirmUnsaved()) {
-        action = TCloseAction::None;
+        event->ignore();
         return;
     }
-    if (count > 1) {
-        action = TCloseAction::Free;
-        controller_.RemoveEditorWindow(this);
-        return;
-    }
-    action = TCloseAction::Hide;
-    hide();
-    controller_.Close();
+    if (list_)
+        list_->close();
+    event->accept();
+    emit Closing(this);
 }
 
 // The undo and redo keys reach the key preview, not the menu, while a field
@@ -517,33 +502,25 @@ bool TfrmTriviaFile::UndoKey(QKeyEvent& event)
     return true;
 }
 
+// Ctrl+F and Ctrl+G are shortcuts; PgUp and PgDn are taken here because the
+// memos would scroll with them, with any modifiers but Ctrl.
 bool TfrmTriviaFile::FormKeyDown(QKeyEvent& event)
 {
     if (UndoKey(event))
         return true;
-    const Qt::KeyboardModifiers modifiers = PlainModifiers(event);
-    const int key = event.key();
-    if (modifiers == Qt::ControlModifier) {
-        if (key == Qt::Key_F)
-            document_->ShowFindDialog();
-        else if (key == Qt::Key_G)
-            document_->ShowGotoDialog();
-        return key == Qt::Key_F || key == Qt::Key_G;
-    }
-    switch (key) {
+    if (PlainModifiers(event) == Qt::ControlModifier)
+        return false;
+    switch (event.key()) {
     case Qt::Key_PageUp:
         document_->PreviousQuestion();
         return true;
     case Qt::Key_PageDown:
         document_->NextQuestion();
         return true;
-    case Qt::Key_F2:
-    case Qt::Key_F3:
-    case Qt::Key_F4:
-    case Qt::Key_F5:
-        document_->RepeatSearch(TriggerOfKey(key));
-        return false;
     default:
+        // F2 to F5 search on and still reach the focused control.
+        if (const std::optional<TSearchTrigger> trigger = SearchTriggerOfKey(event.key()))
+            document_->RepeatSearch(*trigger);
         return false;
     }
 }

@@ -25,14 +25,15 @@ class QMenu;
 class QMenuBar;
 class QPlainTextEdit;
 class QToolButton;
+class TCopyBuffer;
 class TTriviaDocument;
-class TfrmTriviaEditor;
 class TfrmTriviaList;
 
 class TfrmTriviaFile : public QMainWindow, public ITriviaView {
     Q_OBJECT
 public:
-    explicit TfrmTriviaFile(TfrmTriviaEditor& controller);
+    // clip is the copy buffer all windows share; it must outlive the window.
+    explicit TfrmTriviaFile(TCopyBuffer& clip);
     ~TfrmTriviaFile() override;
 
     TTriviaDocument& Document() { return *document_; }
@@ -129,15 +130,24 @@ public:
     QAction* mnuWindows1252;
     QAction* mnuUtf8;
     QAction* QuestionList1;
+    // Ctrl+F and Ctrl+G, which have no menu item.
+    QAction* Find1;
+    QAction* Goto1;
+
+signals:
+    // New windows beside this one: one per file, each placed from the one
+    // before; one empty window when files is empty.
+    void NewEditorWindowRequested(TfrmTriviaFile* source, const std::vector<std::string>& files);
+    // Quit: every window is asked to close.
+    void QuitRequested();
+    // The window has agreed to close; it is hidden and then deleted.
+    void Closing(TfrmTriviaFile* window);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    enum class TCloseAction { None, Hide, Free };
-
     void FormCreate();
-    void FormClose(TCloseAction& action);
     bool FormKeyDown(QKeyEvent& event);
     bool ClaimsKey(const QKeyEvent& event) const;
     bool UndoKey(QKeyEvent& event);
@@ -145,6 +155,7 @@ private:
     void CreateSpeedButtons();
     void CreateMenu();
     void SetMenuShortcuts();
+    void CreateKeyActions();
     void CreateFileDialogs();
     std::optional<std::string> RunFileDialog(QFileDialog& dialog, const std::string& title);
     void SetTabOrder();
@@ -158,7 +169,6 @@ private:
     void EncodingClick(TTextEncoding encoding);
     void ShowHistoryInMenu();
 
-    TfrmTriviaEditor& controller_;
     std::unique_ptr<TTriviaDocument> document_;
     TTextEncoding encoding_ = TTextEncoding::Windows1252;
     // Closed with this window.

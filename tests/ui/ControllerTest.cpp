@@ -83,6 +83,16 @@ TEST_F(ControllerTest, ClosingWindowsEndsTheProgramWithTheLastOne)
     EXPECT_EQ(controller.EditorWindowCount(), 1);
 }
 
+TEST_F(ControllerTest, AWindowDestroyedWithoutClosingLeavesTheList)
+{
+    OpenWindow();
+    TfrmTriviaFile& second = OpenWindow();
+    QSignalSpy closed(&controller, &TfrmTriviaEditor::Closed);
+    delete &second;
+    EXPECT_EQ(controller.EditorWindowCount(), 1);
+    EXPECT_EQ(closed.count(), 0);
+}
+
 TEST_F(ControllerTest, StartOpensOneWindowPerFileOnceTheLoopRuns)
 {
     const QString first = WriteSet(dir, {"/Cat/Ans//First?"}, QStringLiteral("first.txt"));

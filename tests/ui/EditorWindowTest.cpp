@@ -147,16 +147,16 @@ class EditorSearchKeyTest : public EditorWindowTest, public testing::WithParamIn
 TEST_P(EditorSearchKeyTest, FunctionKeysRepeatTheSearchInTheirOwnDirection)
 {
     TfrmTriviaFile& window = OpenWindow(FourQuestions);
-    TFindSettings settings = window.Document().FindSettings();
+    TFindSettings settings = window.Document().Find;
     settings.FindText = "paris";
-    window.Document().SetFindSettings(settings);
+    window.Document().Find = settings;
     window.Document().ShowQuestion(GetParam().from);
     window.editAns->setFocus();
 
     PressKey(window, GetParam().key);
 
     EXPECT_EQ(window.Document().CurrentIndex(), GetParam().expectedIndex);
-    EXPECT_EQ(window.Document().FindSettings().FindMode, 0);
+    EXPECT_EQ(window.Document().Find.FindMode, TFindMode::FromStart);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, EditorSearchKeyTest,
@@ -205,6 +205,31 @@ TEST_F(EditorWindowTest, OnAnEmptySetOnlyInsertAndAppendAct)
         adder->click();
         EXPECT_EQ(window.Document().Questions.size(), 1u) << adder->text().toStdString();
         EXPECT_TRUE(window.FieldsVisible());
+    }
+}
+
+// Ctrl+F and Ctrl+G open their dialog from every field, whatever the field
+// would otherwise do with the key.
+TEST_F(EditorWindowTest, CtrlFAndCtrlGOpenTheirDialogFromEveryField)
+{
+    TfrmTriviaFile& window = OpenWindow(FourQuestions);
+    for (QWidget* field : std::initializer_list<QWidget*>{window.editCat, window.editQuestion, window.editAns,
+                                                          window.editMore, window.editMsg}) {
+        for (Qt::Key key : {Qt::Key_F, Qt::Key_G}) {
+            // The closed dialog may have left no window active.
+            window.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+            field->setFocus();
+            QString title;
+            const ModalAnswer answer([&title](QWidget& modal) {
+                title = modal.windowTitle();
+                modal.close();
+            });
+            PressKey(window, key, Qt::ControlModifier);
+            QTRY_VERIFY(answer.Answered());
+            EXPECT_EQ(title, key == Qt::Key_F ? QStringLiteral(" find") : QStringLiteral(" go to question"))
+                << field->metaObject()->className();
+        }
     }
 }
 
