@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                         s.doc.Append1Click();
                     },
                     {"A", "B", "C", "X", "Y"}, "B", "X"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName);
 
 TEST_F(HistoryTest, ADeletedQuestionComesBackWhole) {
     Fill({{"Q1"}, {"Q2", {"a1", "a2"}, "Cat", "Msg"}}, 1);
