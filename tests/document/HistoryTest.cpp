@@ -83,18 +83,10 @@ INSTANTIATE_TEST_SUITE_P(
                         s.doc.PreviousQuestion();
                     },
                     {"A", "B", "C", "N"}, "B", "N"},
-        HistoryCase{"PasteOver",
-                    [](Scene& s) {
-                        s.clip.Question = "P";
-                        s.clip.AddAnswer("p");
-                        s.doc.PasteQuestion();
-                    },
-                    {"A", "B", "C"}, "B", "P"},
+        HistoryCase{"PasteOver", [](Scene& s) { PasteOver(s.doc, s.clip, "P", "p"); }, {"A", "B", "C"}, "B", "P"},
         HistoryCase{"PasteOverThenCommitted",
                     [](Scene& s) {
-                        s.clip.Question = "P";
-                        s.clip.AddAnswer("p");
-                        s.doc.PasteQuestion();
+                        PasteOver(s.doc, s.clip, "P", "p");
                         s.doc.NextQuestion();
                     },
                     {"A", "P", "C"}, "B", "P"},
