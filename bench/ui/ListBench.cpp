@@ -18,6 +18,7 @@
 
 #include "BenchSupport.h"
 #include "BenchTriviaSet.h"
+#include "OffscreenApplication.h"
 #include "TriviaDocument.h"
 #include "TriviaListFacts.h"
 #include "TriviaListModel.h"
@@ -222,9 +223,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    int qtArgc = 3;
-    char* qtArgv[] = {argv[0], const_cast<char*>("-platform"), const_cast<char*>("offscreen"), nullptr};
-    QApplication app(qtArgc, qtArgv);
+    const TOffscreenApplication app(argv[0]);
     QTemporaryDir dir;
     SetPath() = dir.filePath(QStringLiteral("full.txt")).toStdString();
     WriteBenchSet(SetPath());

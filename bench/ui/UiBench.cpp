@@ -23,6 +23,7 @@
 #include "BenchSupport.h"
 #include "BenchTriviaSet.h"
 #include "MapWatch.h"
+#include "OffscreenApplication.h"
 #include "TriviaDocument.h"
 #include "untTriviaEditor.h"
 #include "untTriviaFile.h"
@@ -163,9 +164,7 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     // This process's own window needs no screen; the started programs use the display.
-    int qtArgc = 3;
-    char* qtArgv[] = {argv[0], const_cast<char*>("-platform"), const_cast<char*>("offscreen"), nullptr};
-    QApplication app(qtArgc, qtArgv);
+    const TOffscreenApplication app(argv[0]);
     // Only the counters are used; the clock does not matter.
     TqmRatioReporter reporter(TqmBenchClock::Cpu, 52);
     benchmark::RunSpecifiedBenchmarks(&reporter);
