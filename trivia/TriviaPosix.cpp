@@ -72,48 +72,48 @@ long long ReadSome(int fd, char* buffer, std::size_t size)
     return got;
 }
 
-int WriteAll(int fd, const char* data, std::size_t size)
+namespace {
+
+// Moves the whole range in as many steps as it takes, a step being
+// step(at, left, done) with done the bytes moved so far; a step cut by a
+// signal is made again, one that moves nothing ends it with EIO.
+template <typename TByte, typename TStep>
+int WholeRange(TByte* data, std::size_t size, TStep step)
 {
+    off_t done = 0;
     while (size > 0) {
-        const ssize_t put = ::write(fd, data, size);
-        if (put < 0 && errno == EINTR)
+        const ssize_t moved = step(data, size, done);
+        if (moved < 0 && errno == EINTR)
             continue;
-        if (put <= 0)
-            return put < 0 ? errno : EIO;
-        data += put;
-        size -= static_cast<std::size_t>(put);
+        if (moved <= 0)
+            return moved < 0 ? errno : EIO;
+        data += moved;
+        size -= static_cast<std::size_t>(moved);
+        done += moved;
     }
     return 0;
+}
+
+} // namespace
+
+int WriteAll(int fd, const char* data, std::size_t size)
+{
+    return WholeRange(data, size, [fd](const char* at, std::size_t left, off_t) { return ::write(fd, at, left); });
 }
 
 int WriteAllAt(int fd, const char* data, std::size_t size, off_t offset)
 {
-    while (size > 0) {
-        const ssize_t put = ::pwrite(fd, data, size, offset);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return put < 0 ? errno : EIO;
-        data += put;
-        size -= static_cast<std::size_t>(put);
-        offset += put;
-    }
-    return 0;
+    return WholeRange(data, size, [fd, offset](const char* at, std::size_t left, off_t done) {
+        return ::pwrite(fd, at, left, offset + done);
+    });
 }
 
+// EIO here means the file shrank under us.
 int ReadAllAt(int fd, char* data, std::size_t size, off_t offset)
 {
-    while (size > 0) {
-        const ssize_t got = ::pread(fd, data, size, offset);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return got < 0 ? errno : EIO;  // the file shrank under us
-        data += got;
-        size -= static_cast<std::size_t>(got);
-        offset += got;
-    }
-    return 0;
+    return WholeRange(data, size, [fd, offset](char* at, std::size_t left, off_t done) {
+        return ::pread(fd, at, left, offset + done);
+    });
 }
 
 TqmFileStamp StampOf(const struct stat& info)

@@ -7,61 +7,15 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <map>
 #include <optional>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
+#include "BenchSupport.h"
 #include "BenchTriviaSet.h"
 #include "TriviaAnalysis.h"
 #include "TriviaCheck.h"
 #include "TriviaSearch.h"
 
 namespace {
-
-// Not in the generated sets, yet its first letters start many words there.
-const std::string kMissingText = "wonderland";
-
-// Keeps the CPU time per iteration of every run (others share the machine)
-// while the console shows them.
-class TqmRatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                times_[run.benchmark_name()] = run.GetAdjustedCPUTime();
-    }
-
-    void PrintRatio(const std::string& measured, const std::string& baseline, double goal) const
-    {
-        const auto a = times_.find(measured);
-        const auto b = times_.find(baseline);
-        if (a == times_.end() || b == times_.end() || b->second <= 0)
-            return;
-        const double ratio = a->second / b->second;
-        std::printf("ratio %-24s / %-24s = %5.2f (goal %.0fx: %s)\n", measured.c_str(), baseline.c_str(), ratio,
-                    goal, ratio <= goal ? "met" : "MISSED");
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
-// Freeing a set belongs to closing it; the C library's deferred part of that
-// is finished outside the timing, so every run starts on fresh memory.
-template <typename T>
-void FreeUntimed(benchmark::State& state, T& held)
-{
-    state.PauseTiming();
-    held = T();
-#ifdef __GLIBC__
-    ::malloc_trim(0);
-#endif
-    state.ResumeTiming();
-}
 
 void RegisterFile(const std::string& name, const std::string& path)
 {
@@ -70,7 +24,7 @@ void RegisterFile(const std::string& name, const std::string& path)
         for (auto _ : state) {
             LoadTrivia(list, path, false);
             benchmark::DoNotOptimize(list.data());
-            FreeUntimed(state, list);
+            FreeUntimed(state, [&list] { list = TqmQuestionList(); });
         }
     })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("Check/" + name).c_str(), [path](benchmark::State& state) {
@@ -78,7 +32,7 @@ void RegisterFile(const std::string& name, const std::string& path)
         for (auto _ : state) {
             check.emplace(CheckTriviaFile(path));
             benchmark::DoNotOptimize(check->questions.data());
-            FreeUntimed(state, check);
+            FreeUntimed(state, [&check] { check.reset(); });
         }
     })->Unit(benchmark::kMillisecond);
 }
@@ -97,8 +51,8 @@ void RegisterAnalysis(const std::string& name, const TqmQuestionList& questions)
     })->Unit(benchmark::kMillisecond);
     // The find command's miss: every field of every question, as the search runs it.
     benchmark::RegisterBenchmark(("SearchMiss/" + name).c_str(), [&questions](benchmark::State& state) {
-        const TFoldedNeedle needle(kMissingText);
-        const TFindSettings settings{kMissingText, true, true, true, true, TFindMode::FromStart};
+        const TFoldedNeedle needle(BenchMissingText);
+        const TFindSettings settings{BenchMissingText, true, true, true, true, TFindMode::FromStart};
         for (auto _ : state) {
             bool found = false;
             for (const auto& q : questions)
@@ -128,7 +82,8 @@ int main(int argc, char** argv)
     RegisterFile("crowded", crowdedPath);
     RegisterAnalysis("extended", extended);
 
-    TqmRatioReporter reporter;
+    // CPU time: others share the machine.
+    TqmRatioReporter reporter(TqmBenchClock::Cpu, 24);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 

@@ -13,6 +13,10 @@ enum class TqmBenchVariant {
 
 inline constexpr int DefaultBenchQuestions = 65535;
 
+// Not in any generated set, yet its first letters start many words there:
+// a search for it looks at every field of every question.
+inline const std::string BenchMissingText = "wonderland";
+
 // The same count, variant and seed always give the same set.
 TqmQuestionList MakeBenchQuestions(int count = DefaultBenchQuestions,
                                    TqmBenchVariant variant = TqmBenchVariant::Extended,

@@ -4,18 +4,15 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "BenchTriviaSet.h"
 #include "TriviaDocument.h"
 
 namespace {
-
-// Not in the generated sets, yet its first letters start many words there.
-const std::string MissingText = "wonderland";
 
 // A window that only holds its fields, as cheap as a window can be.
 class TBenchView : public ITriviaView {
@@ -74,7 +71,7 @@ bool PlainContains(const std::string& haystack, const std::string& needle) {
 
 void BM_SearchMissAllFields(benchmark::State& state) {
     TBenchDocument bench(DefaultBenchQuestions);
-    bench.document.Find = {MissingText, true, true, true, true, TFindMode::FromStart};
+    bench.document.Find = {BenchMissingText, true, true, true, true, TFindMode::FromStart};
     for (auto _ : state) {
         if (bench.document.SearchQuestions(TSearchTrigger::F2)) {
             state.SkipWithError("the search text occurs in the set");
@@ -89,9 +86,9 @@ void BM_BaselineScanAllFields(benchmark::State& state) {
     for (auto _ : state) {
         bool found = false;
         for (const auto& q : questions) {
-            found |= PlainContains(q->Category, MissingText) || PlainContains(q->Question, MissingText);
-            for (const std::string& answer : q->Answers) found |= PlainContains(answer, MissingText);
-            found |= PlainContains(q->Message, MissingText);
+            found |= PlainContains(q->Category, BenchMissingText) || PlainContains(q->Question, BenchMissingText);
+            for (const std::string& answer : q->Answers) found |= PlainContains(answer, BenchMissingText);
+            found |= PlainContains(q->Message, BenchMissingText);
         }
         benchmark::DoNotOptimize(found);
     }
@@ -117,51 +114,23 @@ void BM_NextRound(benchmark::State& state) {
 }
 BENCHMARK(BM_NextRound)->Arg(10)->Arg(DefaultBenchQuestions);
 
-// Keeps each benchmark's CPU time per iteration (others share the machine) for the ratios.
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (!run.error_occurred) times_[run.benchmark_name()] = run.GetAdjustedCPUTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    // A goal of 0 prints the ratio for information only.
-    void PrintRatio(const char* label, const std::string& measured, const std::string& baseline,
-                    double goal) const {
-        const auto m = times_.find(measured);
-        const auto b = times_.find(baseline);
-        if (m == times_.end() || b == times_.end() || b->second <= 0) return;
-        const double ratio = m->second / b->second;
-        if (goal <= 0) {
-            std::printf("%-44s %6.2fx  (for information)\n", label, ratio);
-            return;
-        }
-        std::printf("%-44s %6.2fx  (goal: at most %.1fx) %s\n", label, ratio, goal,
-                    ratio <= goal ? "ok" : "MISSED");
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    TRatioReporter reporter;
+    // CPU time: others share the machine.
+    TqmRatioReporter reporter(TqmBenchClock::Cpu, 44);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nRatios (same run):\n");
-    reporter.PrintRatio("search miss / plain case-insensitive scan", "BM_SearchMissAllFields",
-                        "BM_BaselineScanAllFields", 3.0);
+    reporter.PrintLabelledRatio("search miss / plain case-insensitive scan", "BM_SearchMissAllFields",
+                                "BM_BaselineScanAllFields", 3.0);
     std::string full = "/";
     full += std::to_string(DefaultBenchQuestions);
-    reporter.PrintRatio("move on 65535 questions / move on 10", "BM_NextAndBack" + full, "BM_NextAndBack/10",
-                        1.2);
-    reporter.PrintRatio("round of 65535 / round of 10 (cache misses)", "BM_NextRound" + full,
-                        "BM_NextRound/10", 0);
+    reporter.PrintLabelledRatio("move on 65535 questions / move on 10", "BM_NextAndBack" + full,
+                                "BM_NextAndBack/10", 1.2);
+    reporter.PrintLabelledRatio("round of 65535 / round of 10 (cache misses)", "BM_NextRound" + full,
+                                "BM_NextRound/10", 0);
     benchmark::Shutdown();
     return 0;
 }

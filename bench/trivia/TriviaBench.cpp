@@ -1,5 +1,6 @@
 // Loading and saving a full set against plain reading and writing of the same
 // bytes, in one run; prints the ratios after the Google Benchmark table.
+#include "BenchSupport.h"
 #include "BenchTriviaSet.h"
 
 #include <benchmark/benchmark.h>
@@ -11,10 +12,6 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <map>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -99,39 +96,6 @@ TqmSetFile MakeSetFile(const QTemporaryDir& dir, const char* name, TqmBenchVaria
     return set;
 }
 
-// Keeps the time per iteration of every run while the console shows them.
-class TqmRatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-
-    void PrintRatio(const std::string& measured, const std::string& baseline, double goal) const
-    {
-        const auto a = times_.find(measured);
-        const auto b = times_.find(baseline);
-        if (a == times_.end() || b == times_.end() || b->second <= 0)
-            return;
-        const double ratio = a->second / b->second;
-        std::printf("ratio %-28s / %-28s = %5.2f (goal %.0fx: %s)\n", measured.c_str(), baseline.c_str(), ratio,
-                    goal, ratio <= goal ? "met" : "MISSED");
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
-void FinishFreeing()
-{
-#ifdef __GLIBC__
-    ::malloc_trim(0);
-#endif
-}
-
 void RegisterLoad(const std::string& name, const TqmSetFile& set)
 {
     benchmark::RegisterBenchmark(("Load/" + name).c_str(), [&set](benchmark::State& state) {
@@ -139,14 +103,7 @@ void RegisterLoad(const std::string& name, const TqmSetFile& set)
         for (auto _ : state) {
             LoadTrivia(list, set.path, false);
             benchmark::DoNotOptimize(list.data());
-            // Freeing the set belongs to closing it, not to loading it. The C
-            // library defers part of that work to the next large allocation,
-            // which would fall inside the next load; it is finished here, and
-            // the memory handed back, so every load starts as a first one.
-            state.PauseTiming();
-            list.clear();
-            FinishFreeing();
-            state.ResumeTiming();
+            FreeUntimed(state, [&list] { list.clear(); });
         }
     })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("SplitLines/" + name).c_str(), [&set](benchmark::State& state) {
@@ -187,7 +144,8 @@ int main(int argc, char** argv)
     RegisterSave("extended", extended, target);
     RegisterSave("crowded", crowded, target);
 
-    TqmRatioReporter reporter;
+    // Wall time: saving waits on the disk.
+    TqmRatioReporter reporter(TqmBenchClock::Real, 28);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 

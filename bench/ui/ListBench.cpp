@@ -8,10 +8,7 @@
 // Runs on Qt's offscreen platform; nothing is shown.
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
 #include <cstdio>
-#include <map>
 #include <optional>
 #include <string>
 
@@ -19,7 +16,9 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
+#include "BenchSupport.h"
 #include "BenchTriviaSet.h"
+#include "OffscreenApplication.h"
 #include "TriviaDocument.h"
 #include "TriviaListFacts.h"
 #include "TriviaListModel.h"
@@ -28,10 +27,6 @@
 #include "untTriviaList.h"
 
 namespace {
-
-// Not in the generated sets; "wonderlan" is not either, so every keystroke
-// between the two makes the filter look at every field of every question.
-const std::string MissingText = "wonderland";
 
 std::string& SetPath()
 {
@@ -84,12 +79,6 @@ struct TLoadedDocument {
     TTriviaDocument document{view, clip};
 };
 
-std::size_t HeapInUse()
-{
-    malloc_trim(0);
-    return mallinfo2().uordblks;
-}
-
 // An editor window holding the full set, as the user opens the list from.
 struct TEditorWithSet {
     explicit TEditorWithSet(const std::string& path = SetPath()) : window(*controller.NewEditorWindow(nullptr))
@@ -113,11 +102,7 @@ void BM_DocumentLoad(benchmark::State& state)
     TLoadedDocument loaded;
     for (auto _ : state) {
         loaded.document.Load1Click();
-        // Freeing the old set belongs to closing it; every load starts on fresh memory.
-        state.PauseTiming();
-        loaded.document.FreeQuestions();
-        malloc_trim(0);
-        state.ResumeTiming();
+        FreeUntimed(state, [&loaded] { loaded.document.FreeQuestions(); });
     }
 }
 BENCHMARK(BM_DocumentLoad)->Unit(benchmark::kMillisecond);
@@ -125,7 +110,7 @@ BENCHMARK(BM_DocumentLoad)->Unit(benchmark::kMillisecond);
 void BM_SearchMiss(benchmark::State& state)
 {
     TLoadedDocument loaded;
-    loaded.document.Find = {MissingText, true, true, true, true, TFindMode::FromStart};
+    loaded.document.Find = {BenchMissingText, true, true, true, true, TFindMode::FromStart};
     for (auto _ : state) {
         if (loaded.document.SearchQuestions(TSearchTrigger::F2)) {
             state.SkipWithError("the search text occurs in the set");
@@ -140,10 +125,7 @@ void BM_OpenList(benchmark::State& state)
     TEditorWithSet editor;
     for (auto _ : state) {
         benchmark::DoNotOptimize(&editor.OpenList());
-        state.PauseTiming();
-        delete editor.window.QuestionList();
-        malloc_trim(0);
-        state.ResumeTiming();
+        FreeUntimed(state, [&editor] { delete editor.window.QuestionList(); });
     }
 }
 BENCHMARK(BM_OpenList)->Unit(benchmark::kMillisecond);
@@ -152,9 +134,11 @@ void BM_FilterKeystroke(benchmark::State& state)
 {
     TEditorWithSet editor;
     TfrmTriviaList& list = editor.OpenList();
-    list.Edit1->setText(QString::fromStdString(MissingText));
+    // "wonderlan" is not in the set either, so every keystroke between the two
+    // makes the filter look at every field of every question.
+    list.Edit1->setText(QString::fromStdString(BenchMissingText));
     for (auto _ : state) {
-        if (list.Edit1->text().size() == static_cast<qsizetype>(MissingText.size()))
+        if (list.Edit1->text().size() == static_cast<qsizetype>(BenchMissingText.size()))
             list.Edit1->backspace();
         else
             list.Edit1->insert(QStringLiteral("d"));
@@ -213,57 +197,24 @@ void BM_ListMemory(benchmark::State& state)
 }
 BENCHMARK(BM_ListMemory)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.error_occurred)
-                continue;
-            times_[run.benchmark_name()] = run.GetAdjustedCPUTime();
-            for (const auto& [name, counter] : run.counters)
-                counters_[name] = counter.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void PrintRatio(const char* label, const std::string& measured, const std::string& baseline, double goal) const
-    {
-        const auto m = times_.find(measured);
-        const auto b = times_.find(baseline);
-        if (m == times_.end() || b == times_.end() || b->second <= 0)
+// The heap the question list adds, from the counters of BM_ListMemory.
+void PrintMemory(const TqmRatioReporter& reporter)
+{
+    const auto print = [&reporter](const char* label, const std::string& counter, double goal) {
+        const std::optional<double> bytes = reporter.Counter(counter);
+        if (!bytes)
             return;
-        const double ratio = m->second / b->second;
         if (goal <= 0) {
-            std::printf("%-48s %6.2fx  (for information)\n", label, ratio);
+            std::printf("%-48s %6.1f   (for information)\n", label, *bytes);
             return;
         }
-        std::printf("%-48s %6.2fx  (goal: at most %.1fx) %s\n", label, ratio, goal, ratio <= goal ? "ok" : "MISSED");
-    }
-
-    void PrintMemory() const
-    {
-        const auto print = [this](const char* label, const std::string& counter, double goal) {
-            const auto bytes = counters_.find(counter);
-            if (bytes == counters_.end())
-                return;
-            if (goal <= 0) {
-                std::printf("%-48s %6.1f   (for information)\n", label, bytes->second);
-                return;
-            }
-            std::printf("%-48s %6.1f   (goal: under %.0f) %s\n", label, bytes->second, goal,
-                        bytes->second < goal ? "ok" : "MISSED");
-        };
-        std::printf("\nHeap the question list adds, bytes per question (full set against one question):\n");
-        print("no filter", "added_per_question", 24);
-        print("a filter every question passes", "filtered_added_per_question", 24);
-        print("all the open list holds / questions", "held_per_question", 0);
-    }
-
-private:
-    std::map<std::string, double> times_;
-    std::map<std::string, double> counters_;
-};
+        std::printf("%-48s %6.1f   (goal: under %.0f) %s\n", label, *bytes, goal, *bytes < goal ? "ok" : "MISSED");
+    };
+    std::printf("\nHeap the question list adds, bytes per question (full set against one question):\n");
+    print("no filter", "added_per_question", 24);
+    print("a filter every question passes", "filtered_added_per_question", 24);
+    print("all the open list holds / questions", "held_per_question", 0);
+}
 
 }  // namespace
 
@@ -272,23 +223,22 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    int qtArgc = 3;
-    char* qtArgv[] = {argv[0], const_cast<char*>("-platform"), const_cast<char*>("offscreen"), nullptr};
-    QApplication app(qtArgc, qtArgv);
+    const TOffscreenApplication app(argv[0]);
     QTemporaryDir dir;
     SetPath() = dir.filePath(QStringLiteral("full.txt")).toStdString();
     WriteBenchSet(SetPath());
     OneQuestionPath() = dir.filePath(QStringLiteral("one.txt")).toStdString();
     WriteBenchSet(OneQuestionPath(), 1);
 
-    TRatioReporter reporter;
+    // CPU time: others share the machine.
+    TqmRatioReporter reporter(TqmBenchClock::Cpu, 48);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nRatios (same run, %d questions):\n", DefaultBenchQuestions);
-    reporter.PrintRatio("opening the list / the document's load", "BM_OpenList", "BM_DocumentLoad", 3.0);
-    reporter.PrintRatio("one filter keystroke / one search miss", "BM_FilterKeystroke", "BM_SearchMiss", 2.0);
-    reporter.PrintRatio("duplicate and problem columns / one search miss", "BM_ProblemColumns", "BM_SearchMiss", 2.0);
-    reporter.PrintRatio("category counts / one search miss", "BM_CategoryCounts", "BM_SearchMiss", 0);
-    reporter.PrintMemory();
+    reporter.PrintLabelledRatio("opening the list / the document's load", "BM_OpenList", "BM_DocumentLoad", 3.0);
+    reporter.PrintLabelledRatio("one filter keystroke / one search miss", "BM_FilterKeystroke", "BM_SearchMiss", 2.0);
+    reporter.PrintLabelledRatio("duplicate and problem columns / one search miss", "BM_ProblemColumns", "BM_SearchMiss", 2.0);
+    reporter.PrintLabelledRatio("category counts / one search miss", "BM_CategoryCounts", "BM_SearchMiss", 0);
+    PrintMemory(reporter);
     benchmark::Shutdown();
     return 0;
 }

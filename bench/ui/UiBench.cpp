@@ -7,13 +7,12 @@
 // a window counts as shown when the X server maps it.
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,8 +20,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "BenchSupport.h"
 #include "BenchTriviaSet.h"
 #include "MapWatch.h"
+#include "OffscreenApplication.h"
 #include "TriviaDocument.h"
 #include "untTriviaEditor.h"
 #include "untTriviaFile.h"
@@ -80,12 +81,6 @@ void BM_Startup(benchmark::State& state)
 }
 BENCHMARK(BM_Startup)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 
-std::size_t HeapInUse()
-{
-    malloc_trim(0);
-    return mallinfo2().uordblks;
-}
-
 long ResidentBytes()
 {
     long pages = 0;
@@ -126,41 +121,24 @@ void BM_MemoryFullSet(benchmark::State& state)
 }
 BENCHMARK(BM_MemoryFullSet)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.error_occurred)
-                continue;
-            for (const auto& [name, counter] : run.counters)
-                counters_[name] = counter.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
+void PrintRatio(const char* label, double ratio, double goal)
+{
+    std::printf("%-52s %6.2fx  (goal: under %.1fx) %s\n", label, ratio, goal, ratio < goal ? "ok" : "MISSED");
+}
 
-    void PrintRatio(const char* label, double ratio, double goal) const
-    {
-        std::printf("%-52s %6.2fx  (goal: under %.1fx) %s\n", label, ratio, goal,
-                    ratio < goal ? "ok" : "MISSED");
-    }
-
-    void PrintRatios() const
-    {
-        std::printf("\nRatios (same run):\n");
-        if (const auto startup = counters_.find("ratio"); startup != counters_.end())
-            PrintRatio("startup to first window / empty Qt window (fastest)", startup->second, 1.5);
-        if (const auto median = counters_.find("median_ratio"); median != counters_.end())
-            std::printf("%-52s %6.2fx  (for information)\n", "the same, medians", median->second);
-        if (const auto heap = counters_.find("heap_per_file_byte"); heap != counters_.end())
-            PrintRatio("heap held by the 65535-question set / file bytes", heap->second, 4.0);
-        if (const auto rss = counters_.find("rss_per_file_byte"); rss != counters_.end())
-            std::printf("%-52s %6.2fx  (for information)\n", "resident growth / file bytes", rss->second);
-    }
-
-private:
-    std::map<std::string, double> counters_;
-};
+// The ratios from the counters of the runs.
+void PrintRatios(const TqmRatioReporter& reporter)
+{
+    std::printf("\nRatios (same run):\n");
+    if (const std::optional<double> startup = reporter.Counter("ratio"))
+        PrintRatio("startup to first window / empty Qt window (fastest)", *startup, 1.5);
+    if (const std::optional<double> median = reporter.Counter("median_ratio"))
+        reporter.PrintInformation("the same, medians", *median);
+    if (const std::optional<double> heap = reporter.Counter("heap_per_file_byte"))
+        PrintRatio("heap held by the 65535-question set / file bytes", *heap, 4.0);
+    if (const std::optional<double> rss = reporter.Counter("rss_per_file_byte"))
+        reporter.PrintInformation("resident growth / file bytes", *rss);
+}
 
 // Without a display the whole run moves under a private Xvfb.
 void EnsureDisplay(int argc, char** argv)
@@ -186,12 +164,11 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     // This process's own window needs no screen; the started programs use the display.
-    int qtArgc = 3;
-    char* qtArgv[] = {argv[0], const_cast<char*>("-platform"), const_cast<char*>("offscreen"), nullptr};
-    QApplication app(qtArgc, qtArgv);
-    TRatioReporter reporter;
+    const TOffscreenApplication app(argv[0]);
+    // Only the counters are used; the clock does not matter.
+    TqmRatioReporter reporter(TqmBenchClock::Cpu, 52);
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
+    PrintRatios(reporter);
     benchmark::Shutdown();
     return 0;
 }

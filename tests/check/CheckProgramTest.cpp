@@ -257,6 +257,6 @@ INSTANTIATE_TEST_SUITE_P(
                   R"([{"file": "clean.trivia", "questions": 2},
                       {"file": "twice.trivia", "questions": 5, "duplicates": [[1, 3, 5]], "problems": 1}])"},
         CheckCase{"NoFileNamed", {}, {}, 2, "", ""}),
-    [](const testing::TestParamInfo<CheckCase>& info) { return info.param.name; });
+    CaseName);
 
 } // namespace

@@ -31,6 +31,16 @@ TqmQuestionList MakeList(std::initializer_list<TqmTriviaQuestion> questions)
     return list;
 }
 
+TqmTriviaQuestion QuestionWithAnswers(std::string question, int answers, std::string message)
+{
+    TqmTriviaQuestion q;
+    q.Question = std::move(question);
+    q.Message = std::move(message);
+    for (int i = 0; i < answers; ++i)
+        q.AddAnswer("answer " + std::to_string(i));
+    return q;
+}
+
 std::string Describe(const TqmTriviaQuestion& q)
 {
     std::string text = "[" + q.Category + "] {" + q.Question + "}";

@@ -17,6 +17,13 @@ std::unique_ptr<TqmTriviaQuestion> MakeQuestion(std::string category, std::strin
 
 TqmQuestionList MakeList(std::initializer_list<TqmTriviaQuestion> questions);
 
+// A question of one text and a message, with answers "answer 0", "answer 1"
+// and so on: for the rules that count lines and answers.
+TqmTriviaQuestion QuestionWithAnswers(std::string question, int answers, std::string message);
+
+// Names the cases of a parameterised test after their name member.
+inline constexpr auto CaseName = [](const auto& info) { return std::string(info.param.name); };
+
 // The texts of a question in one readable line, for comparing in assertions.
 std::string Describe(const TqmTriviaQuestion& q);
 std::vector<std::string> DescribeAll(const TqmQuestionList& questions);

@@ -56,6 +56,14 @@ protected:
     TTriviaDocument doc{view, clip};
 };
 
+// Puts a question of one answer in the copy buffer and pastes it over the current one.
+inline void PasteOver(TTriviaDocument& doc, TCopyBuffer& clip, const std::string& question,
+                      const std::string& answer) {
+    clip.Question = question;
+    clip.AddAnswer(answer);
+    doc.PasteQuestion();
+}
+
 // A plain-variant file of one-answer questions.
 inline std::string PlainFile(const std::vector<std::string>& texts) {
     std::string bytes;

@@ -296,7 +296,7 @@ TEST_P(SkippedLinesTest, LoadSaysSoOnceAfterShowingTheSetAndKeepsTheName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, SkippedLinesTest, ::testing::ValuesIn(SkippedCases),
-                         [](const auto& info) { return info.param.name; });
+                         CaseName);
 
 // ---- Append ----
 
@@ -469,7 +469,7 @@ TEST_P(ChangedOnDiskTest, SaveAsksBeforeOverwritingAFileChangedSinceItWasRead) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, ChangedOnDiskTest, ::testing::ValuesIn(DiskChanges),
-                         [](const auto& info) { return info.param.name; });
+                         CaseName);
 
 TEST_F(FileCommandsTest, SaveAfterSaveAsComparesWithTheFileItWrote) {
     FillTexts({"A"});

@@ -83,18 +83,10 @@ INSTANTIATE_TEST_SUITE_P(
                         s.doc.PreviousQuestion();
                     },
                     {"A", "B", "C", "N"}, "B", "N"},
-        HistoryCase{"PasteOver",
-                    [](Scene& s) {
-                        s.clip.Question = "P";
-                        s.clip.AddAnswer("p");
-                        s.doc.PasteQuestion();
-                    },
-                    {"A", "B", "C"}, "B", "P"},
+        HistoryCase{"PasteOver", [](Scene& s) { PasteOver(s.doc, s.clip, "P", "p"); }, {"A", "B", "C"}, "B", "P"},
         HistoryCase{"PasteOverThenCommitted",
                     [](Scene& s) {
-                        s.clip.Question = "P";
-                        s.clip.AddAnswer("p");
-                        s.doc.PasteQuestion();
+                        PasteOver(s.doc, s.clip, "P", "p");
                         s.doc.NextQuestion();
                     },
                     {"A", "P", "C"}, "B", "P"},
@@ -112,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                         s.doc.Append1Click();
                     },
                     {"A", "B", "C", "X", "Y"}, "B", "X"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName);
 
 TEST_F(HistoryTest, ADeletedQuestionComesBackWhole) {
     Fill({{"Q1"}, {"Q2", {"a1", "a2"}, "Cat", "Msg"}}, 1);

@@ -92,9 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         TellCase{"restore", [](ListCommandsTest& t) { t.doc.RestoreQuestion(); }, 0},
         TellCase{"paste, then its commit",
                  [](ListCommandsTest& t) {
-                     t.clip.Question = "pasted";
-                     t.clip.AddAnswer("a");
-                     t.doc.PasteQuestion();
+                     PasteOver(t.doc, t.clip, "pasted", "a");
                      t.doc.NextQuestion();
                  },
                  1},

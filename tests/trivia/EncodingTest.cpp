@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DetectCase{"MarkFirst", {"\xef\xbb\xbfMusic", "Art"}, TTextEncoding::Utf8},
                     DetectCase{"OneInvalid", {"Dvo\xc5\x99\xc3\xa1k", "caf\xe9"}, TTextEncoding::Windows1252},
                     DetectCase{"Overlong", {"\xc0\xaf"}, TTextEncoding::Windows1252}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName);
 
 TEST(Detection, LooksAtEveryField)
 {

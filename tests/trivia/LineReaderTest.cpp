@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"LongestLineWithItsEnd", Xs(2047) + "\r\nb", {Xs(2047), "b"}},
         LineCase{"FullLineEndReadLater", Xs(2048) + "\r\nb", {Xs(2048), "b"}},
         LineCase{"LineEndsFillTheLimit", std::string(2049, '\n') + "a", {std::string(2048, '\n'), "a"}}),
-    [](const testing::TestParamInfo<LineCase>& info) { return info.param.name; });
+    CaseName);
 
 // A piece as the reader hands it out: its text, the line it starts on, and
 // whether it is the first piece of a cut line.
@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {{std::string(2048, '\n'), 1, false}, {"a", 2050, false}}},
         NumberCase{"CrLfAcrossTheLimit", std::string(2047, '\n') + "\r\na",
                    {{std::string(2047, '\n') + "\r", 1, false}, {"a", 2049, false}}}),
-    [](const testing::TestParamInfo<NumberCase>& info) { return info.param.name; });
+    CaseName);
 
 TEST(LineReader, ReadErrorKeepsTheWholeLinesBeforeIt)
 {

@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         Dropped("OneByte", "/", false),
         Dropped("TwoDelimiters", "//", true),
         Dropped("LineEndsOnly", "\r\n\r\n", true)),
-    [](const testing::TestParamInfo<ParseCase>& info) { return info.param.name; });
+    CaseName);
 
 class LoadTriviaTest : public testing::Test {
 protected:
@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LimitCase{"AppendFillsTheLastPlace", 65534, 3, "", 1, false},
                     LimitCase{"AppendIntoAFullList", 65535, 1, "", 0, false},
                     LimitCase{"AppendNothingValidIntoAFullList", 65535, 0, "junk\r\n", 0, true}),
-    [](const testing::TestParamInfo<LimitCase>& info) { return info.param.name; });
+    CaseName);
 
 // What a load told, gathered in a child process, so that a load that never
 // returns fails the test instead of hanging it.
@@ -337,7 +337,7 @@ INSTANTIATE_TEST_SUITE_P(
         SourceCase{"LinesThatAreNoQuestions",
                    [](const TqmTempFolder& folder) { return MakeFile(folder, "junk\r\n/C/A//Q\r\n\r\n/C/A//\r\n"); },
                    false, true, true, 1, 0, 2, ""}),
-    [](const testing::TestParamInfo<SourceCase>& info) { return info.param.name; });
+    CaseName);
 
 struct ReportCase {
     const char* name;
@@ -383,7 +383,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"LineOfExactlyTheLimitIsWhole", std::string(2048, 'x') + "\n/C/A//Q", 0, {}, 1, {1}},
         ReportCase{"FirstTenNumbersAndTheFullCount", Repeat("junk\n" + kLong + "\n", 12), 12,
                    {2, 4, 6, 8, 10, 12, 14, 16, 18, 20}, 24, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}),
-    [](const testing::TestParamInfo<ReportCase>& info) { return info.param.name; });
+    CaseName);
 
 TEST_F(LoadTriviaTest, ReadErrorIsReported)
 {

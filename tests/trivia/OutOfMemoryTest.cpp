@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LoadOutOfMemory,
                          testing::Values(MemoryCase{"BeforeOpening", 64, false},
                                          MemoryCase{"WhileOpening", 1024, false},
                                          MemoryCase{"WhileReading", 1 << 20, true}),
-                         [](const testing::TestParamInfo<MemoryCase>& info) { return info.param.name; });
+                         CaseName);
 
 TEST(SaveOutOfMemory, RaisesTheSaveErrorAndKeepsTheOldFile)
 {

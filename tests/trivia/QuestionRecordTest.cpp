@@ -55,11 +55,7 @@ class QuestionRules : public testing::TestWithParam<RuleCase> {};
 TEST_P(QuestionRules, Apply)
 {
     const RuleCase& c = GetParam();
-    TqmTriviaQuestion q;
-    q.Question = c.question;
-    q.Message = c.message;
-    for (int i = 0; i < c.answers; ++i)
-        q.AddAnswer("answer " + std::to_string(i));
+    const TqmTriviaQuestion q = QuestionWithAnswers(c.question, c.answers, c.message);
     EXPECT_EQ(IsValidQuestion(q), c.valid);
     EXPECT_EQ(NeedsExtendedFormat(q), c.extended);
     EXPECT_EQ(IsCompatibleQuestion(q), c.compatible);
@@ -77,6 +73,6 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"SevenAnswers", "Q", 7, "", true, false, false},
         RuleCase{"TwoLines", "What is\nthis?", 2, "", true, true, false},
         RuleCase{"Message", "Q", 1, " hint ", true, true, false}),
-    [](const testing::TestParamInfo<RuleCase>& info) { return info.param.name; });
+    CaseName);
 
 } // namespace

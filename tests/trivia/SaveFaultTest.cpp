@@ -248,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
                         return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0 ? path : std::string();
                     },
                     "not a regular file"}),
-    [](const testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+    CaseName);
 
 TqmQuestionList BigSet()
 {
@@ -327,6 +327,6 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(InPlaceCase{"Shrinks", false, RLIM_INFINITY, "saved"},
                     InPlaceCase{"Grows", true, RLIM_INFINITY, "saved"},
                     InPlaceCase{"GrowsPastTheSizeLimit", true, 2048, "File too large"}),
-    [](const testing::TestParamInfo<InPlaceCase>& info) { return info.param.name; });
+    CaseName);
 
 } // namespace

@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         DelimiterCase{"FallbackSkipsUsedBytes", AllCandidates(), "\"#Q", {"A"}, "", '\''},
         DelimiterCase{"FallbackCanBeAHighControlByte", BytesFrom(33, 127), BytesFrom(160, 255), {}, "", 128},
         DelimiterCase{"NothingFree", BytesFrom(33, 255), "Q", {"A"}, "", 0}),
-    [](const testing::TestParamInfo<DelimiterCase>& info) { return info.param.name; });
+    CaseName);
 
 struct LineCase {
     const char* name;
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Two delimiters in a row would end the question early.
         LineCase{"EmptyLinesLeftOut", "C", "\none\n\n\ntwo\n", {"A"}, "", "/C/A//one/two"},
         LineCase{"BlankLinesKept", "C", "one\n \ntwo", {"A"}, "", "/C/A//one/ /two"}),
-    [](const testing::TestParamInfo<LineCase>& info) { return info.param.name; });
+    CaseName);
 
 // The version numbers of the file format.
 static_assert(static_cast<int>(TqmFormatVersion::Empty) == 0 && static_cast<int>(TqmFormatVersion::Plain) == 1 &&
@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                     VersionCase{"LaterRecordHoldsTheHeader", {Q("a"), Q("quembar trivia")}, Plain},
                     VersionCase{"LineBreaksAtTheEndsAlone", {Q("a\n"), Q("\n\nb")}, Plain},
                     VersionCase{"EmptyLineBetweenTwoLines", {Q("a\n\nb")}, Extended}),
-    [](const testing::TestParamInfo<VersionCase>& info) { return info.param.name; });
+    CaseName);
 
 class SaveTriviaTest : public testing::Test {
 protected:
@@ -325,6 +325,6 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(LinkCase{"RelativeFromAFolder", "sub/link", "../target.txt", "target.txt", "", ""},
                     LinkCase{"Chain", "first", "sub/second", "sub/target.txt", "sub/second", "target.txt"},
                     LinkCase{"DanglingLinkMakesItsTarget", "link", "sub/new.txt", "sub/new.txt", "", ""}),
-    [](const testing::TestParamInfo<LinkCase>& info) { return info.param.name; });
+    CaseName);
 
 } // namespace

@@ -30,7 +30,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Long enough to be taken sixteen bytes at a time, with runs across those blocks.
         KeyCase{"LongText", "Which RIVER flows through\r\nthe   capital of  FRANCE, and which through ROME?",
                 "which river flows through the capital of france, and which through rome?"}),
-    [](const testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
+    CaseName);
 
 // The rule read plainly, against which texts of every length are held.
 std::string PlainKey(std::string_view question)
@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {0, 1, 0, 3, 0, 3}, {{0, 2, 4}, {3, 5}}},
         // The second group completes first; groups still follow their first questions.
         DuplicateCase{"GroupsInOrderOfTheirFirst", {"x", "y", "Y", "X"}, {0, 1, 1, 0}, {{0, 3}, {1, 2}}}),
-    [](const testing::TestParamInfo<DuplicateCase>& info) { return info.param.name; });
+    CaseName);
 
 // A full set of distinct questions, each followed later by a copy in
 // capitals: nothing merges by accident in a crowded table.
@@ -129,11 +129,7 @@ class JorvexLimits : public testing::TestWithParam<JorvexCase> {};
 TEST_P(JorvexLimits, Reasons)
 {
     const JorvexCase& c = GetParam();
-    TqmTriviaQuestion q;
-    q.Question = c.question;
-    q.Message = c.message;
-    for (int i = 0; i < c.answers; ++i)
-        q.AddAnswer("answer " + std::to_string(i));
+    const TqmTriviaQuestion q = QuestionWithAnswers(c.question, c.answers, c.message);
     const TqmJorvexReasons reasons = JorvexReasons(q);
     EXPECT_EQ(reasons.Text(), c.reasons);
     EXPECT_EQ(reasons.Compatible(), IsCompatibleQuestion(q));
@@ -150,6 +146,6 @@ INSTANTIATE_TEST_SUITE_P(
         JorvexCase{"Message", "Q", 1, " hint ", "has a message"},
         JorvexCase{"SevenAnswers", "Q", 7, "", "7 answers"},
         JorvexCase{"Everything", "a\nb", 9, "hint", "2 lines, has a message, 9 answers"}),
-    [](const testing::TestParamInfo<JorvexCase>& info) { return info.param.name; });
+    CaseName);
 
 } // namespace

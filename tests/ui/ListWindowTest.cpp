@@ -109,9 +109,7 @@ TEST_P(ListModelTest, FollowsEveryDocumentCommand)
     ExpectInStep("append");
     doc.DeleteQuestion(false);
     ExpectInStep("delete");
-    clip.Question = "Pasted question?";
-    clip.AddAnswer("pasted");
-    doc.PasteQuestion();
+    PasteOver(doc, clip, "Pasted question?", "pasted");
     doc.RestoreQuestion();
     ExpectInStep("paste, restore");
     doc.PasteQuestion();

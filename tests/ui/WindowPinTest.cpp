@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include <QAbstractSpinBox>
 #include <QCheckBox>
@@ -266,7 +267,31 @@ const std::vector<std::string> ThreeQuestions = {
     "/Travel/Seine//Which river flows through Paris?",
 };
 
-class WindowPinTest : public testing::Test, public EditorFixture {};
+class WindowPinTest : public testing::Test, public EditorFixture {
+protected:
+    // The editor window on question 2 of 3, as the dialogs and Alt letters are pinned on.
+    TfrmTriviaFile& OpenOnSecondQuestion()
+    {
+        TfrmTriviaFile& window = OpenWindow(ThreeQuestions);
+        window.Document().ShowQuestion(1);
+        return window;
+    }
+
+    // Opens a dialog of the given class from that window, pins it and closes it.
+    template <typename TDialog>
+    void ExpectDialog(const std::function<void(TfrmTriviaFile&)>& open,
+                      const std::function<void(TfrmTriviaFile&, TDialog&)>& expect)
+    {
+        TfrmTriviaFile& window = OpenOnSecondQuestion();
+        const ModalAnswer answer([&](QWidget& modal) {
+            auto& d = dynamic_cast<TDialog&>(modal);
+            expect(window, d);
+            d.reject();
+        });
+        open(window);
+        EXPECT_TRUE(answer.Answered());
+    }
+};
 
 TEST_F(WindowPinTest, EditorWindow)
 {
@@ -327,10 +352,8 @@ TEST_F(WindowPinTest, EditorWindow)
 // The dialogs as the editor window opens them, on question 2 of 3.
 TEST_F(WindowPinTest, GotoDialog)
 {
-    TfrmTriviaFile& window = OpenWindow(ThreeQuestions);
-    window.Document().ShowQuestion(1);
-    const ModalAnswer answer([](QWidget& modal) {
-        auto& d = dynamic_cast<TfrmTriviaGoto&>(modal);
+    const auto open = [](TfrmTriviaFile& window) { PressKey(window, Qt::Key_G, Qt::ControlModifier); };
+    ExpectDialog<TfrmTriviaGoto>(open, [](TfrmTriviaFile&, TfrmTriviaGoto& d) {
         // 175 by 175 with the frame of a common desktop.
         ExpectForm(d, d, {" go to question", QSize(167, 148), false, "close"}, {
             {"SpinEdit1", d.SpinEdit1, &d, "QSpinBox", "2", "", "", {24, 24, 121, 22}, 0},
@@ -340,18 +363,13 @@ TEST_F(WindowPinTest, GotoDialog)
             {"SpeedButton2", d.SpeedButton2, &d, "QToolButton", "&last", "never focused", "", {96, 48, 49, 22}, -1},
             {"Label2", d.Label2, &d, "QLabel", "shotcut keys on editor page: CTRL G", "word wrap", "", {8, 80, 153, 25}, -1},
         });
-        d.reject();
     });
-    PressKey(window, Qt::Key_G, Qt::ControlModifier);
-    EXPECT_TRUE(answer.Answered());
 }
 
 TEST_F(WindowPinTest, FindDialog)
 {
-    TfrmTriviaFile& window = OpenWindow(ThreeQuestions);
-    window.Document().ShowQuestion(1);
-    const ModalAnswer answer([](QWidget& modal) {
-        auto& d = dynamic_cast<TfrmTriviaFind&>(modal);
+    const auto open = [](TfrmTriviaFile& window) { PressKey(window, Qt::Key_F, Qt::ControlModifier); };
+    ExpectDialog<TfrmTriviaFind>(open, [](TfrmTriviaFile&, TfrmTriviaFind& d) {
         ExpectForm(d, d, {" find", QSize(400, 234), true, "close"}, {
             {"Edit1", d.Edit1, &d, "QLineEdit", "", "", "", {16, 24, 369, 21}, 0},
             {"CheckBox1", d.CheckBox1, &d, "QCheckBox", "CTRL T - category", "", "", {16, 64, 129, 17}, 1},
@@ -362,27 +380,19 @@ TEST_F(WindowPinTest, FindDialog)
             {"Button1", d.Button1, &d, "QPushButton", "find", "default", "", {160, 200, 75, 25}, 6},
             {"Label1", d.Label1, &d, "QLabel", "F2 to F5 also work on editor page to carry on searching. To open this selector, press shortcut keys CTRL F.", "word wrap", "", {16, 160, 369, 25}, -1},
         });
-        d.reject();
     });
-    PressKey(window, Qt::Key_F, Qt::ControlModifier);
-    EXPECT_TRUE(answer.Answered());
 }
 
 TEST_F(WindowPinTest, JorvexDialog)
 {
-    TfrmTriviaFile& window = OpenWindow(ThreeQuestions);
-    window.Document().ShowQuestion(1);
-    const ModalAnswer answer([&window](QWidget& modal) {
-        auto& d = dynamic_cast<TfrmTriviaJorvex&>(modal);
+    const auto open = [](TfrmTriviaFile& window) { window.SpeedButton11->click(); };
+    ExpectDialog<TfrmTriviaJorvex>(open, [](TfrmTriviaFile& window, TfrmTriviaJorvex& d) {
         EXPECT_EQ(d.parentWidget(), &window);
         ExpectForm(d, d, {" Jorvex compatibility test", QSize(293, 149), true, ""}, {
             {"Button1", d.Button1, &d, "QPushButton", "close", "default", "", {104, 112, 75, 25}, 0},
             {"Label1", d.Label1, &d, "QLabel", "One question is not Jorvex compatible: 1\nTaking you there...", "word wrap", "", {8, 16, 273, 73}, -1},
         });
-        d.reject();
     });
-    window.SpeedButton11->click();
-    EXPECT_TRUE(answer.Answered());
 }
 
 // What the editor window shows after a command.
@@ -418,8 +428,7 @@ class AltLetterPinTest : public WindowPinTest, public testing::WithParamInterfac
 // restore show what they do, and "Clip" in the copy buffer.
 TEST_P(AltLetterPinTest, RunsTheCommandOfItsButton)
 {
-    TfrmTriviaFile& window = OpenWindow(ThreeQuestions);
-    window.Document().ShowQuestion(1);
+    TfrmTriviaFile& window = OpenOnSecondQuestion();
     controller.ClipQuestion.Category = "Clip";
     controller.ClipQuestion.Question = "Clip question?";
     controller.ClipQuestion.AddAnswer("clip answer");
