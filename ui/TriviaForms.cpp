@@ -49,11 +49,6 @@ void CentreOnDesktop(QWidget& widget)
     widget.move(std::max(pos.x(), desktop.left()), std::max(pos.y(), desktop.top()));
 }
 
-void CentreOver(QWidget& widget, const QWidget& owner)
-{
-    widget.move(CentredPosition(widget, owner.frameGeometry().center()));
-}
-
 QToolButton* MakeSpeedButton(QWidget* parent, const QString& caption, const QString& hint,
                              int left, int top, int width, int height)
 {

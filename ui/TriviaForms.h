@@ -20,8 +20,6 @@ QFont FormFont();
 // Places a top-level widget so that its centre is the desktop centre; its
 // left and top edges never go below the desktop's.
 void CentreOnDesktop(QWidget& widget);
-// Places a top-level widget centred over another top-level widget.
-void CentreOver(QWidget& widget, const QWidget& owner);
 
 // A push button that never takes the focus; an ampersand in its caption
 // gives the Alt shortcut, the hint becomes the tool tip.

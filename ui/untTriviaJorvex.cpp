@@ -28,7 +28,7 @@ TfrmTriviaJorvex::TfrmTriviaJorvex(QWidget& owner, std::function<std::string()> 
 
     // Esc reaches QDialog::reject, the cancel of Button1.
     connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
-    CentreOver(*this, owner);
+    // Being the owner's dialog, it is shown centred over the owner.
 }
 
 void TfrmTriviaJorvex::showEvent(QShowEvent* event)

@@ -6,8 +6,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QToolButton>
 
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 
 #include "TriviaTestSupport.h"
@@ -39,6 +41,33 @@ TEST_F(ControllerTest, NewEditorOpensEighteenPixelsRightOfAndBelowItsSource)
     second.NewEditor1->trigger();
     ASSERT_EQ(controller.EditorWindowCount(), 3);
     EXPECT_EQ(controller.EditorWindows.back()->pos(), QPoint(136, 86));
+}
+
+// The go-to and find dialogs open near the desktop centre wherever the window
+// stands; the compatibility dialog opens centred over its window.
+TEST_F(ControllerTest, DialogsOpenAtTheDesktopCentreOrOverTheirWindow)
+{
+    TfrmTriviaFile& window = OpenWindow({"/Cat/Ans//Question?"});
+    window.move(20, 30);
+    const QPoint desktop = QGuiApplication::primaryScreen()->geometry().center();
+    const QPoint over = window.frameGeometry().center();
+    struct TPlacement {
+        std::function<void()> open;
+        QPoint centre;
+    };
+    const TPlacement placements[] = {{[&] { window.SpeedButton9->click(); }, desktop},
+                                     {[&] { window.SpeedButton10->click(); }, desktop},
+                                     {[&] { window.SpeedButton11->click(); }, over}};
+    for (const TPlacement& placement : placements) {
+        QPoint shownAt;
+        const ModalAnswer answer([&shownAt](QWidget& modal) {
+            shownAt = modal.frameGeometry().center();
+            modal.close();
+        });
+        placement.open();
+        ASSERT_TRUE(answer.Answered());
+        EXPECT_LE((shownAt - placement.centre).manhattanLength(), 24) << shownAt.x() << "," << shownAt.y();
+    }
 }
 
 // Clicks the box's OK or No button once it is shown.
