@@ -44,9 +44,9 @@ void AnswerInformationOptions(int argc, char** argv, QCommandLineParser& parser)
 // encoding. QApplication has taken its own options out of argv and the
 // parser has refused any other, so all that is left are names, after a "--"
 // when one came first.
-std::vector<std::string> FileArguments(int argc, char** argv)
+std::vector<TFileName> FileArguments(int argc, char** argv)
 {
-    std::vector<std::string> files;
+    std::vector<TFileName> files;
     bool separated = false;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
@@ -54,7 +54,7 @@ std::vector<std::string> FileArguments(int argc, char** argv)
             separated = true;
             continue;
         }
-        files.push_back(argument);
+        files.emplace_back(argument);
     }
     return files;
 }

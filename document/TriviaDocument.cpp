@@ -1,7 +1,6 @@
 #include "TriviaDocument.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <optional>
 #include <utility>
 
@@ -50,11 +49,11 @@ std::string JoinNonBlankLines(const std::vector<std::string>& lines) {
 }
 
 // The name without its folder.
-std::string NamePart(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
-std::string TitleOf(const std::string& path) { return " " + NamePart(path); }
 
-std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+std::string TitleOf(const TFileName& path) { return " " + path.NamePart().Bytes(); }
+
+std::string Quoted(const TFileName& path) { return "\"" + path.Bytes() + "\""; }
 
 // "line 2" or "lines 2, 5"; a "..." stands for those beyond the numbers given.
 std::string LineNumbers(const std::vector<std::size_t>& lines, std::size_t count) {
@@ -71,7 +70,7 @@ std::string CutLinesText(const TqmLoadResult& result) {
     return std::to_string(result.cutLineCount) + " lines are" + longer + "were cut; the first is line " + first + ".";
 }
 
-std::string IncompleteLoadText(const std::string& path, int count, const TqmLoadResult& result) {
+std::string IncompleteLoadText(const TFileName& path, int count, const TqmLoadResult& result) {
     std::string text = "Could not read all of " + Quoted(path) + ": ";
     text += count == 1 ? "1 question was read." : std::to_string(count) + " questions were read.";
     if (!result.complete && !result.problem.empty()) text += " " + result.problem;
@@ -79,11 +78,11 @@ std::string IncompleteLoadText(const std::string& path, int count, const TqmLoad
     return text;
 }
 
-std::string UnreadText(const std::string& path, const std::string& problem) {
+std::string UnreadText(const TFileName& path, const std::string& problem) {
     return "Could not read " + Quoted(path) + (problem.empty() ? "." : ": " + problem);
 }
 
-std::string SkippedLinesText(const std::string& path, const TqmLoadResult& result) {
+std::string SkippedLinesText(const TFileName& path, const TqmLoadResult& result) {
     const bool one = result.skippedLineCount == 1;
     return std::to_string(result.skippedLineCount) + (one ? " non-empty line of " : " non-empty lines of ") +
            Quoted(path) + (one ? " is not a question (" : " are not questions (") +
@@ -91,8 +90,8 @@ std::string SkippedLinesText(const std::string& path, const TqmLoadResult& resul
            (one ? "); it was" : "); they were") + " left out and will not be written back when the set is saved.";
 }
 
-std::string ChangedOnDiskText(const std::string& path) {
-    return "'" + NamePart(path) + "' has been changed by another program since it was loaded. Overwrite it?";
+std::string ChangedOnDiskText(const TFileName& path) {
+    return "'" + path.NamePart().Bytes() + "' has been changed by another program since it was loaded. Overwrite it?";
 }
 
 // The file exists but nothing was read from it; the list is as it was.
@@ -230,7 +229,7 @@ void TTriviaDocument::UpdateCaption() {
         view_.SetTitle(" no file loaded");
         return;
     }
-    view_.SetTitle(FileName.empty() ? " untitled" : TitleOf(FileName));
+    view_.SetTitle(FileName.Empty() ? " untitled" : TitleOf(FileName));
     view_.SetFieldsVisible(true);
 }
 
@@ -414,7 +413,7 @@ void TTriviaDocument::New1Click() {
     if (!ConfirmUnsaved()) return;
     TNotifyScope notify(*this);
     FreeQuestions();
-    FileName.clear();
+    FileName = TFileName();
     FileStamp = {};
     Modified = false;
     // The format's 8-bit default.
@@ -425,22 +424,22 @@ void TTriviaDocument::New1Click() {
 
 void TTriviaDocument::Load1Click() {
     if (!ConfirmUnsaved()) return;
-    const std::optional<std::string> path = view_.RunOpenDialog(" Load trivia file");
+    const std::optional<TFileName> path = view_.RunOpenDialog(" Load trivia file");
     if (!path) return;
     ReadFile(*path);
 }
 
-void TTriviaDocument::LoadFile(const std::string& path) {
+void TTriviaDocument::LoadFile(const TFileName& path) {
     if (!ConfirmUnsaved()) return;
     ReadFile(path);
 }
 
-void TTriviaDocument::ReadFile(const std::string& path) {
+void TTriviaDocument::ReadFile(const TFileName& path) {
     TqmLoadResult result;
     {
         TNotifyScope notify(*this);
         TWaitCursor wait(view_);
-        result = LoadTrivia(Questions, path, false);
+        result = LoadTrivia(Questions, path.Bytes(), false);
         if (!NotOpened(result)) {
             if (result.existed) {
                 QuestionsTouched();
@@ -450,7 +449,7 @@ void TTriviaDocument::ReadFile(const std::string& path) {
             Modified = false;
             // A set that is less than its file stays untitled, so that Save cannot overwrite the file with less.
             const bool whole = !ReadInPart(result);
-            FileName = whole ? path : std::string();
+            FileName = whole ? path : TFileName();
             FileStamp = whole ? result.stamp : TqmFileStamp();
             StartHistory();
             UpdateCaption();
@@ -464,14 +463,14 @@ void TTriviaDocument::Append1Click() {
         Load1Click();
         return;
     }
-    const std::optional<std::string> path = view_.RunOpenDialog(" Append trivia file");
+    const std::optional<TFileName> path = view_.RunOpenDialog(" Append trivia file");
     if (!path) return;
     TqmLoadResult result;
     int appended = 0;
     {
         TNotifyScope notify(*this);
         TWaitCursor wait(view_);
-        result = LoadTrivia(Questions, *path, true);
+        result = LoadTrivia(Questions, path->Bytes(), true);
         if (!NotOpened(result)) {
             if (result.existed) QuestionsTouched();
             appended = static_cast<int>(Questions.size()) - result.firstNew;
@@ -495,7 +494,7 @@ void TTriviaDocument::Append1Click() {
 
 // Once the window shows the outcome: an error when the set lacks part of the file,
 // else a word about the lines that made no question.
-void TTriviaDocument::ReportLoad(const std::string& path, const TqmLoadResult& result, int read) {
+void TTriviaDocument::ReportLoad(const TFileName& path, const TqmLoadResult& result, int read) {
     if (NotOpened(result)) {
         view_.ShowError(UnreadText(path, result.problem));
     } else if (ReadInPart(result)) {
@@ -507,13 +506,13 @@ void TTriviaDocument::ReportLoad(const std::string& path, const TqmLoadResult& r
 
 // A file deleted since is no reason to ask.
 bool TTriviaDocument::ChangedOnDisk() const {
-    const TqmFileStamp now = FileStampOf(FileName);
+    const TqmFileStamp now = FileStampOf(FileName.Bytes());
     return now.exists && now != FileStamp;
 }
 
 void TTriviaDocument::Save1Click() {
     if (Questions.empty()) return;
-    if (FileName.empty()) {
+    if (FileName.Empty()) {
         Saveas1Click();
         return;
     }
@@ -521,7 +520,7 @@ void TTriviaDocument::Save1Click() {
     try {
         TWaitCursor wait(view_);
         CommitCurrent();
-        FileStamp = SaveTrivia(Questions, FileName);
+        FileStamp = SaveTrivia(Questions, FileName.Bytes());
         Modified = false;
         history_->setClean();
     } catch (const ETriviaError& error) {
@@ -531,12 +530,12 @@ void TTriviaDocument::Save1Click() {
 
 void TTriviaDocument::Saveas1Click() {
     if (Questions.empty()) return;
-    const std::optional<std::string> path = view_.RunSaveDialog(" Save trivia file");
+    const std::optional<TFileName> path = view_.RunSaveDialog(" Save trivia file");
     if (!path) return;
     try {
         TWaitCursor wait(view_);
         CommitCurrent();
-        FileStamp = SaveTrivia(Questions, *path);
+        FileStamp = SaveTrivia(Questions, path->Bytes());
         FileName = *path;
         Modified = false;
         StartHistory();

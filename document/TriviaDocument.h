@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "TriviaEncoding.h"
+#include "TriviaFileName.h"
 #include "TriviaView.h"
 #include "qmTrivia.h"
 
@@ -79,7 +80,7 @@ public:
     void Saveas1Click();
     // Load without the file dialog: replaces the set by the named file once
     // the unsaved-changes confirmation allows it.
-    void LoadFile(const std::string& path);
+    void LoadFile(const TFileName& path);
 
     // Shows the same stored bytes in another encoding; nothing stored
     // changes. UTF-8 is refused while a question is not valid UTF-8.
@@ -121,7 +122,7 @@ public:
     TqmQuestionList Questions;
     TqmTriviaQuestion EditBuffer;
     int StoredIndex = 0;
-    std::string FileName;
+    TFileName FileName;
     // The file named FileName as this document last read or wrote it.
     TqmFileStamp FileStamp;
     TFindSettings Find;
@@ -131,8 +132,8 @@ public:
 private:
     bool IsFull() const;
     bool ChangedOnDisk() const;
-    void ReportLoad(const std::string& path, const TqmLoadResult& result, int read);
-    void ReadFile(const std::string& path);
+    void ReportLoad(const TFileName& path, const TqmLoadResult& result, int read);
+    void ReadFile(const TFileName& path);
     void SetEncoding(TTextEncoding encoding);
     void Push(std::unique_ptr<TSetChange> change);
     void StartHistory();

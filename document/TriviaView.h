@@ -7,9 +7,13 @@
 #include <vector>
 
 #include "TriviaEncoding.h"
+#include "TriviaFileName.h"
 #include "TriviaSearch.h"
 
-// The window side of a document. Texts are bytes. A setter that changes what
+// The window side of a document. Texts are bytes of three kinds: the fields'
+// texts, in the window's encoding; file names, as TFileName; and the
+// program's own words (title, heading, the boxes' texts), which are ASCII but
+// for the file names they quote, which stand in them as their bytes. A setter that changes what
 // a field shows must make the window call TTriviaDocument::FieldChanged, just
 // as typing does; a setter that leaves the field as it was calls nothing.
 class ITriviaView {
@@ -50,8 +54,8 @@ public:
     virtual void EndWait() = 0;
 
     // The file dialogs: the chosen full path, or nothing when cancelled.
-    virtual std::optional<std::string> RunOpenDialog(const std::string& title) = 0;
-    virtual std::optional<std::string> RunSaveDialog(const std::string& title) = 0;
+    virtual std::optional<TFileName> RunOpenDialog(const std::string& title) = 0;
+    virtual std::optional<TFileName> RunSaveDialog(const std::string& title) = 0;
 
     // The modal dialogs: the result, or nothing when cancelled.
     virtual std::optional<TFindSettings> RunFindDialog(const TFindSettings& settings) = 0;

@@ -114,24 +114,26 @@ QString UnstorableMessage(const std::u32string& characters, TTextEncoding encodi
 
 QString ProgramText(const std::string& text)
 {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    // ASCII is the same in the file system's encoding.
+    return ShownFileName(TFileName(text));
 }
 
-QString BytesToFileName(const std::string& bytes)
+QString ShownFileName(const TFileName& name)
 {
+    const std::string& bytes = name.Bytes();
     return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
-std::string FileNameToBytes(const QString& name)
+TFileName FileNameOf(const QString& name)
 {
     const QByteArray encoded = QFile::encodeName(name);
-    return std::string(encoded.constData(), static_cast<std::size_t>(encoded.size()));
+    return TFileName(std::string(encoded.constData(), static_cast<std::size_t>(encoded.size())));
 }
 
-std::optional<std::string> UsableFileName(const QString& name)
+std::optional<TFileName> UsableFileName(const QString& name)
 {
     if (name.contains(QChar::ReplacementCharacter) || name.contains(QChar(u'\0')) ||
         QFile::decodeName(QFile::encodeName(name)) != name)
         return std::nullopt;
-    return FileNameToBytes(name);
+    return FileNameOf(name);
 }

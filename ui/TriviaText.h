@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "TriviaEncoding.h"
+#include "TriviaFileName.h"
 
 // Field texts in a window's encoding. Windows-1252 gives every byte a
 // character of its own, so every byte from 0 to 255 comes back as it was.
@@ -23,13 +24,14 @@ QString StorablePart(QStringView text, TTextEncoding encoding);
 // What the user is told about characters that were left out.
 QString UnstorableMessage(const std::u32string& characters, TTextEncoding encoding);
 
-// The program's own texts (headings, questions the boxes ask): ASCII.
+// The program's own words (headings, titles, what the boxes say). File names
+// they quote stand in them as the file system's bytes and are shown as names.
 QString ProgramText(const std::string& text);
 
 // File names: the bytes the file system uses for them.
-QString BytesToFileName(const std::string& bytes);
-std::string FileNameToBytes(const QString& name);
+QString ShownFileName(const TFileName& name);
+TFileName FileNameOf(const QString& name);
 // The bytes of a name that a file dialog gave, or nothing when they would name
 // another file: the name holds a character that stands for bytes the dialog
 // could not decode (U+FFFD), a NUL, or a character the encoding lacks.
-std::optional<std::string> UsableFileName(const QString& name);
+std::optional<TFileName> UsableFileName(const QString& name);

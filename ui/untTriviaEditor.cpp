@@ -14,12 +14,12 @@ TfrmTriviaEditor::~TfrmTriviaEditor()
         delete window;
 }
 
-void TfrmTriviaEditor::Start(const std::vector<std::string>& files)
+void TfrmTriviaEditor::Start(const std::vector<TFileName>& files)
 {
     QTimer::singleShot(0, this, [this, files] { OpenFirstWindows(files); });
 }
 
-void TfrmTriviaEditor::OpenFirstWindows(const std::vector<std::string>& files)
+void TfrmTriviaEditor::OpenFirstWindows(const std::vector<TFileName>& files)
 {
     OpenEditorWindows(nullptr, files);
     // Without a window the user could not end the program.
@@ -27,14 +27,14 @@ void TfrmTriviaEditor::OpenFirstWindows(const std::vector<std::string>& files)
         Close();
 }
 
-void TfrmTriviaEditor::OpenEditorWindows(TfrmTriviaFile* source, const std::vector<std::string>& files)
+void TfrmTriviaEditor::OpenEditorWindows(TfrmTriviaFile* source, const std::vector<TFileName>& files)
 {
     if (files.empty()) {
         NewEditorWindow(source);
         return;
     }
     // Each further file opens as "New editor" would, so no window hides another.
-    for (const std::string& file : files) {
+    for (const TFileName& file : files) {
         if (TfrmTriviaFile* window = NewEditorWindow(source)) {
             window->OpenFile(file);
             source = window;

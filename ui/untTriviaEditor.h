@@ -23,15 +23,14 @@ public:
     TfrmTriviaEditor& operator=(const TfrmTriviaEditor&) = delete;
 
     // Opens, once the event loop runs, one window per file, or one empty window.
-    // File names are bytes, as the file system takes them.
-    void Start(const std::vector<std::string>& files);
+    void Start(const std::vector<TFileName>& files);
 
     // source is the window the command came from, null for the controller.
     // Swallows any error: the result is then null and no window is added.
     TfrmTriviaFile* NewEditorWindow(TfrmTriviaFile* source);
     // One new window per file, each placed from the one before, the first from
     // source; one empty window when there are no files.
-    void OpenEditorWindows(TfrmTriviaFile* source, const std::vector<std::string>& files);
+    void OpenEditorWindows(TfrmTriviaFile* source, const std::vector<TFileName>& files);
     void RemoveEditorWindow(TfrmTriviaFile* window);
     int EditorWindowCount() const;
     // Ends the program: the last editor window closes the controller.
@@ -52,7 +51,7 @@ protected:
     virtual void ShowEditorWindow(TfrmTriviaFile& window, TfrmTriviaFile* source);
 
 private:
-    void OpenFirstWindows(const std::vector<std::string>& files);
+    void OpenFirstWindows(const std::vector<TFileName>& files);
     void Follow(TfrmTriviaFile& window);
     void EditorWindowClosing(TfrmTriviaFile* window);
 };

@@ -1,7 +1,5 @@
 #include "untTriviaFile.h"
 
-#include <filesystem>
-
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -87,14 +85,6 @@ TByteLineEdit* MakeEdit(QWidget* parent, int top, int height)
 void ShowCriticalBox(QWidget* parent, const QString& text)
 {
     QMessageBox::critical(parent, QStringLiteral("Quembar Trivia Editor"), text, QMessageBox::Ok);
-}
-
-// The name made absolute, byte for byte; as it is when there is no current folder.
-std::string AbsoluteFileName(const std::string& path)
-{
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    return error ? path : absolute.string();
 }
 
 // The keys common Linux desktops use, shown first in the menu on every
@@ -369,19 +359,19 @@ void TfrmTriviaFile::FormCreate()
     document_->ShowQuestion(0);
 }
 
-void TfrmTriviaFile::OpenFile(const std::string& path)
+void TfrmTriviaFile::OpenFile(const TFileName& path)
 {
-    document_->LoadFile(AbsoluteFileName(path));
+    document_->LoadFile(path.Absolute());
 }
 
 void TfrmTriviaFile::OpenFiles(const QStringList& paths)
 {
     if (paths.isEmpty())
         return;
-    OpenFile(FileNameToBytes(paths.first()));
-    std::vector<std::string> others;
+    OpenFile(FileNameOf(paths.first()));
+    std::vector<TFileName> others;
     for (const QString& path : paths.mid(1))
-        others.push_back(FileNameToBytes(path));
+        others.push_back(FileNameOf(path));
     if (!others.empty())
         emit NewEditorWindowRequested(this, others);
 }
@@ -543,9 +533,8 @@ void TfrmTriviaFile::SetHeading(const std::string& text)
 
 void TfrmTriviaFile::SetTitle(const std::string& text)
 {
-    // The title shows a file name, in the file system's own encoding; a "[*]"
-    // in it is doubled, or Qt would take it for the modified mark.
-    setWindowTitle(BytesToFileName(text).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
+    // A "[*]" in a file name is doubled, or Qt would take it for the modified mark.
+    setWindowTitle(ProgramText(text).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
     if (list_)
         list_->SetSetTitle(windowTitle());
 }
@@ -599,12 +588,12 @@ bool TfrmTriviaFile::Confirm(const std::string& text)
 
 void TfrmTriviaFile::ShowError(const std::string& text)
 {
-    ShowCriticalBox(this, BytesToFileName(text));
+    ShowCriticalBox(this, ProgramText(text));
 }
 
 void TfrmTriviaFile::ShowInformation(const std::string& text)
 {
-    QMessageBox::information(this, QStringLiteral("Quembar Trivia Editor"), BytesToFileName(text),
+    QMessageBox::information(this, QStringLiteral("Quembar Trivia Editor"), ProgramText(text),
                              QMessageBox::Ok);
 }
 
@@ -624,13 +613,13 @@ void TfrmTriviaFile::EndWait()
 }
 
 // A name that would lead to another file is refused, never changed.
-std::optional<std::string> TfrmTriviaFile::RunFileDialog(QFileDialog& dialog, const std::string& title)
+std::optional<TFileName> TfrmTriviaFile::RunFileDialog(QFileDialog& dialog, const std::string& title)
 {
     dialog.setWindowTitle(ProgramText(title));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     const QString chosen = QFileInfo(dialog.selectedFiles().first()).absoluteFilePath();
-    std::optional<std::string> name = UsableFileName(chosen);
+    std::optional<TFileName> name = UsableFileName(chosen);
     if (!name)
         ShowCriticalBox(this, QStringLiteral("The name \"%1\" cannot be used as it is: the file dialog "
                                              "could not give back some of its bytes. Nothing was read or written.")
@@ -638,13 +627,13 @@ std::optional<std::string> TfrmTriviaFile::RunFileDialog(QFileDialog& dialog, co
     return name;
 }
 
-std::optional<std::string> TfrmTriviaFile::RunOpenDialog(const std::string& title)
+std::optional<TFileName> TfrmTriviaFile::RunOpenDialog(const std::string& title)
 {
     CreateFileDialogs();
     return RunFileDialog(*OpenDialog1, title);
 }
 
-std::optional<std::string> TfrmTriviaFile::RunSaveDialog(const std::string& title)
+std::optional<TFileName> TfrmTriviaFile::RunSaveDialog(const std::string& title)
 {
     CreateFileDialogs();
     return RunFileDialog(*SaveDialog1, title);

@@ -37,9 +37,8 @@ public:
     ~TfrmTriviaFile() override;
 
     TTriviaDocument& Document() { return *document_; }
-    // Loads a file as the Load command does, without asking for its name,
-    // which is bytes as the file system takes them.
-    void OpenFile(const std::string& path);
+    // Loads a file as the Load command does, without asking for its name.
+    void OpenFile(const TFileName& path);
     // The first file replaces this window's set, as Load does; the others
     // open in new windows.
     void OpenFiles(const QStringList& paths);
@@ -73,8 +72,8 @@ public:
     void Beep() override;
     void BeginWait() override;
     void EndWait() override;
-    std::optional<std::string> RunOpenDialog(const std::string& title) override;
-    std::optional<std::string> RunSaveDialog(const std::string& title) override;
+    std::optional<TFileName> RunOpenDialog(const std::string& title) override;
+    std::optional<TFileName> RunSaveDialog(const std::string& title) override;
     std::optional<TFindSettings> RunFindDialog(const TFindSettings& settings) override;
     std::optional<int> RunGotoDialog(int minimum, int maximum, int current) override;
     void RunCompatibilityDialog(const std::function<std::string()>& report) override;
@@ -137,7 +136,7 @@ public:
 signals:
     // New windows beside this one: one per file, each placed from the one
     // before; one empty window when files is empty.
-    void NewEditorWindowRequested(TfrmTriviaFile* source, const std::vector<std::string>& files);
+    void NewEditorWindowRequested(TfrmTriviaFile* source, const std::vector<TFileName>& files);
     // Quit: every window is asked to close.
     void QuitRequested();
     // The window has agreed to close; it is hidden and then deleted.
@@ -157,7 +156,7 @@ private:
     void SetMenuShortcuts();
     void CreateKeyActions();
     void CreateFileDialogs();
-    std::optional<std::string> RunFileDialog(QFileDialog& dialog, const std::string& title);
+    std::optional<TFileName> RunFileDialog(QFileDialog& dialog, const std::string& title);
     void SetTabOrder();
     void ConnectCommands();
     void editChange();

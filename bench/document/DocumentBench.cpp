@@ -39,8 +39,8 @@ public:
     void Beep() override {}
     void BeginWait() override {}
     void EndWait() override {}
-    std::optional<std::string> RunOpenDialog(const std::string&) override { return std::nullopt; }
-    std::optional<std::string> RunSaveDialog(const std::string&) override { return std::nullopt; }
+    std::optional<TFileName> RunOpenDialog(const std::string&) override { return std::nullopt; }
+    std::optional<TFileName> RunSaveDialog(const std::string&) override { return std::nullopt; }
     std::optional<TFindSettings> RunFindDialog(const TFindSettings&) override { return std::nullopt; }
     std::optional<int> RunGotoDialog(int, int, int) override { return std::nullopt; }
     void RunCompatibilityDialog(const std::function<std::string()>&) override {}

@@ -65,8 +65,8 @@ public:
     void Beep() override {}
     void BeginWait() override {}
     void EndWait() override {}
-    std::optional<std::string> RunOpenDialog(const std::string&) override { return SetPath(); }
-    std::optional<std::string> RunSaveDialog(const std::string&) override { return std::nullopt; }
+    std::optional<TFileName> RunOpenDialog(const std::string&) override { return TFileName(SetPath()); }
+    std::optional<TFileName> RunSaveDialog(const std::string&) override { return std::nullopt; }
     std::optional<TFindSettings> RunFindDialog(const TFindSettings&) override { return std::nullopt; }
     std::optional<int> RunGotoDialog(int, int, int) override { return std::nullopt; }
     void RunCompatibilityDialog(const std::function<std::string()>&) override {}
@@ -83,7 +83,7 @@ struct TLoadedDocument {
 struct TEditorWithSet {
     explicit TEditorWithSet(const std::string& path = SetPath()) : window(*controller.NewEditorWindow(nullptr))
     {
-        window.OpenFile(path);
+        window.OpenFile(TFileName(path));
         QApplication::processEvents();
     }
     TfrmTriviaList& OpenList()

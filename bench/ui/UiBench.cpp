@@ -108,7 +108,7 @@ void BM_MemoryFullSet(benchmark::State& state)
         QApplication::processEvents();
         const std::size_t heapBefore = HeapInUse();
         const long residentBefore = ResidentBytes();
-        window->OpenFile(path);
+        window->OpenFile(TFileName(path));
         QApplication::processEvents();
         heapPerByte = static_cast<double>(HeapInUse() - heapBefore) / fileBytes;
         residentPerByte = static_cast<double>(ResidentBytes() - residentBefore) / fileBytes;

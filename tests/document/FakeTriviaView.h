@@ -11,6 +11,10 @@
 
 #include "TriviaDocument.h"
 
+inline std::optional<TFileName> AsFileName(const std::optional<std::string>& bytes) {
+    return bytes ? std::optional<TFileName>(TFileName(*bytes)) : std::nullopt;
+}
+
 class TFakeTriviaView : public ITriviaView {
 public:
     struct TGotoCall {
@@ -56,13 +60,14 @@ public:
     void BeginWait() override { ++waitDepth; ++waitCount; }
     void EndWait() override { --waitDepth; }
 
-    std::optional<std::string> RunOpenDialog(const std::string& title_) override {
+    // The answers are the names' bytes.
+    std::optional<TFileName> RunOpenDialog(const std::string& title_) override {
         openTitles.push_back(title_);
-        return Next(openAnswers, "open dialog", std::optional<std::string>());
+        return AsFileName(Next(openAnswers, "open dialog", std::optional<std::string>()));
     }
-    std::optional<std::string> RunSaveDialog(const std::string& title_) override {
+    std::optional<TFileName> RunSaveDialog(const std::string& title_) override {
         saveTitles.push_back(title_);
-        return Next(saveAnswers, "save dialog", std::optional<std::string>());
+        return AsFileName(Next(saveAnswers, "save dialog", std::optional<std::string>()));
     }
     std::optional<TFindSettings> RunFindDialog(const TFindSettings& settings) override {
         findShown.push_back(settings);

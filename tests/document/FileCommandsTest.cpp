@@ -43,7 +43,7 @@ protected:
 
 TEST_F(FileCommandsTest, NewEmptiesTheSetAfterConfirmation) {
     FillTexts({"A"});
-    doc.FileName = "/sets/a.txt";
+    doc.FileName = TFileName("/sets/a.txt");
     doc.Modified = true;
     view.confirmAnswers = {false, true};
     doc.New1Click();
@@ -51,7 +51,7 @@ TEST_F(FileCommandsTest, NewEmptiesTheSetAfterConfirmation) {
     doc.New1Click();
     EXPECT_EQ(view.confirmTexts, (Strings{UnsavedText, UnsavedText}));
     EXPECT_TRUE(doc.Questions.empty());
-    EXPECT_TRUE(doc.FileName.empty());
+    EXPECT_TRUE(doc.FileName.Empty());
     EXPECT_FALSE(doc.Modified);
     EXPECT_EQ(view.heading, " no questions ");
     EXPECT_EQ(view.title, " no file loaded");
@@ -69,7 +69,7 @@ TEST_F(FileCommandsTest, LoadReplacesTheSetAndTakesTheName) {
     EXPECT_TRUE(view.confirmTexts.empty());
     EXPECT_EQ(StoredTexts(), (Strings{"One?", "Two?"}));
     EXPECT_EQ(ShownText(), "One?");
-    EXPECT_EQ(doc.FileName, path);
+    EXPECT_EQ(doc.FileName.Bytes(), path);
     EXPECT_EQ(view.title, " quiz.txt");
     EXPECT_FALSE(doc.Modified);
     EXPECT_EQ(view.waitCount, 1);
@@ -80,7 +80,7 @@ TEST_F(FileCommandsTest, LoadStopsWhenTheUserDeclinesOrCancels) {
     const std::string path = dir.Path("quiz.txt");
     WriteBytes(path, PlainFile({"New?"}));
     FillTexts({"Old"});
-    doc.FileName = "/sets/old.txt";
+    doc.FileName = TFileName("/sets/old.txt");
     doc.Modified = true;
     view.confirmAnswers = {false, true};
     view.openAnswers = {std::nullopt};
@@ -89,7 +89,7 @@ TEST_F(FileCommandsTest, LoadStopsWhenTheUserDeclinesOrCancels) {
     doc.Load1Click();  // confirmed, then the dialog is cancelled
     EXPECT_EQ(view.openTitles.size(), 1u);
     EXPECT_EQ(StoredTexts(), Strings{"Old"});
-    EXPECT_EQ(doc.FileName, "/sets/old.txt");
+    EXPECT_EQ(doc.FileName.Bytes(), "/sets/old.txt");
     EXPECT_TRUE(doc.Modified);
     EXPECT_EQ(view.waitCount, 0);
 }
@@ -103,7 +103,7 @@ TEST_F(FileCommandsTest, LoadOfAMissingNameKeepsTheFieldsQuietly) {
     doc.Load1Click();
     EXPECT_EQ(StoredTexts(), Strings{"Old"});
     EXPECT_EQ(ShownText(), "typed");
-    EXPECT_EQ(doc.FileName, path);
+    EXPECT_EQ(doc.FileName.Bytes(), path);
     EXPECT_FALSE(doc.Modified);
     EXPECT_TRUE(view.errors.empty());
 }
@@ -124,11 +124,11 @@ TEST_F(FileCommandsTest, LoadOfAFileWithoutValidQuestionsEmptiesTheSet) {
 TEST_F(FileCommandsTest, LoadReadInPartLeavesTheSetUntitledAndSaysWhy) {
     const std::string path = OverfullFile(MaxTriviaQuestions + 1);
     FillTexts({"Old"});
-    doc.FileName = "/sets/old.txt";
+    doc.FileName = TFileName("/sets/old.txt");
     view.openAnswers = {path};
     doc.Load1Click();
     EXPECT_EQ(doc.Questions.size(), static_cast<std::size_t>(MaxTriviaQuestions));
-    EXPECT_TRUE(doc.FileName.empty());
+    EXPECT_TRUE(doc.FileName.Empty());
     EXPECT_EQ(view.title, " untitled");
     EXPECT_FALSE(doc.Modified);
     ExpectReadInPartError(path, 65535);
@@ -140,11 +140,11 @@ TEST_F(FileCommandsTest, LoadOfAFileThatCannotBeReadSaysSoAndChangesNothing) {
     const std::string path = dir.Path("socket");
     ASSERT_EQ(BindSocket(path), path);
     FillTexts({"Old"});
-    doc.FileName = "/sets/old.txt";
+    doc.FileName = TFileName("/sets/old.txt");
     view.openAnswers = {path};
     doc.Load1Click();
     EXPECT_EQ(doc.Questions.size(), 1u);
-    EXPECT_EQ(doc.FileName, "/sets/old.txt");
+    EXPECT_EQ(doc.FileName.Bytes(), "/sets/old.txt");
     ASSERT_EQ(view.errors.size(), 1u);
     EXPECT_EQ(view.errors[0], "Could not read \"" + path + "\": It is not a regular file.");
 }
@@ -180,7 +180,7 @@ TEST_P(UnreadableLoadTest, SaysWhyAndChangesNothingElse) {
     const auto& [source, append] = GetParam();
     const std::string path = source.make(dir);
     ASSERT_FALSE(path.empty());
-    doc.FileName = "/sets/old.txt";
+    doc.FileName = TFileName("/sets/old.txt");
     FillTexts({"Old"});
     TypeQuestion({"typed"});
     view.confirmAnswers = {true};
@@ -192,7 +192,7 @@ TEST_P(UnreadableLoadTest, SaysWhyAndChangesNothingElse) {
     EXPECT_EQ(view.waitDepthAtError, std::vector<int>{0});
     EXPECT_EQ(StoredTexts(), Strings{"Old"});
     EXPECT_EQ(ShownText(), "typed");
-    EXPECT_EQ(doc.FileName, "/sets/old.txt");
+    EXPECT_EQ(doc.FileName.Bytes(), "/sets/old.txt");
     EXPECT_EQ(view.title, " old.txt");
     EXPECT_TRUE(doc.Modified);
 }
@@ -218,11 +218,11 @@ TEST_F(FileCommandsTest, LoadWithCutLinesLeavesTheSetUntitledAndNamesTheFirst) {
     const std::string path = dir.Path("long.txt");
     WriteBytes(path, FileWithLongLines({3, 5}, 6));
     FillTexts({"Old"});
-    doc.FileName = "/sets/old.txt";
+    doc.FileName = TFileName("/sets/old.txt");
     view.openAnswers = {path};
     doc.Load1Click();
     EXPECT_GE(doc.Questions.size(), 4u);
-    EXPECT_TRUE(doc.FileName.empty());
+    EXPECT_TRUE(doc.FileName.Empty());
     EXPECT_EQ(view.title, " untitled");
     EXPECT_FALSE(doc.Modified);
     ASSERT_EQ(view.errors.size(), 1u);
@@ -242,10 +242,10 @@ TEST_F(FileCommandsTest, AppendWithACutLineKeepsTheNameAndNamesTheLine) {
     const std::string path = dir.Path("long.txt");
     WriteBytes(path, FileWithLongLines({2}, 2));
     FillTexts({"A"});
-    doc.FileName = "/sets/base.txt";
+    doc.FileName = TFileName("/sets/base.txt");
     view.openAnswers = {path};
     doc.Append1Click();
-    EXPECT_EQ(doc.FileName, "/sets/base.txt");
+    EXPECT_EQ(doc.FileName.Bytes(), "/sets/base.txt");
     EXPECT_TRUE(doc.Modified);
     ASSERT_EQ(view.errors.size(), 1u);
     EXPECT_EQ(view.errors[0].rfind("Could not read all of \"" + path + "\": ", 0), 0u) << view.errors[0];
@@ -290,7 +290,7 @@ TEST_P(SkippedLinesTest, LoadSaysSoOnceAfterShowingTheSetAndKeepsTheName) {
     EXPECT_EQ(view.informations, Strings{c.before + "\"" + path + "\"" + c.after});
     EXPECT_EQ(view.headingAtInformation, Strings{" question 1 of 2 "});
     EXPECT_EQ(view.waitDepthAtInformation, std::vector<int>{0});
-    EXPECT_EQ(doc.FileName, path);
+    EXPECT_EQ(doc.FileName.Bytes(), path);
     EXPECT_FALSE(doc.Modified);
     EXPECT_TRUE(view.errors.empty());
 }
@@ -311,7 +311,7 @@ TEST_F(FileCommandsTest, AppendIntoAnEmptySetActsAsLoad) {
     EXPECT_EQ(view.confirmTexts, Strings{UnsavedText});
     EXPECT_EQ(view.openTitles, Strings{" Load trivia file"});
     EXPECT_EQ(StoredTexts(), Strings{"One?"});
-    EXPECT_EQ(doc.FileName, path);
+    EXPECT_EQ(doc.FileName.Bytes(), path);
     EXPECT_FALSE(doc.Modified);
 }
 
@@ -319,7 +319,7 @@ TEST_F(FileCommandsTest, AppendKeepsTheNameAndTheEditsOfTheCurrentQuestion) {
     const std::string path = dir.Path("more.txt");
     WriteBytes(path, PlainFile({"C?", "D?"}));
     FillTexts({"A", "B"}, 1);
-    doc.FileName = "/sets/base.txt";
+    doc.FileName = TFileName("/sets/base.txt");
     TypeQuestion({"B edited"});
     view.openAnswers = {path};
     doc.Append1Click();
@@ -328,7 +328,7 @@ TEST_F(FileCommandsTest, AppendKeepsTheNameAndTheEditsOfTheCurrentQuestion) {
     EXPECT_EQ(StoredTexts(), (Strings{"A", "B edited", "C?", "D?"}));
     EXPECT_EQ(ShownText(), "C?");
     EXPECT_EQ(view.heading, " question 3 of 4 ");
-    EXPECT_EQ(doc.FileName, "/sets/base.txt");
+    EXPECT_EQ(doc.FileName.Bytes(), "/sets/base.txt");
     EXPECT_TRUE(doc.Modified);
 }
 
@@ -369,11 +369,11 @@ TEST_F(FileCommandsTest, AppendCancelledChangesNothing) {
 TEST_F(FileCommandsTest, AppendReadInPartKeepsTheNameAndSaysWhy) {
     const std::string path = OverfullFile(MaxTriviaQuestions);
     FillTexts({"A"});
-    doc.FileName = "/sets/base.txt";
+    doc.FileName = TFileName("/sets/base.txt");
     view.openAnswers = {path};
     doc.Append1Click();
     EXPECT_EQ(doc.Questions.size(), static_cast<std::size_t>(MaxTriviaQuestions));
-    EXPECT_EQ(doc.FileName, "/sets/base.txt");
+    EXPECT_EQ(doc.FileName.Bytes(), "/sets/base.txt");
     EXPECT_TRUE(doc.Modified);
     ExpectReadInPartError(path, 65534);
 }
@@ -387,7 +387,7 @@ TEST_F(FileCommandsTest, SaveAsWritesTheCommittedSetAndTakesTheName) {
     view.saveAnswers = {path};
     doc.Save1Click();  // untitled: Save as
     EXPECT_EQ(view.saveTitles, Strings{" Save trivia file"});
-    EXPECT_EQ(doc.FileName, path);
+    EXPECT_EQ(doc.FileName.Bytes(), path);
     EXPECT_EQ(view.title, " out.txt");
     EXPECT_FALSE(doc.Modified);
     TqmQuestionList back;
@@ -488,12 +488,12 @@ TEST_F(FileCommandsTest, SaveAfterSaveAsComparesWithTheFileItWrote) {
 TEST_F(FileCommandsTest, SaveOfAnEmptySetDoesNothing) {
     doc.ShowQuestion(0);
     doc.Modified = true;
-    doc.FileName = dir.Path("x.txt");
+    doc.FileName = TFileName(dir.Path("x.txt"));
     doc.Save1Click();
     doc.Saveas1Click();
     EXPECT_TRUE(view.saveTitles.empty());
     EXPECT_TRUE(doc.Modified);
-    EXPECT_FALSE(std::filesystem::exists(doc.FileName));
+    EXPECT_FALSE(std::filesystem::exists(doc.FileName.Bytes()));
 }
 
 TEST_F(FileCommandsTest, CancelledSaveAsKeepsTheState) {
@@ -502,7 +502,7 @@ TEST_F(FileCommandsTest, CancelledSaveAsKeepsTheState) {
     view.saveAnswers = {std::nullopt};
     doc.Save1Click();
     EXPECT_TRUE(doc.Modified);
-    EXPECT_TRUE(doc.FileName.empty());
+    EXPECT_TRUE(doc.FileName.Empty());
     EXPECT_EQ(StoredTexts(), Strings{"A"});  // no commit either
     EXPECT_EQ(view.waitCount, 0);
 }
@@ -527,26 +527,26 @@ TEST_P(FailedSaveTest, SaveAsReportsTheErrorAndKeepsNameAndMark) {
     WriteBytes(dir.Path("plain"), "x");
     const std::string bad = dir.Path(GetParam());
     FillTexts({"A"});
-    doc.FileName = dir.Path("old.txt");
+    doc.FileName = TFileName(dir.Path("old.txt"));
     doc.Modified = true;
     view.saveAnswers = {bad};
     doc.Saveas1Click();
     ASSERT_EQ(view.errors.size(), 1u);
     EXPECT_FALSE(view.errors[0].empty());
     EXPECT_EQ(view.waitDepthAtError, std::vector<int>{0});
-    EXPECT_EQ(doc.FileName, dir.Path("old.txt"));
+    EXPECT_EQ(doc.FileName.Bytes(), dir.Path("old.txt"));
     EXPECT_TRUE(doc.Modified);
 }
 
 TEST_P(FailedSaveTest, SaveReportsTheErrorAndKeepsTheMark) {
     WriteBytes(dir.Path("plain"), "x");
     FillTexts({"A"});
-    doc.FileName = dir.Path(GetParam());
+    doc.FileName = TFileName(dir.Path(GetParam()));
     doc.Modified = true;
     doc.Save1Click();
     ASSERT_EQ(view.errors.size(), 1u);
     EXPECT_TRUE(doc.Modified);
-    EXPECT_EQ(doc.FileName, dir.Path(GetParam()));
+    EXPECT_EQ(doc.FileName.Bytes(), dir.Path(GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, FailedSaveTest,

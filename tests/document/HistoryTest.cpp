@@ -122,7 +122,7 @@ TEST_F(HistoryTest, ADeletedQuestionComesBackWhole) {
 TEST_F(HistoryTest, UndoingToTheSavedStateClearsModified) {
     const std::string path = dir.Path("set.txt");
     WriteBytes(path, PlainFile({"A", "B", "C"}));
-    doc.LoadFile(path);
+    doc.LoadFile(TFileName(path));
     doc.DeleteQuestion(false);
     EXPECT_TRUE(doc.Modified);
     doc.Undo();
@@ -211,7 +211,7 @@ TEST_F(HistoryTest, NewLoadAndSaveAsStartAFreshHistory) {
     const std::vector<std::function<void()>> starts = {
         [&] { doc.New1Click(); },
         [&] { view.openAnswers = {path}; doc.Load1Click(); },
-        [&] { doc.LoadFile(path); },
+        [&] { doc.LoadFile(TFileName(path)); },
         [&] { view.saveAnswers = {dir.Path("copy.txt")}; doc.Saveas1Click(); }};
     for (const auto& start : starts) {
         FillTexts({"X", "Y"});
@@ -226,7 +226,7 @@ TEST_F(HistoryTest, NewLoadAndSaveAsStartAFreshHistory) {
 TEST_F(HistoryTest, SaveKeepsTheHistory) {
     const std::string path = dir.Path("set.txt");
     WriteBytes(path, PlainFile({"A", "B"}));
-    doc.LoadFile(path);
+    doc.LoadFile(TFileName(path));
     doc.DeleteQuestion(false);
     doc.Save1Click();
     EXPECT_TRUE(doc.History().canUndo());

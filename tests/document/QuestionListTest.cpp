@@ -89,7 +89,7 @@ TEST_F(DocumentTest, ShowQuestionFillsEveryFieldWithoutMarkingModified) {
 }
 
 TEST_F(DocumentTest, AnEmptySetHidesTheFields) {
-    doc.FileName = "/data/old.txt";
+    doc.FileName = TFileName("/data/old.txt");
     doc.ShowQuestion(0);
     EXPECT_EQ(doc.CurrentIndex(), -1);
     EXPECT_EQ(view.heading, " no questions ");
@@ -102,7 +102,7 @@ TEST_F(DocumentTest, TitleShowsTheFileNameWithoutItsPath) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"", " untitled"}, {"/home/me/sets/quiz.txt", " quiz.txt"}, {"quiz.txt", " quiz.txt"}};
     for (const auto& [fileName, title] : cases) {
-        doc.FileName = fileName;
+        doc.FileName = TFileName(fileName);
         doc.UpdateCaption();
         EXPECT_EQ(view.title, title) << fileName;
     }
@@ -281,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DocumentTest, DeletingTheOnlyQuestionHidesTheFields) {
     FillTexts({"A"});
-    doc.FileName = "/sets/one.txt";
+    doc.FileName = TFileName("/sets/one.txt");
     doc.DeleteQuestion(false);
     EXPECT_TRUE(doc.Questions.empty());
     EXPECT_EQ(doc.CurrentIndex(), -1);

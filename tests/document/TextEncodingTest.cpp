@@ -29,7 +29,7 @@ class LoadEncodingTest : public TextEncodingTest, public ::testing::WithParamInt
 
 TEST_P(LoadEncodingTest, LoadChoosesTheEncodingAndTellsTheWindow) {
     doc.SwitchEncoding(TTextEncoding::Utf8);  // the opposite of ASCII's choice
-    doc.LoadFile(FileOf("set.txt", GetParam().texts));
+    doc.LoadFile(TFileName(FileOf("set.txt", GetParam().texts)));
     EXPECT_EQ(doc.Encoding, GetParam().expected);
     EXPECT_EQ(view.encoding, GetParam().expected);
     EXPECT_EQ(ShownText(), GetParam().texts[0]);
@@ -46,13 +46,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TextEncodingTest, AByteOrderMarkBeforeTheHeaderLineIsNoObstacle) {
     const std::string path = dir.Path("marked.txt");
     WriteBytes(path, "\xef\xbb\xbfquembar trivia\r\n~Music~" + Dvorak + "~~Composer?\r\n");
-    doc.LoadFile(path);
+    doc.LoadFile(TFileName(path));
     EXPECT_EQ(doc.Encoding, TTextEncoding::Utf8);
     EXPECT_EQ(view.answer, Dvorak);
 }
 
 TEST_F(TextEncodingTest, NewStartsAsWindows1252AndAppendKeepsTheEncoding) {
-    doc.LoadFile(FileOf("utf8.txt", {Dvorak}));
+    doc.LoadFile(TFileName(FileOf("utf8.txt", {Dvorak})));
     view.openAnswers = {FileOf("more.txt", {Cafe1252})};
     doc.Append1Click();
     EXPECT_EQ(doc.Encoding, TTextEncoding::Utf8);

@@ -126,7 +126,7 @@ TEST_F(ControllerTest, StartOpensOneWindowPerFileOnceTheLoopRuns)
 {
     const QString first = WriteSet(dir, {"/Cat/Ans//First?"}, QStringLiteral("first.txt"));
     const QString second = WriteSet(dir, {"/Cat/Ans//Second?", "/Cat/Ans//Third?"}, QStringLiteral("second.txt"));
-    controller.Start({FileNameToBytes(first), FileNameToBytes(second)});
+    controller.Start({FileNameOf(first), FileNameOf(second)});
     EXPECT_EQ(controller.EditorWindowCount(), 0);
     QTRY_COMPARE(controller.EditorWindowCount(), 2);
     EXPECT_EQ(controller.EditorWindows[0]->windowTitle(), QStringLiteral(" first.txt"));
@@ -138,12 +138,12 @@ TEST_F(ControllerTest, StartOpensOneWindowPerFileOnceTheLoopRuns)
 // A name from the command line is bytes, not necessarily text of any encoding.
 TEST_F(ControllerTest, ANameThatIsNoTextLoadsAndSavesUnderItsOwnBytes)
 {
-    const std::string path = FileNameToBytes(dir.path()) + "/caf\xE9.txt";
+    const std::string path = FileNameOf(dir.path()).Bytes() + "/caf\xE9.txt";
     WriteBytes(path, "/Cat/Ans//First?\r\n/Cat/Ans//Second?\r\n");
-    controller.Start({path});
+    controller.Start({TFileName(path)});
     QTRY_COMPARE(controller.EditorWindowCount(), 1);
     TfrmTriviaFile& window = *controller.EditorWindows[0];
-    EXPECT_EQ(window.Document().FileName, path);
+    EXPECT_EQ(window.Document().FileName.Bytes(), path);
     EXPECT_EQ(window.Document().Questions.size(), 2u);
     EXPECT_EQ(window.windowTitle(), QStringLiteral(" caf\uFFFD.txt"));
 
@@ -151,7 +151,7 @@ TEST_F(ControllerTest, ANameThatIsNoTextLoadsAndSavesUnderItsOwnBytes)
     window.Save1->trigger();
     EXPECT_EQ(ReadBytes(path), "/Changed/Ans//First?\r\n/Cat/Ans//Second?\r\n");
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(FileNameToBytes(dir.path())))
+    for (const auto& entry : std::filesystem::directory_iterator(FileNameOf(dir.path()).Bytes()))
         names.push_back(entry.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"caf\xE9.txt"});
     // QTemporaryDir cannot name it to remove it.
@@ -190,7 +190,7 @@ TEST(ControllerFailureTest, AStartThatOpensNoWindowEndsTheProgram)
     TFailingController controller;
     controller.fail = true;
     QSignalSpy closed(&controller, &TfrmTriviaEditor::Closed);
-    controller.Start({"/no/such/file.txt"});
+    controller.Start({TFileName("/no/such/file.txt")});
     QTRY_COMPARE(closed.count(), 1);
     EXPECT_EQ(controller.EditorWindowCount(), 0);
 }

@@ -318,8 +318,8 @@ TEST_F(EditorWindowTest, ConfirmBoxOffersNoThenOkAndAnswersNoByDefault)
 TEST_F(EditorWindowTest, AFailedSaveShowsTheCriticalBox)
 {
     TfrmTriviaFile& window = OpenWindow(FourQuestions);
-    window.Document().FileName = dir.path().toStdString();  // a folder cannot be written as a file
-    window.Document().FileStamp = FileStampOf(window.Document().FileName);
+    window.Document().FileName = TFileName(dir.path().toStdString());  // a folder cannot be written as a file
+    window.Document().FileStamp = FileStampOf(window.Document().FileName.Bytes());
     window.Document().SetModified(true);
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QString text;
@@ -355,7 +355,7 @@ void DropText(QWidget& field, const QString& text)
 TEST_F(EditorWindowTest, LineBreaksPastedOrDroppedIntoOneLineFieldsBecomeSpaces)
 {
     TfrmTriviaFile& window = OpenWindow({"/Cat/Ans//First?", "/Cat/Ans//Second?", "/Cat/Ans//Third?"});
-    const std::string path = window.Document().FileName;
+    const std::string path = window.Document().FileName.Bytes();
     struct Way {
         QString text;
         bool drop;
@@ -396,7 +396,7 @@ TEST_F(EditorWindowTest, LineBreaksPastedOrDroppedIntoOneLineFieldsBecomeSpaces)
 TEST_F(EditorWindowTest, LinesThatAreNoQuestionsAreToldOnceOverTheShownSet)
 {
     TfrmTriviaFile& window = OpenWindow();
-    const std::string path = FileNameToBytes(WriteSet(dir, {"/Cat/Ans//First?", "junk", "/Cat/Ans//Second?"}));
+    const std::string path = FileNameOf(WriteSet(dir, {"/Cat/Ans//First?", "junk", "/Cat/Ans//Second?"})).Bytes();
     int boxes = 0;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QString text, heading, title;
@@ -411,17 +411,17 @@ TEST_F(EditorWindowTest, LinesThatAreNoQuestionsAreToldOnceOverTheShownSet)
         visible = window.isVisible();
         box.button(QMessageBox::Ok)->click();
     });
-    window.OpenFile(path);
+    window.OpenFile(TFileName(path));
     QTest::qWait(50);
     EXPECT_EQ(boxes, 1);
     EXPECT_EQ(icon, QMessageBox::Information);
     EXPECT_TRUE(text.startsWith(QStringLiteral("1 non-empty line of \"%1\" is not a question (line 2)")
-                                    .arg(BytesToFileName(path))))
+                                    .arg(ShownFileName(TFileName(path)))))
         << text.toStdString();
     EXPECT_EQ(heading, QStringLiteral(" question 1 of 2 "));
     EXPECT_EQ(title, QStringLiteral(" set.txt"));
     EXPECT_TRUE(visible);
-    EXPECT_EQ(window.Document().FileName, path);
+    EXPECT_EQ(window.Document().FileName.Bytes(), path);
 }
 
 class DialogNameTest : public EditorWindowTest, public testing::WithParamInterface<bool> {};
@@ -432,7 +432,7 @@ TEST_P(DialogNameTest, ANameThatIsNoFileNameAsItStandsIsRefused)
 {
     const bool load = GetParam();
     TfrmTriviaFile& window = OpenWindow(FourQuestions);
-    const std::string name = window.Document().FileName;
+    const std::string name = window.Document().FileName.Bytes();
     window.SetCategoryText("changed");
     window.Document().SetModified(!load);
     QString error;
@@ -451,7 +451,7 @@ TEST_P(DialogNameTest, ANameThatIsNoFileNameAsItStandsIsRefused)
     QTRY_VERIFY(!error.isEmpty());
     EXPECT_TRUE(error.contains(QStringLiteral("caf\uFFFD.txt"))) << error.toStdString();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("set1.txt")});
-    EXPECT_EQ(window.Document().FileName, name);
+    EXPECT_EQ(window.Document().FileName.Bytes(), name);
     EXPECT_EQ(window.CategoryText(), "changed");
     EXPECT_EQ(window.Document().Modified, !load);
 }
@@ -532,6 +532,26 @@ INSTANTIATE_TEST_SUITE_P(Fields, EditorFieldTest, testing::Range(0, 5));
 TEST_F(EditorWindowTest, AFileNameWithTheModifiedMarkPlaceholderShowsAsItIs)
 {
     TfrmTriviaFile& window = OpenWindow();
-    window.OpenFile(FileNameToBytes(WriteSet(dir, {"/Cat/Ans//Question?"}, QStringLiteral("quiz[*].txt"))));
+    window.OpenFile(FileNameOf(WriteSet(dir, {"/Cat/Ans//Question?"}, QStringLiteral("quiz[*].txt"))));
     EXPECT_EQ(window.windowHandle()->title(), QStringLiteral(" quiz[*].txt"));
+}
+
+// A name in a question box reads as the file system's name, not as bytes
+// taken for letters.
+TEST_F(EditorWindowTest, TheChangedOnDiskQuestionShowsTheNameAsTheFileSystemHasIt)
+{
+    TfrmTriviaFile& window = OpenWindow();
+    const QString path = WriteSet(dir, {"/Cat/Ans//Question?"}, QStringLiteral("caf\u00E9.txt"));
+    window.OpenFile(FileNameOf(path));
+    WriteSet(dir, {"/Cat/Ans//Question?", "/Cat/Ans//Another?"}, QStringLiteral("caf\u00E9.txt"));
+    window.SetCategoryText("Changed");
+    QString asked;
+    const ModalAnswer answer([&asked](QWidget& modal) {
+        auto& box = dynamic_cast<QMessageBox&>(modal);
+        asked = box.text();
+        box.buttons().at(0)->click();
+    });
+    window.Save1->trigger();
+    ASSERT_TRUE(answer.Answered());
+    EXPECT_EQ(asked, QStringLiteral("'caf\u00E9.txt' has been changed by another program since it was loaded. Overwrite it?"));
 }

@@ -167,7 +167,7 @@ TEST_P(TypingTest, TypedTextIsSavedByteForByteOrLeftOutWithANote)
 
     QTest::keySequence(window.editCat, window.Save1->shortcut());
     EXPECT_FALSE(window.Document().Modified);
-    const std::string saved = ReadBytes(FileNameToBytes(dir.filePath(QStringLiteral("set1.txt"))));
+    const std::string saved = ReadBytes(FileNameOf(dir.filePath(QStringLiteral("set1.txt"))).Bytes());
     EXPECT_NE(saved.find(c.saved), std::string::npos) << saved;
     EXPECT_EQ(window.Document().Questions[0]->Category, c.saved);
 }
@@ -260,7 +260,7 @@ TEST_F(FieldEncodingTest, APasteIntoAWindowOfTheOtherEncodingNotesWhatItLeftOut)
 TEST_F(FieldEncodingTest, EveryQuestionShownAndCommittedSavesTheFileUnchanged)
 {
     TfrmTriviaFile& window = OpenWindow();
-    const std::string name = FileNameToBytes(dir.filePath(QStringLiteral("round.txt")));
+    const std::string name = FileNameOf(dir.filePath(QStringLiteral("round.txt"))).Bytes();
     for (unsigned seed = 1; seed <= 300; ++seed) {
         for (TTextEncoding encoding : {TTextEncoding::Windows1252, TTextEncoding::Utf8}) {
             TqmQuestionList list = TqmRandomSet(seed, seed % 3 == 0).Make();
@@ -269,7 +269,7 @@ TEST_F(FieldEncodingTest, EveryQuestionShownAndCommittedSavesTheFileUnchanged)
             SaveTrivia(list, name);
             const std::string saved = ReadBytes(name);
 
-            window.OpenFile(name);
+            window.OpenFile(TFileName(name));
             if (encoding == TTextEncoding::Utf8) {
                 ASSERT_EQ(window.Document().Encoding, encoding) << "seed " << seed;
             }

@@ -317,7 +317,7 @@ TEST_F(ListWindowTest, BulkDeleteAndCategoryThenSaveByteExact)
     EXPECT_EQ(window.CategoryText(), "Capitals \xE9");
 
     window.Document().Save1Click();
-    EXPECT_EQ(ReadBytes(window.Document().FileName),
+    EXPECT_EQ(ReadBytes(window.Document().FileName.Bytes()),
               "/Capitals \xE9/Paris//Is Paris the capital of France?\r\n"
               "/Capitals \xE9/Seine//Which river flows through PARIS?\r\n"
               "/Geography/Rome//Is Paris the capital of   France?\r\n");

@@ -64,7 +64,7 @@ public:
     {
         TfrmTriviaFile& window = *controller.NewEditorWindow(nullptr);
         if (!lines.empty())
-            window.OpenFile(FileNameToBytes(WriteSet(dir, lines, QStringLiteral("set%1.txt").arg(++files_))));
+            window.OpenFile(FileNameOf(WriteSet(dir, lines, QStringLiteral("set%1.txt").arg(++files_))));
         window.activateWindow();
         static_cast<void>(QTest::qWaitForWindowActive(&window));
         return window;
