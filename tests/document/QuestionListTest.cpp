@@ -346,9 +346,7 @@ TEST_F(DocumentTest, RestoreBringsBackTheStoredQuestionWithoutMarking) {
 
 TEST_F(DocumentTest, CopyPasteRestoreDoNothingWhileTheFieldsAreHidden) {
     doc.ShowQuestion(0);
-    clip.Question = "clip";
-    clip.AddAnswer("x");
-    doc.PasteQuestion();
+    PasteOver(doc, clip, "clip", "x");
     doc.RestoreQuestion();
     doc.CopyQuestion();
     EXPECT_TRUE(view.question.empty());
