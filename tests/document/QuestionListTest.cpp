@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(InvalidEdit{"NoAnswer", [](TFakeTriviaView& v) { v.SetAnswerText(" "); }},
                       InvalidEdit{"BlankQuestion",
                                   [](TFakeTriviaView& v) { v.SetQuestionLines({" ", "\t"}); }}),
-    [](const auto& info) { return info.param.name; });
+    CaseName);
 
 // ---- Insert and append ----
 
@@ -218,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, AddAndLeaveTest,
                                            AddCase{"InsertAtAPrevious", 0, true, false, "D"},
                                            AddCase{"AppendNext", 2, false, true, "A"},
                                            AddCase{"AppendPrevious", 2, false, false, "C"}),
-                         [](const auto& info) { return info.param.name; });
+                         CaseName);
 
 TEST_F(DocumentTest, ANewQuestionMadeValidStays) {
     FillTexts({"A", "B"}, 1);
@@ -277,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DeleteCase{"WarnAnsweredOk", 3, 1, true, {true}, {"A", "C"}, "C"},
                       DeleteCase{"NoWarning", 3, 0, false, {}, {"B", "C"}, "B"},
                       DeleteCase{"Last", 3, 2, false, {}, {"A", "B"}, "B"}),
-    [](const auto& info) { return info.param.name; });
+    CaseName);
 
 TEST_F(DocumentTest, DeletingTheOnlyQuestionHidesTheFields) {
     FillTexts({"A"});
@@ -346,9 +346,7 @@ TEST_F(DocumentTest, RestoreBringsBackTheStoredQuestionWithoutMarking) {
 
 TEST_F(DocumentTest, CopyPasteRestoreDoNothingWhileTheFieldsAreHidden) {
     doc.ShowQuestion(0);
-    clip.Question = "clip";
-    clip.AddAnswer("x");
-    doc.PasteQuestion();
+    PasteOver(doc, clip, "clip", "x");
     doc.RestoreQuestion();
     doc.CopyQuestion();
     EXPECT_TRUE(view.question.empty());

@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"AccentedCapitalsMatchThemselves", 0, TSearchTrigger::F2, "\xC4RGER",
                    Fields(false, false, false, true), 3},
         SearchCase{"AnyFieldOfMany", 0, TSearchTrigger::F3, "h2o", Fields(true, true, true, true), 2}),
-    [](const auto& info) { return info.param.name; });
+    CaseName);
 
 TEST_F(SearchTest, KeysWithoutASearchTextCommitAndBeep) {
     doc.ShowQuestion(1);
@@ -282,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "2 questions are not Jorvex compatible.\nThe first one is: 3\nTaking you there...", 2},
         CompatCase{"AllKinds", {1, 4, 8}, 0,
                    "3 questions are not Jorvex compatible.\nThe first one is: 2\nTaking you there...", 1}),
-    [](const auto& info) { return info.param.name; });
+    CaseName);
 
 TEST(CheckCompatibilityTest, CountsEveryIncompatibleQuestion) {
     TqmQuestionList questions;

@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LoadCase{"Ascii", {"Plain", "Text"}, TTextEncoding::Windows1252},
                       LoadCase{"Windows1252", {Cafe1252, "Plain"}, TTextEncoding::Windows1252},
                       LoadCase{"Mixed", {Dvorak, Cafe1252}, TTextEncoding::Windows1252}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName);
 
 TEST_F(TextEncodingTest, AByteOrderMarkBeforeTheHeaderLineIsNoObstacle) {
     const std::string path = dir.Path("marked.txt");
@@ -145,6 +145,6 @@ INSTANTIATE_TEST_SUITE_P(
                   "\xe2\x82\xac \xe2\x80\x9cq\xe2\x80\x9d", U""},
         PasteCase{"IntoWindows1252", TTextEncoding::Utf8, TTextEncoding::Windows1252,
                   Dvorak + " \xe2\x82\xac \xf0\x9f\x98\x80", "Dvo\xe1k \x80 ", U"ř😀"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName);
 
 }  // namespace

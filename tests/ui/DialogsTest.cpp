@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include "SpinEdit.h"
+#include "TriviaTestSupport.h"
 #include "UiTestSupport.h"
 #include "untTriviaFind.h"
 #include "untTriviaGoto.h"
@@ -134,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Entries, GotoEntryTest,
                     GotoCase{"LettersAreRefused", 12, "1x2", 0, false, 11, 0},
                     GotoCase{"OneQuestionHasNoBounds", 1, "1", 2, false, 0, 3},
                     GotoCase{"UpStopsAtTheCount", 3, "2", 5, false, 2, 3}),
-    [](const testing::TestParamInfo<GotoCase>& info) { return std::string(info.param.name); });
+    CaseName);
 
 TEST(SpinEditTest, BoundsApplyToProgramValuesAndDisappearWhenEqual)
 {

@@ -18,6 +18,7 @@
 #include <QToolTip>
 #include <QWindow>
 
+#include "TriviaTestSupport.h"
 #include "TriviaText.h"
 #include "UiTestSupport.h"
 #include "untTriviaJorvex.h"
@@ -129,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, EditorKeyTest,
                     KeyCase{"CtrlPgDnPassesOn", Qt::Key_PageDown, Qt::ControlModifier, 1},
                     KeyCase{"CtrlShiftFDoesNothing", Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier, 1},
                     KeyCase{"CtrlAltGDoesNothing", Qt::Key_G, Qt::ControlModifier | Qt::AltModifier, 1}),
-    [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+    CaseName);
 
 struct SearchKeyCase {
     Qt::Key key;

@@ -16,6 +16,7 @@
 #include <QToolTip>
 #include <QUrl>
 
+#include "TriviaTestSupport.h"
 #include "UiTestSupport.h"
 
 namespace {
@@ -102,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                     MenuKeyCase{"Undo", &TfrmTriviaFile::Undo1, QKeySequence(QStringLiteral("Ctrl+Z")), QKeySequence::Undo},
                     MenuKeyCase{"Redo", &TfrmTriviaFile::Redo1, QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence::Redo},
                     MenuKeyCase{"DeleteQuestion", &TfrmTriviaFile::Delete1, QKeySequence(QStringLiteral("Alt+Del")), std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName);
 
 TEST_F(KeysTest, SaveKeyWritesTheSet)
 {
@@ -138,7 +139,7 @@ TEST_P(DialogKeyTest, OpenAndSaveAsKeysShowTheirDialogs)
 INSTANTIATE_TEST_SUITE_P(Items, DialogKeyTest,
                          testing::Values(DialogKeyCase{"Open", &TfrmTriviaFile::Load1, QStringLiteral(" Load trivia file")},
                                          DialogKeyCase{"SaveAs", &TfrmTriviaFile::Saveas1, QStringLiteral(" Save trivia file")}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName);
 
 TEST_F(KeysTest, NewEditorAndCloseKeysOpenAndCloseWindows)
 {
