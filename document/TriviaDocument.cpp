@@ -741,15 +741,7 @@ void TTriviaDocument::StartHistory() {
 void TTriviaDocument::Undo() {
     if (Busy) return;
     TNotifyScope notify(*this);
-    if (!TakeBackFieldEdits()) {
-        if (!history_->canUndo()) {
-            view_.Beep();
-            return;
-        }
-        history_->undo();
-    }
-    QuestionsTouched();
-    AfterHistoryStep();
+    if (TakeBackFieldEdits() || StepHistory(true)) AfterHistoryStep();
 }
 
 void TTriviaDocument::Redo() {
@@ -757,13 +749,17 @@ void TTriviaDocument::Redo() {
     TNotifyScope notify(*this);
     // Typing since the last step is a change of its own: stored, it ends what can be redone.
     if (fieldsEdited_) CommitCurrent();
-    if (!history_->canRedo()) {
+    if (StepHistory(false)) AfterHistoryStep();
+}
+
+// One step back or forward; a beep, and false, when there is none.
+bool TTriviaDocument::StepHistory(bool back) {
+    if (!(back ? history_->canUndo() : history_->canRedo())) {
         view_.Beep();
-        return;
+        return false;
     }
-    history_->redo();
-    QuestionsTouched();
-    AfterHistoryStep();
+    back ? history_->undo() : history_->redo();
+    return true;
 }
 
 // Typing not yet committed is the latest change. Valid edits are committed and
@@ -784,6 +780,7 @@ bool TTriviaDocument::TakeBackFieldEdits() {
 }
 
 void TTriviaDocument::AfterHistoryStep() {
+    QuestionsTouched();
     fieldsEdited_ = false;
     Modified = DiffersFromSaved() || FieldsDifferFromStored();
 }

@@ -138,6 +138,7 @@ private:
     void Push(std::unique_ptr<TSetChange> change);
     void StartHistory();
     bool TakeBackFieldEdits();
+    bool StepHistory(bool back);
     void AfterHistoryStep();
     bool DiffersFromSaved() const;
     bool FieldsDifferFromStored() const;
