@@ -1,8 +1,10 @@
 #include "untTriviaEditor.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
+#include <QPointer>
 #include <QTimer>
 
 #include "TriviaForms.h"

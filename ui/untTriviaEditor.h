@@ -2,12 +2,9 @@
 // keeps the list of those open and the copy buffer they share.
 #pragma once
 
-#include <memory>
-#include <string>
 #include <vector>
 
 #include <QObject>
-#include <QPointer>
 
 #include "TriviaDocument.h"
 
@@ -39,7 +36,8 @@ public:
     // stops at the first that stays open.
     void CloseEditorWindows();
 
-    // In opening order; a window leaves the list when it closes or is destroyed.
+    // In opening order. A window leaves the list once it has agreed to close,
+    // unless it is the last, which ends the program, and when it is destroyed.
     std::vector<TfrmTriviaFile*> EditorWindows;
     TCopyBuffer ClipQuestion;
 
