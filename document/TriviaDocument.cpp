@@ -48,9 +48,7 @@ std::string JoinNonBlankLines(const std::vector<std::string>& lines) {
     return joined;
 }
 
-// The name without its folder.
-
-
+// The window title: the name without its folder.
 std::string TitleOf(const TFileName& path) { return " " + path.NamePart().Bytes(); }
 
 std::string Quoted(const TFileName& path) { return "\"" + path.Bytes() + "\""; }
