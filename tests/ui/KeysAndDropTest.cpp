@@ -92,6 +92,8 @@ TEST_P(MenuKeyTest, TheMenuShowsTheUsualKeyAndTakesTheDesktopsToo)
     }
 }
 
+// Tables keep one row a line.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Items, MenuKeyTest,
     testing::Values(MenuKeyCase{"Open", &TfrmTriviaFile::Load1, QKeySequence(QStringLiteral("Ctrl+O")), QKeySequence::Open},
@@ -104,6 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                     MenuKeyCase{"Redo", &TfrmTriviaFile::Redo1, QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence::Redo},
                     MenuKeyCase{"DeleteQuestion", &TfrmTriviaFile::Delete1, QKeySequence(QStringLiteral("Alt+Del")), std::nullopt}),
     CaseName);
+// clang-format on
 
 TEST_F(KeysTest, SaveKeyWritesTheSet)
 {
@@ -136,10 +139,13 @@ TEST_P(DialogKeyTest, OpenAndSaveAsKeysShowTheirDialogs)
     EXPECT_EQ(title, GetParam().title);
 }
 
+// Tables keep one row a line.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Items, DialogKeyTest,
                          testing::Values(DialogKeyCase{"Open", &TfrmTriviaFile::Load1, QStringLiteral(" Load trivia file")},
                                          DialogKeyCase{"SaveAs", &TfrmTriviaFile::Saveas1, QStringLiteral(" Save trivia file")}),
                          CaseName);
+// clang-format on
 
 TEST_F(KeysTest, NewEditorAndCloseKeysOpenAndCloseWindows)
 {

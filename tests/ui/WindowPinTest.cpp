@@ -298,6 +298,8 @@ TEST_F(WindowPinTest, EditorWindow)
     TfrmTriviaFile& w = OpenWindow(ThreeQuestions);
     const QWidget* client = w.centralWidget();
     const QWidget* box = w.gbQuestion;
+    // Tables keep one row a line.
+    // clang-format off
     ExpectForm(w, *client, {" set1.txt", QSize(504, 456), true, "close"}, {
         {"gbQuestion", w.gbQuestion, client, "QGroupBox", " question 1 of 3 ", "", "", {8, 8, 489, 425}, -1},
         {"editCat", w.editCat, box, "QLineEdit", "Science", "", "", {64, 24, 417, 21}, 0},
@@ -347,6 +349,7 @@ TEST_F(WindowPinTest, EditorWindow)
         {"N5", w.N5, "mnuEditor", "-"},
         {"mnuTextEncoding", w.mnuTextEncoding->menuAction(), "mnuEditor", "Text &encoding"},
     });
+    // clang-format on
 }
 
 // The dialogs as the editor window opens them, on question 2 of 3.
@@ -355,6 +358,8 @@ TEST_F(WindowPinTest, GotoDialog)
     const auto open = [](TfrmTriviaFile& window) { PressKey(window, Qt::Key_G, Qt::ControlModifier); };
     ExpectDialog<TfrmTriviaGoto>(open, [](TfrmTriviaFile&, TfrmTriviaGoto& d) {
         // 175 by 175 with the frame of a common desktop.
+        // Tables keep one row a line.
+        // clang-format off
         ExpectForm(d, d, {" go to question", QSize(167, 148), false, "close"}, {
             {"SpinEdit1", d.SpinEdit1, &d, "QSpinBox", "2", "", "", {24, 24, 121, 22}, 0},
             {"btnAccept", d.btnAccept, &d, "QPushButton", "go", "default", "", {48, 112, 75, 25}, 1},
@@ -363,6 +368,7 @@ TEST_F(WindowPinTest, GotoDialog)
             {"SpeedButton2", d.SpeedButton2, &d, "QToolButton", "&last", "never focused", "", {96, 48, 49, 22}, -1},
             {"Label2", d.Label2, &d, "QLabel", "shotcut keys on editor page: CTRL G", "word wrap", "", {8, 80, 153, 25}, -1},
         });
+        // clang-format on
     });
 }
 
@@ -370,6 +376,8 @@ TEST_F(WindowPinTest, FindDialog)
 {
     const auto open = [](TfrmTriviaFile& window) { PressKey(window, Qt::Key_F, Qt::ControlModifier); };
     ExpectDialog<TfrmTriviaFind>(open, [](TfrmTriviaFile&, TfrmTriviaFind& d) {
+        // Tables keep one row a line.
+        // clang-format off
         ExpectForm(d, d, {" find", QSize(400, 234), true, "close"}, {
             {"Edit1", d.Edit1, &d, "QLineEdit", "", "", "", {16, 24, 369, 21}, 0},
             {"CheckBox1", d.CheckBox1, &d, "QCheckBox", "CTRL T - category", "", "", {16, 64, 129, 17}, 1},
@@ -380,6 +388,7 @@ TEST_F(WindowPinTest, FindDialog)
             {"Button1", d.Button1, &d, "QPushButton", "find", "default", "", {160, 200, 75, 25}, 6},
             {"Label1", d.Label1, &d, "QLabel", "F2 to F5 also work on editor page to carry on searching. To open this selector, press shortcut keys CTRL F.", "word wrap", "", {16, 160, 369, 25}, -1},
         });
+        // clang-format on
     });
 }
 
@@ -388,10 +397,13 @@ TEST_F(WindowPinTest, JorvexDialog)
     const auto open = [](TfrmTriviaFile& window) { window.SpeedButton11->click(); };
     ExpectDialog<TfrmTriviaJorvex>(open, [](TfrmTriviaFile& window, TfrmTriviaJorvex& d) {
         EXPECT_EQ(d.parentWidget(), &window);
+        // Tables keep one row a line.
+        // clang-format off
         ExpectForm(d, d, {" Jorvex compatibility test", QSize(293, 149), true, ""}, {
             {"Button1", d.Button1, &d, "QPushButton", "close", "default", "", {104, 112, 75, 25}, 0},
             {"Label1", d.Label1, &d, "QLabel", "One question is not Jorvex compatible: 1\nTaking you there...", "word wrap", "", {8, 16, 273, 73}, -1},
         });
+        // clang-format on
     });
 }
 
@@ -451,6 +463,8 @@ TEST_P(AltLetterPinTest, RunsTheCommandOfItsButton)
     EXPECT_EQ(shown(), GetParam().shown);
 }
 
+// Tables keep one row a line.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Buttons, AltLetterPinTest, testing::Values(
     TAltLetterPin{"previous", Qt::Key_P, {" question 1 of 3 ", "Science", "Clip", ""}},
     TAltLetterPin{"next", Qt::Key_N, {" question 3 of 3 ", "Travel", "Clip", ""}},
@@ -461,5 +475,6 @@ INSTANTIATE_TEST_SUITE_P(Buttons, AltLetterPinTest, testing::Values(
     TAltLetterPin{"restore", Qt::Key_R, {" question 2 of 3 ", "History", "Clip", ""}},
     TAltLetterPin{"Jorvex", Qt::Key_J, {" question 1 of 3 ", "Science", "Clip", " Jorvex compatibility test"}}),
     [](const testing::TestParamInfo<TAltLetterPin>& info) { return std::string(info.param.button); });
+// clang-format on
 
 }  // namespace
