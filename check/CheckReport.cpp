@@ -59,7 +59,7 @@ private:
 const std::string kLimit = std::to_string(MaxTriviaQuestions);
 const std::string kLineBytes = std::to_string(MaxLineBytes);
 
-} // namespace
+}  // namespace
 
 std::string CheckText(const TqmFileCheck& check)
 {
@@ -72,7 +72,8 @@ std::string CheckText(const TqmFileCheck& check)
                       Counted(check.questions.size(), "question", "questions") + " read");
     report.AddSample(check.notQuestions, "not a question", "more line that is not a question",
                      "more lines that are not questions");
-    report.AddSample(check.cutLines, "longer than " + kLineBytes + " bytes: cut there, the rest read as a line of its own",
+    report.AddSample(check.cutLines,
+                     "longer than " + kLineBytes + " bytes: cut there, the rest read as a line of its own",
                      "more line cut", "more lines cut");
     report.AddSample(check.beyondLimit, "a question beyond the limit of " + kLimit + ": not read",
                      "more question beyond the limit", "more questions beyond the limit");
@@ -91,7 +92,10 @@ std::string CheckText(const TqmFileCheck& check)
 
 namespace {
 
-QString JsonText(const std::string& text) { return QString::fromStdString(text); }
+QString JsonText(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
 
 QJsonArray LineArray(const std::vector<std::size_t>& lines)
 {
@@ -111,7 +115,7 @@ QJsonValue LineOrNull(std::size_t line)
     return line > 0 ? QJsonValue(static_cast<qint64>(line)) : QJsonValue();
 }
 
-} // namespace
+}  // namespace
 
 QJsonObject CheckJson(const TqmFileCheck& check)
 {

@@ -79,7 +79,7 @@ void FindSaveRefusal(TqmFileCheck& check)
         check.saveRefusalLine = RefusedLine(check);
 }
 
-} // namespace
+}  // namespace
 
 TqmFileCheck CheckTriviaFile(const std::string& fileName, const TqmCheckOptions& options)
 {

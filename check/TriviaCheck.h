@@ -33,11 +33,11 @@ struct TqmFileCheck {
     bool opened = false;      // false: nothing could be read
     std::string readProblem;  // why the file could not be read, or not to its end
     bool extended = false;
-    TqmQuestionList questions;               // what the editor's load reads
-    std::vector<std::size_t> questionLines;  // the line of each question
-    TqmLineSample notQuestions;              // non-empty lines that made no question
-    TqmLineSample cutLines;                  // lines longer than MaxLineBytes
-    TqmLineSample beyondLimit;               // questions after the first MaxTriviaQuestions
+    TqmQuestionList questions;                         // what the editor's load reads
+    std::vector<std::size_t> questionLines;            // the line of each question
+    TqmLineSample notQuestions;                        // non-empty lines that made no question
+    TqmLineSample cutLines;                            // lines longer than MaxLineBytes
+    TqmLineSample beyondLimit;                         // questions after the first MaxTriviaQuestions
     std::vector<std::vector<std::size_t>> duplicates;  // the lines of each group
     std::vector<TqmIncompatibleQuestion> incompatible;
     std::string saveRefusal;          // why saving the set as it stands would be refused

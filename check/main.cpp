@@ -20,7 +20,10 @@ namespace {
 
 constexpr int kUsageError = 2;
 
-void Print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+void Print(const std::string& text)
+{
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
 
 // The file names as the bytes given: decoding them to text and back could
 // change a name that is not valid in the locale's encoding. No option takes a
@@ -51,7 +54,7 @@ std::vector<std::string> FileNames(const QCommandLineParser& parser, int argc, c
     return files;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

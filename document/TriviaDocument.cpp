@@ -15,33 +15,40 @@ namespace {
 const std::string UnsavedText = "The trivia has changed and has not been saved, proceed anyway?";
 const std::string DeleteText = "Delete this item?";
 
-std::string QuestionCount(std::size_t count) {
+std::string QuestionCount(std::size_t count)
+{
     return count == 1 ? "1 question" : std::to_string(count) + " questions";
 }
 
 // Adds the count while negative, then takes the rest: -1 is the last, count the first.
-int WrapIndex(int value, int count) {
+int WrapIndex(int value, int count)
+{
     const int rest = value % count;
     return rest < 0 ? rest + count : rest;
 }
 
-std::vector<std::string> NonEmptyLines(const std::string& question) {
+std::vector<std::string> NonEmptyLines(const std::string& question)
+{
     std::vector<std::string> lines;
     std::string head;
     std::string rest = question;
     while (!rest.empty()) {
         SplitFirst(rest, "\n", false, head, rest);
-        if (!head.empty()) lines.push_back(head);
+        if (!head.empty())
+            lines.push_back(head);
     }
     return lines;
 }
 
-std::string JoinNonBlankLines(const std::vector<std::string>& lines) {
+std::string JoinNonBlankLines(const std::vector<std::string>& lines)
+{
     std::string joined;
     bool first = true;
     for (const std::string& line : lines) {
-        if (TrimView(line).empty()) continue;
-        if (!first) joined += '\n';
+        if (TrimView(line).empty())
+            continue;
+        if (!first)
+            joined += '\n';
         joined += line;
         first = false;
     }
@@ -49,65 +56,87 @@ std::string JoinNonBlankLines(const std::vector<std::string>& lines) {
 }
 
 // The window title: the name without its folder.
-std::string TitleOf(const TFileName& path) { return " " + path.NamePart().Bytes(); }
+std::string TitleOf(const TFileName& path)
+{
+    return " " + path.NamePart().Bytes();
+}
 
-std::string Quoted(const TFileName& path) { return "\"" + path.Bytes() + "\""; }
+std::string Quoted(const TFileName& path)
+{
+    return "\"" + path.Bytes() + "\"";
+}
 
 // "line 2" or "lines 2, 5"; a "..." stands for those beyond the numbers given.
-std::string LineNumbers(const std::vector<std::size_t>& lines, std::size_t count) {
+std::string LineNumbers(const std::vector<std::size_t>& lines, std::size_t count)
+{
     std::string text = count == 1 ? "line" : "lines";
-    for (std::size_t i = 0; i < lines.size(); ++i) text += (i > 0 ? ", " : " ") + std::to_string(lines[i]);
-    if (count > lines.size()) text += lines.empty() ? " ..." : ", ...";
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        text += (i > 0 ? ", " : " ") + std::to_string(lines[i]);
+    if (count > lines.size())
+        text += lines.empty() ? " ..." : ", ...";
     return text;
 }
 
-std::string CutLinesText(const TqmLoadResult& result) {
+std::string CutLinesText(const TqmLoadResult& result)
+{
     const std::string longer = " longer than " + std::to_string(MaxLineBytes) + " bytes and ";
     const std::string first = result.cutLines.empty() ? "" : std::to_string(result.cutLines.front());
-    if (result.cutLineCount == 1) return "Line " + first + " is" + longer + "was cut.";
+    if (result.cutLineCount == 1)
+        return "Line " + first + " is" + longer + "was cut.";
     return std::to_string(result.cutLineCount) + " lines are" + longer + "were cut; the first is line " + first + ".";
 }
 
-std::string IncompleteLoadText(const TFileName& path, int count, const TqmLoadResult& result) {
+std::string IncompleteLoadText(const TFileName& path, int count, const TqmLoadResult& result)
+{
     std::string text = "Could not read all of " + Quoted(path) + ": ";
     text += count == 1 ? "1 question was read." : std::to_string(count) + " questions were read.";
-    if (!result.complete && !result.problem.empty()) text += " " + result.problem;
-    if (result.cutLineCount > 0) text += " " + CutLinesText(result);
+    if (!result.complete && !result.problem.empty())
+        text += " " + result.problem;
+    if (result.cutLineCount > 0)
+        text += " " + CutLinesText(result);
     return text;
 }
 
-std::string UnreadText(const TFileName& path, const std::string& problem) {
+std::string UnreadText(const TFileName& path, const std::string& problem)
+{
     return "Could not read " + Quoted(path) + (problem.empty() ? "." : ": " + problem);
 }
 
-std::string SkippedLinesText(const TFileName& path, const TqmLoadResult& result) {
+std::string SkippedLinesText(const TFileName& path, const TqmLoadResult& result)
+{
     const bool one = result.skippedLineCount == 1;
     return std::to_string(result.skippedLineCount) + (one ? " non-empty line of " : " non-empty lines of ") +
            Quoted(path) + (one ? " is not a question (" : " are not questions (") +
-           LineNumbers(result.skippedLines, result.skippedLineCount) +
-           (one ? "); it was" : "); they were") + " left out and will not be written back when the set is saved.";
+           LineNumbers(result.skippedLines, result.skippedLineCount) + (one ? "); it was" : "); they were") +
+           " left out and will not be written back when the set is saved.";
 }
 
-std::string ChangedOnDiskText(const TFileName& path) {
+std::string ChangedOnDiskText(const TFileName& path)
+{
     return "'" + path.NamePart().Bytes() + "' has been changed by another program since it was loaded. Overwrite it?";
 }
 
 // The file exists but nothing was read from it; the list is as it was.
-bool NotOpened(const TqmLoadResult& result) { return result.existed && !result.opened; }
+bool NotOpened(const TqmLoadResult& result)
+{
+    return result.existed && !result.opened;
+}
 
 // A set that is less than its file: read in part, or lines cut by the reader.
 // A missing file is no error.
-bool ReadInPart(const TqmLoadResult& result) {
+bool ReadInPart(const TqmLoadResult& result)
+{
     return result.existed && (!result.complete || result.cutLineCount > 0);
 }
 
-QString Numbered(const char* text, int index) {
+QString Numbered(const char* text, int index)
+{
     return QString::fromLatin1(text).arg(index + 1);
 }
 
-std::string NotUtf8Text(int index) {
-    return "Question " + std::to_string(index + 1) +
-           " is not valid UTF-8, so the set cannot be shown as UTF-8.";
+std::string NotUtf8Text(int index)
+{
+    return "Question " + std::to_string(index + 1) + " is not valid UTF-8, so the set cannot be shown as UTF-8.";
 }
 
 // Questions examined by a search, in order; empty when first is past last.
@@ -119,23 +148,31 @@ struct TSearchRange {
 };
 
 // A mode outside the four examines nothing.
-TSearchRange RangeFor(TFindMode mode, int current, int count) {
+TSearchRange RangeFor(TFindMode mode, int current, int count)
+{
     switch (mode) {
-        case TFindMode::FromStart: return {0, count - 1, 1};
-        case TFindMode::Next: return {current + 1, count - 1, 1};
-        case TFindMode::NextBackwards: return {current - 1, 0, -1};
-        case TFindMode::FromEndBackwards: return {count - 1, 0, -1};
+    case TFindMode::FromStart:
+        return {0, count - 1, 1};
+    case TFindMode::Next:
+        return {current + 1, count - 1, 1};
+    case TFindMode::NextBackwards:
+        return {current - 1, 0, -1};
+    case TFindMode::FromEndBackwards:
+        return {count - 1, 0, -1};
     }
     return {0, -1, 1};
 }
 
 }  // namespace
 
-TCompatibility CheckCompatibility(const TqmQuestionList& questions) {
+TCompatibility CheckCompatibility(const TqmQuestionList& questions)
+{
     TCompatibility result;
     for (std::size_t i = 0; i < questions.size(); ++i) {
-        if (IsCompatibleQuestion(*questions[i])) continue;
-        if (result.badCount == 0) result.firstIndex = static_cast<int>(i);
+        if (IsCompatibleQuestion(*questions[i]))
+            continue;
+        if (result.badCount == 0)
+            result.firstIndex = static_cast<int>(i);
         ++result.badCount;
     }
     result.allCompatible = result.badCount == 0;
@@ -146,8 +183,10 @@ TCompatibility CheckCompatibility(const TqmQuestionList& questions) {
 class TTriviaDocument::TNotifyScope {
 public:
     explicit TNotifyScope(TTriviaDocument& document) : document_(document) { ++document_.notifyDepth_; }
-    ~TNotifyScope() {
-        if (--document_.notifyDepth_ == 0) document_.Notify();
+    ~TNotifyScope()
+    {
+        if (--document_.notifyDepth_ == 0)
+            document_.Notify();
     }
     TNotifyScope(const TNotifyScope&) = delete;
     TNotifyScope& operator=(const TNotifyScope&) = delete;
@@ -157,41 +196,58 @@ private:
 };
 
 TTriviaDocument::TTriviaDocument(ITriviaView& view, TCopyBuffer& clip)
-    : view_(view), clip_(clip), history_(std::make_unique<QUndoStack>()) {}
+    : view_(view), clip_(clip), history_(std::make_unique<QUndoStack>())
+{}
 
 TTriviaDocument::~TTriviaDocument() = default;
 
 // ---- Listeners ----
 
-void TTriviaDocument::AddListener(ITriviaListener& listener) { listeners_.push_back(&listener); }
+void TTriviaDocument::AddListener(ITriviaListener& listener)
+{
+    listeners_.push_back(&listener);
+}
 
-void TTriviaDocument::RemoveListener(ITriviaListener& listener) { std::erase(listeners_, &listener); }
+void TTriviaDocument::RemoveListener(ITriviaListener& listener)
+{
+    std::erase(listeners_, &listener);
+}
 
-void TTriviaDocument::QuestionsTouched() { questionsChanged_ = true; }
+void TTriviaDocument::QuestionsTouched()
+{
+    questionsChanged_ = true;
+}
 
-void TTriviaDocument::Notify() {
+void TTriviaDocument::Notify()
+{
     const bool questions = std::exchange(questionsChanged_, false);
     const bool current = std::exchange(currentChanged_, false) || questions;
-    if (!current) return;
+    if (!current)
+        return;
     // A copy: a listener may leave while it is told.
     const std::vector<ITriviaListener*> listeners = listeners_;
     if (questions) {
-        for (ITriviaListener* listener : listeners) listener->QuestionsChanged();
+        for (ITriviaListener* listener : listeners)
+            listener->QuestionsChanged();
     }
-    for (ITriviaListener* listener : listeners) listener->CurrentChanged();
+    for (ITriviaListener* listener : listeners)
+        listener->CurrentChanged();
 }
 
 // ---- Cursor and fields ----
 
-void TTriviaDocument::SetCurrentIndex(int value) {
+void TTriviaDocument::SetCurrentIndex(int value)
+{
     StoredIndex = Questions.empty() ? -1 : WrapIndex(value, static_cast<int>(Questions.size()));
 }
 
-int TTriviaDocument::CurrentIndex() const {
+int TTriviaDocument::CurrentIndex() const
+{
     return Questions.empty() ? -1 : WrapIndex(StoredIndex, static_cast<int>(Questions.size()));
 }
 
-void TTriviaDocument::ShowQuestion(int index) {
+void TTriviaDocument::ShowQuestion(int index)
+{
     TNotifyScope notify(*this);
     currentChanged_ = true;
     const QScopedValueRollback updating(Updating, true);
@@ -206,7 +262,8 @@ void TTriviaDocument::ShowQuestion(int index) {
     fieldsEdited_ = false;
 }
 
-void TTriviaDocument::DisplayBuffer() {
+void TTriviaDocument::DisplayBuffer()
+{
     const int current = CurrentIndex();
     view_.SetHeading(current == -1 ? " no questions "
                                    : " question " + std::to_string(current + 1) + " of " +
@@ -214,14 +271,16 @@ void TTriviaDocument::DisplayBuffer() {
     view_.SetCategoryText(EditBuffer.Category);
     view_.SetAnswerText(EditBuffer.GetAnswer(0));
     std::vector<std::string> more;
-    for (int i = 1; i < EditBuffer.AnswerCount(); ++i) more.push_back(EditBuffer.GetAnswer(i));
+    for (int i = 1; i < EditBuffer.AnswerCount(); ++i)
+        more.push_back(EditBuffer.GetAnswer(i));
     view_.SetMoreLines(more);
     view_.SetQuestionLines(NonEmptyLines(EditBuffer.Question));
     view_.SetMessageText(EditBuffer.Message);
     UpdateCaption();
 }
 
-void TTriviaDocument::UpdateCaption() {
+void TTriviaDocument::UpdateCaption()
+{
     if (Questions.empty()) {
         view_.SetFieldsVisible(false);
         view_.SetTitle(" no file loaded");
@@ -231,32 +290,37 @@ void TTriviaDocument::UpdateCaption() {
     view_.SetFieldsVisible(true);
 }
 
-void TTriviaDocument::GatherEdits() {
+void TTriviaDocument::GatherEdits()
+{
     EditBuffer.Clear();
     EditBuffer.Category = view_.CategoryText();
     EditBuffer.Question = JoinNonBlankLines(view_.QuestionLines());
     std::string answer = view_.AnswerText();
-    if (!TrimView(answer).empty()) EditBuffer.AddAnswer(std::move(answer));
+    if (!TrimView(answer).empty())
+        EditBuffer.AddAnswer(std::move(answer));
     for (std::string& line : view_.MoreLines()) {
-        if (!TrimView(line).empty()) EditBuffer.AddAnswer(std::move(line));
+        if (!TrimView(line).empty())
+            EditBuffer.AddAnswer(std::move(line));
     }
     EditBuffer.Message = view_.MessageText();
 }
 
-void TTriviaDocument::CommitCurrent() {
+void TTriviaDocument::CommitCurrent()
+{
     const int current = CurrentIndex();
-    if (current == -1) return;
+    if (current == -1)
+        return;
     TNotifyScope notify(*this);
     TqmTriviaQuestion& stored = *Questions[current];
     GatherEdits();
     fieldsEdited_ = false;
     if (IsValidQuestion(EditBuffer)) {
-        if (SameTexts(stored, EditBuffer)) return;
+        if (SameTexts(stored, EditBuffer))
+            return;
         TqmTriviaQuestion before = stored;
         stored.Assign(&EditBuffer);
         QuestionsTouched();
-        Push(std::make_unique<TQuestionEdit>(*this, Numbered("edit question %1", current), current,
-                                             before));
+        Push(std::make_unique<TQuestionEdit>(*this, Numbered("edit question %1", current), current, before));
         return;
     }
     if (!IsValidQuestion(stored)) {
@@ -267,21 +331,27 @@ void TTriviaDocument::CommitCurrent() {
         const int count = static_cast<int>(Questions.size());
         SetCurrentIndex(current >= count ? count - 1 : current);
         Push(std::make_unique<TQuestionMove>(*this, QStringLiteral("remove empty question"),
-                                             TQuestionMove::TKind::Remove, current,
-                                             std::move(removed), current, CurrentIndex(), false));
+                                             TQuestionMove::TKind::Remove, current, std::move(removed), current,
+                                             CurrentIndex(), false));
     }
     ShowQuestion(CurrentIndex());
 }
 
-void TTriviaDocument::FieldChanged() {
-    if (Updating || Questions.empty()) return;
+void TTriviaDocument::FieldChanged()
+{
+    if (Updating || Questions.empty())
+        return;
     Modified = true;
     fieldsEdited_ = true;
 }
 
-void TTriviaDocument::SetModified(bool flag) { Modified = flag; }
+void TTriviaDocument::SetModified(bool flag)
+{
+    Modified = flag;
+}
 
-void TTriviaDocument::FreeQuestions() {
+void TTriviaDocument::FreeQuestions()
+{
     TNotifyScope notify(*this);
     Questions.clear();
     QuestionsTouched();
@@ -289,27 +359,34 @@ void TTriviaDocument::FreeQuestions() {
 
 // ---- Editing commands ----
 
-void TTriviaDocument::NextQuestion() {
-    if (Busy) return;
+void TTriviaDocument::NextQuestion()
+{
+    if (Busy)
+        return;
     TNotifyScope notify(*this);
     CommitCurrent();
     ShowQuestion(CurrentIndex() + 1);
 }
 
-void TTriviaDocument::PreviousQuestion() {
-    if (Busy) return;
+void TTriviaDocument::PreviousQuestion()
+{
+    if (Busy)
+        return;
     TNotifyScope notify(*this);
     CommitCurrent();
     ShowQuestion(CurrentIndex() - 1);
 }
 
-bool TTriviaDocument::IsFull() const {
+bool TTriviaDocument::IsFull() const
+{
     // The reader reads no more back.
     return Questions.size() >= static_cast<std::size_t>(MaxTriviaQuestions);
 }
 
-void TTriviaDocument::InsertQuestion() {
-    if (Busy) return;
+void TTriviaDocument::InsertQuestion()
+{
+    if (Busy)
+        return;
     TNotifyScope notify(*this);
     CommitCurrent();
     if (IsFull()) {
@@ -322,13 +399,14 @@ void TTriviaDocument::InsertQuestion() {
     QuestionsTouched();
     Questions.insert(Questions.begin() + at, std::make_unique<TqmTriviaQuestion>());
     ShowQuestion(at);
-    Push(std::make_unique<TQuestionMove>(*this, QStringLiteral("insert question"),
-                                         TQuestionMove::TKind::Insert, at, nullptr, current, at,
-                                         false));
+    Push(std::make_unique<TQuestionMove>(*this, QStringLiteral("insert question"), TQuestionMove::TKind::Insert, at,
+                                         nullptr, current, at, false));
 }
 
-void TTriviaDocument::AppendQuestion() {
-    if (Busy) return;
+void TTriviaDocument::AppendQuestion()
+{
+    if (Busy)
+        return;
     TNotifyScope notify(*this);
     CommitCurrent();
     if (IsFull()) {
@@ -340,38 +418,45 @@ void TTriviaDocument::AppendQuestion() {
     QuestionsTouched();
     const int last = static_cast<int>(Questions.size()) - 1;
     ShowQuestion(last);
-    Push(std::make_unique<TQuestionMove>(*this, QStringLiteral("append question"),
-                                         TQuestionMove::TKind::Insert, last, nullptr, current, last,
-                                         false));
+    Push(std::make_unique<TQuestionMove>(*this, QStringLiteral("append question"), TQuestionMove::TKind::Insert, last,
+                                         nullptr, current, last, false));
 }
 
-void TTriviaDocument::DeleteQuestion(bool warn) {
-    if (Busy) return;
+void TTriviaDocument::DeleteQuestion(bool warn)
+{
+    if (Busy)
+        return;
     const int current = CurrentIndex();
-    if (current == -1) return;
-    if (warn && !view_.Confirm(DeleteText)) return;
+    if (current == -1)
+        return;
+    if (warn && !view_.Confirm(DeleteText))
+        return;
     TNotifyScope notify(*this);
     std::unique_ptr<TqmTriviaQuestion> removed = std::move(Questions[current]);
     Questions.erase(Questions.begin() + current);
     QuestionsTouched();
     Modified = true;
     const int count = static_cast<int>(Questions.size());
-    if (current >= count) SetCurrentIndex(count - 1);
+    if (current >= count)
+        SetCurrentIndex(count - 1);
     ShowQuestion(CurrentIndex());
-    Push(std::make_unique<TQuestionMove>(*this, Numbered("delete question %1", current),
-                                         TQuestionMove::TKind::Remove, current, std::move(removed),
-                                         current, CurrentIndex(), true));
+    Push(std::make_unique<TQuestionMove>(*this, Numbered("delete question %1", current), TQuestionMove::TKind::Remove,
+                                         current, std::move(removed), current, CurrentIndex(), true));
 }
 
-void TTriviaDocument::CopyQuestion() {
-    if (Busy || !view_.FieldsVisible()) return;
+void TTriviaDocument::CopyQuestion()
+{
+    if (Busy || !view_.FieldsVisible())
+        return;
     GatherEdits();
     clip_.Assign(&EditBuffer);
     clip_.Encoding = Encoding;
 }
 
-void TTriviaDocument::PasteQuestion() {
-    if (Busy || !view_.FieldsVisible()) return;
+void TTriviaDocument::PasteQuestion()
+{
+    if (Busy || !view_.FieldsVisible())
+        return;
     GatherEdits();
     const TqmTriviaQuestion before = EditBuffer;
     EditBuffer.Assign(&clip_);
@@ -383,32 +468,38 @@ void TTriviaDocument::PasteQuestion() {
     fieldsEdited_ = false;
     if (!SameTexts(before, EditBuffer)) {
         const int current = CurrentIndex();
-        Push(std::make_unique<TFieldsChange>(*this, Numbered("paste over question %1", current),
-                                             current, before, EditBuffer));
+        Push(std::make_unique<TFieldsChange>(*this, Numbered("paste over question %1", current), current, before,
+                                             EditBuffer));
     }
-    if (!refused.empty()) view_.ReportUnstorable(refused);
+    if (!refused.empty())
+        view_.ReportUnstorable(refused);
 }
 
-void TTriviaDocument::RestoreQuestion() {
-    if (Busy || !view_.FieldsVisible()) return;
+void TTriviaDocument::RestoreQuestion()
+{
+    if (Busy || !view_.FieldsVisible())
+        return;
     GatherEdits();
     const TqmTriviaQuestion before = EditBuffer;
     const int current = CurrentIndex();
     ShowQuestion(current);
     if (!SameTexts(before, EditBuffer)) {
-        Push(std::make_unique<TFieldsChange>(*this, Numbered("restore question %1", current),
-                                             current, before, EditBuffer));
+        Push(std::make_unique<TFieldsChange>(*this, Numbered("restore question %1", current), current, before,
+                                             EditBuffer));
     }
 }
 
 // ---- File commands ----
 
-bool TTriviaDocument::ConfirmUnsaved() {
+bool TTriviaDocument::ConfirmUnsaved()
+{
     return !Modified || view_.Confirm(UnsavedText);
 }
 
-void TTriviaDocument::New1Click() {
-    if (!ConfirmUnsaved()) return;
+void TTriviaDocument::New1Click()
+{
+    if (!ConfirmUnsaved())
+        return;
     TNotifyScope notify(*this);
     FreeQuestions();
     FileName = TFileName();
@@ -420,19 +511,25 @@ void TTriviaDocument::New1Click() {
     ShowQuestion(0);
 }
 
-void TTriviaDocument::Load1Click() {
-    if (!ConfirmUnsaved()) return;
+void TTriviaDocument::Load1Click()
+{
+    if (!ConfirmUnsaved())
+        return;
     const std::optional<TFileName> path = view_.RunOpenDialog(" Load trivia file");
-    if (!path) return;
+    if (!path)
+        return;
     ReadFile(*path);
 }
 
-void TTriviaDocument::LoadFile(const TFileName& path) {
-    if (!ConfirmUnsaved()) return;
+void TTriviaDocument::LoadFile(const TFileName& path)
+{
+    if (!ConfirmUnsaved())
+        return;
     ReadFile(path);
 }
 
-void TTriviaDocument::ReadFile(const TFileName& path) {
+void TTriviaDocument::ReadFile(const TFileName& path)
+{
     TqmLoadResult result;
     {
         TNotifyScope notify(*this);
@@ -456,13 +553,15 @@ void TTriviaDocument::ReadFile(const TFileName& path) {
     ReportLoad(path, result, static_cast<int>(Questions.size()));
 }
 
-void TTriviaDocument::Append1Click() {
+void TTriviaDocument::Append1Click()
+{
     if (Questions.empty()) {
         Load1Click();
         return;
     }
     const std::optional<TFileName> path = view_.RunOpenDialog(" Append trivia file");
-    if (!path) return;
+    if (!path)
+        return;
     TqmLoadResult result;
     int appended = 0;
     {
@@ -470,20 +569,21 @@ void TTriviaDocument::Append1Click() {
         TWaitCursor wait(view_);
         result = LoadTrivia(Questions, path->Bytes(), true);
         if (!NotOpened(result)) {
-            if (result.existed) QuestionsTouched();
+            if (result.existed)
+                QuestionsTouched();
             appended = static_cast<int>(Questions.size()) - result.firstNew;
             // Keeps the edits of the current question, which the appended ones follow;
             // showing the first appended one then replaces the fields.
             CommitCurrent();
             const int current = CurrentIndex();
             const int first = static_cast<int>(Questions.size()) - appended;
-            if (result.existed) ShowQuestion(first);
+            if (result.existed)
+                ShowQuestion(first);
             Modified = true;
             UpdateCaption();
             // The window keeps its encoding: the file's bytes are added as they are.
             if (appended > 0) {
-                Push(std::make_unique<TQuestionsAppend>(*this, QStringLiteral("append file"), first,
-                                                        current));
+                Push(std::make_unique<TQuestionsAppend>(*this, QStringLiteral("append file"), first, current));
             }
         }
     }
@@ -492,7 +592,8 @@ void TTriviaDocument::Append1Click() {
 
 // Once the window shows the outcome: an error when the set lacks part of the file,
 // else a word about the lines that made no question.
-void TTriviaDocument::ReportLoad(const TFileName& path, const TqmLoadResult& result, int read) {
+void TTriviaDocument::ReportLoad(const TFileName& path, const TqmLoadResult& result, int read)
+{
     if (NotOpened(result)) {
         view_.ShowError(UnreadText(path, result.problem));
     } else if (ReadInPart(result)) {
@@ -503,18 +604,22 @@ void TTriviaDocument::ReportLoad(const TFileName& path, const TqmLoadResult& res
 }
 
 // A file deleted since is no reason to ask.
-bool TTriviaDocument::ChangedOnDisk() const {
+bool TTriviaDocument::ChangedOnDisk() const
+{
     const TqmFileStamp now = FileStampOf(FileName.Bytes());
     return now.exists && now != FileStamp;
 }
 
-void TTriviaDocument::Save1Click() {
-    if (Questions.empty()) return;
+void TTriviaDocument::Save1Click()
+{
+    if (Questions.empty())
+        return;
     if (FileName.Empty()) {
         Saveas1Click();
         return;
     }
-    if (ChangedOnDisk() && !view_.Confirm(ChangedOnDiskText(FileName))) return;
+    if (ChangedOnDisk() && !view_.Confirm(ChangedOnDiskText(FileName)))
+        return;
     try {
         TWaitCursor wait(view_);
         CommitCurrent();
@@ -526,10 +631,13 @@ void TTriviaDocument::Save1Click() {
     }
 }
 
-void TTriviaDocument::Saveas1Click() {
-    if (Questions.empty()) return;
+void TTriviaDocument::Saveas1Click()
+{
+    if (Questions.empty())
+        return;
     const std::optional<TFileName> path = view_.RunSaveDialog(" Save trivia file");
-    if (!path) return;
+    if (!path)
+        return;
     try {
         TWaitCursor wait(view_);
         CommitCurrent();
@@ -545,14 +653,16 @@ void TTriviaDocument::Saveas1Click() {
 
 // ---- Search ----
 
-bool TTriviaDocument::SearchQuestions(TSearchTrigger trigger) {
+bool TTriviaDocument::SearchQuestions(TSearchTrigger trigger)
+{
     const bool anyField = Find.FindInCategory || Find.FindInQuestion || Find.FindInAnswers || Find.FindInMessage;
-    if (Questions.empty() || Find.FindText.empty() || !anyField || Busy) return false;
+    if (Questions.empty() || Find.FindText.empty() || !anyField || Busy)
+        return false;
     const QScopedValueRollback busy(Busy, true);
     TWaitCursor wait(view_);
     const TFoldedNeedle needle(Find.FindText);
-    const TSearchRange range = RangeFor(ModeOf(trigger, Find.FindMode), CurrentIndex(),
-                                        static_cast<int>(Questions.size()));
+    const TSearchRange range =
+        RangeFor(ModeOf(trigger, Find.FindMode), CurrentIndex(), static_cast<int>(Questions.size()));
     for (int i = range.first; range.Contains(i); i += range.step) {
         if (QuestionMatches(*Questions[i], needle, Find)) {
             ShowQuestion(i);
@@ -562,25 +672,34 @@ bool TTriviaDocument::SearchQuestions(TSearchTrigger trigger) {
     return false;
 }
 
-void TTriviaDocument::RepeatSearch(TSearchTrigger key) {
-    if (Busy) return;
+void TTriviaDocument::RepeatSearch(TSearchTrigger key)
+{
+    if (Busy)
+        return;
     CommitCurrent();
-    if (!SearchQuestions(key)) view_.Beep();
+    if (!SearchQuestions(key))
+        view_.Beep();
 }
 
-void TTriviaDocument::ShowFindDialog() {
-    if (Questions.empty() || Busy) return;
+void TTriviaDocument::ShowFindDialog()
+{
+    if (Questions.empty() || Busy)
+        return;
     CommitCurrent();
-    if (Questions.empty()) return;
+    if (Questions.empty())
+        return;
     const std::optional<TFindSettings> chosen = view_.RunFindDialog(Find);
-    if (!chosen) return;
+    if (!chosen)
+        return;
     Find = *chosen;
-    if (!SearchQuestions(TSearchTrigger::Mode)) view_.Beep();
+    if (!SearchQuestions(TSearchTrigger::Mode))
+        view_.Beep();
 }
 
 // ---- Commands of the question list ----
 
-std::vector<int> TTriviaDocument::ValidIndices(std::vector<int> indices) const {
+std::vector<int> TTriviaDocument::ValidIndices(std::vector<int> indices) const
+{
     const int count = static_cast<int>(Questions.size());
     std::erase_if(indices, [count](int i) { return i < 0 || i >= count; });
     std::sort(indices.begin(), indices.end());
@@ -590,35 +709,46 @@ std::vector<int> TTriviaDocument::ValidIndices(std::vector<int> indices) const {
 
 // The commit may drop the current question (a fresh one left invalid); the
 // indices, sorted, are moved to where their questions stand after it.
-std::vector<int> TTriviaDocument::CommitKeeping(std::vector<int> indices) {
+std::vector<int> TTriviaDocument::CommitKeeping(std::vector<int> indices)
+{
     const int current = CurrentIndex();
     const std::size_t before = Questions.size();
     CommitCurrent();
-    if (Questions.size() == before) return indices;
+    if (Questions.size() == before)
+        return indices;
     std::erase(indices, current);
     for (int& i : indices) {
-        if (i > current) --i;
+        if (i > current)
+            --i;
     }
     return indices;
 }
 
-void TTriviaDocument::GoToQuestion(int index) {
-    if (Busy) return;
+void TTriviaDocument::GoToQuestion(int index)
+{
+    if (Busy)
+        return;
     const std::vector<int> chosen = ValidIndices({index});
-    if (chosen.empty()) return;
+    if (chosen.empty())
+        return;
     TNotifyScope notify(*this);
     const std::vector<int> kept = CommitKeeping(chosen);
     // A dropped question cannot be shown; the commit has shown its neighbour.
-    if (!kept.empty()) ShowQuestion(kept.front());
+    if (!kept.empty())
+        ShowQuestion(kept.front());
 }
 
-void TTriviaDocument::DeleteQuestions(std::vector<int> indices) {
-    if (Busy) return;
+void TTriviaDocument::DeleteQuestions(std::vector<int> indices)
+{
+    if (Busy)
+        return;
     indices = ValidIndices(std::move(indices));
-    if (indices.empty() || !view_.Confirm("Delete " + QuestionCount(indices.size()) + "?")) return;
+    if (indices.empty() || !view_.Confirm("Delete " + QuestionCount(indices.size()) + "?"))
+        return;
     TNotifyScope notify(*this);
     indices = CommitKeeping(std::move(indices));
-    if (indices.empty()) return;
+    if (indices.empty())
+        return;
     const int current = CurrentIndex();
     // The current question, or the first kept one after it, keeps the cursor.
     const auto deletedBefore = std::lower_bound(indices.begin(), indices.end(), current) - indices.begin();
@@ -632,20 +762,25 @@ void TTriviaDocument::DeleteQuestions(std::vector<int> indices) {
                                             CurrentIndex()));
 }
 
-void TTriviaDocument::SetCategory(std::vector<int> indices, const std::string& category) {
-    if (Busy) return;
+void TTriviaDocument::SetCategory(std::vector<int> indices, const std::string& category)
+{
+    if (Busy)
+        return;
     indices = ValidIndices(std::move(indices));
-    if (indices.empty()) return;
+    if (indices.empty())
+        return;
     TNotifyScope notify(*this);
     std::vector<int> changed;
     std::vector<std::string> before;
     for (const int i : CommitKeeping(std::move(indices))) {
         std::string& stored = Questions[static_cast<std::size_t>(i)]->Category;
-        if (stored == category) continue;
+        if (stored == category)
+            continue;
         changed.push_back(i);
         before.push_back(std::exchange(stored, category));
     }
-    if (changed.empty()) return;
+    if (changed.empty())
+        return;
     Modified = true;
     QuestionsTouched();
     // The fields show the new category of the current question.
@@ -656,13 +791,17 @@ void TTriviaDocument::SetCategory(std::vector<int> indices, const std::string& c
 
 // ---- Go-to and the compatibility test ----
 
-void TTriviaDocument::ShowGotoDialog() {
-    if (Busy || Questions.empty()) return;
+void TTriviaDocument::ShowGotoDialog()
+{
+    if (Busy || Questions.empty())
+        return;
     CommitCurrent();
-    if (Questions.empty()) return;
+    if (Questions.empty())
+        return;
     const int count = static_cast<int>(Questions.size());
     const std::optional<int> chosen = view_.RunGotoDialog(1, count, CurrentIndex() + 1);
-    if (!chosen) return;
+    if (!chosen)
+        return;
     if (*chosen < 1 || *chosen > count) {
         view_.Beep();
         return;
@@ -670,36 +809,46 @@ void TTriviaDocument::ShowGotoDialog() {
     ShowQuestion(*chosen - 1);
 }
 
-std::string TTriviaDocument::CompatibilityReport() {
+std::string TTriviaDocument::CompatibilityReport()
+{
     const TCompatibility result = CheckCompatibility(Questions);
-    if (result.allCompatible) return "These questions are Jorvex compatible.";
+    if (result.allCompatible)
+        return "These questions are Jorvex compatible.";
     ShowQuestion(result.firstIndex);
     const std::string first = std::to_string(result.firstIndex + 1);
     if (result.badCount == 1) {
         return "One question is not Jorvex compatible: " + first + "\nTaking you there...";
     }
-    return std::to_string(result.badCount) + " questions are not Jorvex compatible.\nThe first one is: " +
-           first + "\nTaking you there...";
+    return std::to_string(result.badCount) + " questions are not Jorvex compatible.\nThe first one is: " + first +
+           "\nTaking you there...";
 }
 
-void TTriviaDocument::ShowCompatibilityTest() {
-    if (Questions.empty() || Busy) return;
+void TTriviaDocument::ShowCompatibilityTest()
+{
+    if (Questions.empty() || Busy)
+        return;
     CommitCurrent();
-    if (Questions.empty()) return;
+    if (Questions.empty())
+        return;
     view_.RunCompatibilityDialog([this] { return CompatibilityReport(); });
 }
 
 // ---- Text encoding ----
 
-bool TTriviaDocument::SwitchEncoding(TTextEncoding encoding) {
-    if (Busy) return false;
-    if (encoding == Encoding) return true;
+bool TTriviaDocument::SwitchEncoding(TTextEncoding encoding)
+{
+    if (Busy)
+        return false;
+    if (encoding == Encoding)
+        return true;
     const int current = CurrentIndex();
     // The fields are read in the encoding they were shown in.
-    if (current != -1) GatherEdits();
+    if (current != -1)
+        GatherEdits();
     if (encoding == TTextEncoding::Utf8) {
         int first = FirstNonUtf8Question(Questions);
-        if (current != -1 && !IsValidUtf8(EditBuffer) && (first == -1 || current < first)) first = current;
+        if (current != -1 && !IsValidUtf8(EditBuffer) && (first == -1 || current < first))
+            first = current;
         if (first != -1) {
             view_.ShowInformation(NotUtf8Text(first));
             return false;
@@ -708,7 +857,8 @@ bool TTriviaDocument::SwitchEncoding(TTextEncoding encoding) {
     // The find text keeps its characters where the new encoding has them all.
     std::u32string refused;
     std::string findText = Transcode(Find.FindText, Encoding, encoding, &refused);
-    if (refused.empty()) Find.FindText = std::move(findText);
+    if (refused.empty())
+        Find.FindText = std::move(findText);
     SetEncoding(encoding);
     if (current != -1) {
         const QScopedValueRollback updating(Updating, true);
@@ -717,41 +867,53 @@ bool TTriviaDocument::SwitchEncoding(TTextEncoding encoding) {
     return true;
 }
 
-void TTriviaDocument::SetEncoding(TTextEncoding encoding) {
+void TTriviaDocument::SetEncoding(TTextEncoding encoding)
+{
     // A view of the whole set shows every text anew.
     TNotifyScope notify(*this);
-    if (encoding != Encoding) QuestionsTouched();
+    if (encoding != Encoding)
+        QuestionsTouched();
     Encoding = encoding;
     view_.SetTextEncoding(encoding);
 }
 
 // ---- History ----
 
-void TTriviaDocument::Push(std::unique_ptr<TSetChange> change) {
+void TTriviaDocument::Push(std::unique_ptr<TSetChange> change)
+{
     history_->push(change.release());
 }
 
-void TTriviaDocument::StartHistory() {
+void TTriviaDocument::StartHistory()
+{
     history_->clear();
     fieldsEdited_ = false;
 }
 
-void TTriviaDocument::Undo() {
-    if (Busy) return;
+void TTriviaDocument::Undo()
+{
+    if (Busy)
+        return;
     TNotifyScope notify(*this);
-    if (TakeBackFieldEdits() || StepHistory(true)) AfterHistoryStep();
+    if (TakeBackFieldEdits() || StepHistory(true))
+        AfterHistoryStep();
 }
 
-void TTriviaDocument::Redo() {
-    if (Busy) return;
+void TTriviaDocument::Redo()
+{
+    if (Busy)
+        return;
     TNotifyScope notify(*this);
     // Typing since the last step is a change of its own: stored, it ends what can be redone.
-    if (fieldsEdited_) CommitCurrent();
-    if (StepHistory(false)) AfterHistoryStep();
+    if (fieldsEdited_)
+        CommitCurrent();
+    if (StepHistory(false))
+        AfterHistoryStep();
 }
 
 // One step back or forward; a beep, and false, when there is none.
-bool TTriviaDocument::StepHistory(bool back) {
+bool TTriviaDocument::StepHistory(bool back)
+{
     if (!(back ? history_->canUndo() : history_->canRedo())) {
         view_.Beep();
         return false;
@@ -763,11 +925,14 @@ bool TTriviaDocument::StepHistory(bool back) {
 // Typing not yet committed is the latest change. Valid edits are committed and
 // taken back at once, so that Redo brings them back; invalid ones are dropped,
 // as moving on would drop them.
-bool TTriviaDocument::TakeBackFieldEdits() {
+bool TTriviaDocument::TakeBackFieldEdits()
+{
     const int current = CurrentIndex();
-    if (!fieldsEdited_ || current == -1) return false;
+    if (!fieldsEdited_ || current == -1)
+        return false;
     GatherEdits();
-    if (SameTexts(EditBuffer, *Questions[current])) return false;
+    if (SameTexts(EditBuffer, *Questions[current]))
+        return false;
     if (IsValidQuestion(EditBuffer)) {
         CommitCurrent();
         history_->undo();
@@ -777,24 +942,29 @@ bool TTriviaDocument::TakeBackFieldEdits() {
     return true;
 }
 
-void TTriviaDocument::AfterHistoryStep() {
+void TTriviaDocument::AfterHistoryStep()
+{
     QuestionsTouched();
     fieldsEdited_ = false;
     Modified = DiffersFromSaved() || FieldsDifferFromStored();
 }
 
 // Whether a change that marks the set lies between the saved state and now.
-bool TTriviaDocument::DiffersFromSaved() const {
+bool TTriviaDocument::DiffersFromSaved() const
+{
     const int clean = history_->cleanIndex();
-    if (clean < 0) return true;
+    if (clean < 0)
+        return true;
     const int now = history_->index();
     for (int i = std::min(clean, now); i < std::max(clean, now); ++i) {
-        if (static_cast<const TSetChange*>(history_->command(i))->Marks()) return true;
+        if (static_cast<const TSetChange*>(history_->command(i))->Marks())
+            return true;
     }
     return false;
 }
 
-bool TTriviaDocument::FieldsDifferFromStored() const {
+bool TTriviaDocument::FieldsDifferFromStored() const
+{
     const int current = CurrentIndex();
     return current != -1 && !SameTexts(EditBuffer, *Questions[current]);
 }

@@ -14,15 +14,17 @@ constexpr int EmptyQuestionMoveId = 1;
 
 }  // namespace
 
-bool SameTexts(const TqmTriviaQuestion& a, const TqmTriviaQuestion& b) {
-    return a.Category == b.Category && a.Question == b.Question && a.Answers == b.Answers &&
-           a.Message == b.Message;
+bool SameTexts(const TqmTriviaQuestion& a, const TqmTriviaQuestion& b)
+{
+    return a.Category == b.Category && a.Question == b.Question && a.Answers == b.Answers && a.Message == b.Message;
 }
 
 TSetChange::TSetChange(TTriviaDocument& document, const QString& text, bool marks)
-    : QUndoCommand(text), document_(document), marks_(marks) {}
+    : QUndoCommand(text), document_(document), marks_(marks)
+{}
 
-void TSetChange::redo() {
+void TSetChange::redo()
+{
     if (applied_) {
         applied_ = false;
         return;
@@ -33,18 +35,18 @@ void TSetChange::redo() {
 // ---- TQuestionMove ----
 
 TQuestionMove::TQuestionMove(TTriviaDocument& document, const QString& text, TKind kind, int index,
-                             std::unique_ptr<TqmTriviaQuestion> removed, int shownBefore,
-                             int shownAfter, bool marks)
-    : TSetChange(document, text, marks),
-      kind_(kind),
-      index_(index),
-      held_(std::move(removed)),
-      shownBefore_(shownBefore),
-      shownAfter_(shownAfter) {}
+                             std::unique_ptr<TqmTriviaQuestion> removed, int shownBefore, int shownAfter, bool marks)
+    : TSetChange(document, text, marks), kind_(kind), index_(index), held_(std::move(removed)),
+      shownBefore_(shownBefore), shownAfter_(shownAfter)
+{}
 
-int TQuestionMove::id() const { return Marks() ? -1 : EmptyQuestionMoveId; }
+int TQuestionMove::id() const
+{
+    return Marks() ? -1 : EmptyQuestionMoveId;
+}
 
-bool TQuestionMove::mergeWith(const QUndoCommand* other) {
+bool TQuestionMove::mergeWith(const QUndoCommand* other)
+{
     const auto* move = dynamic_cast<const TQuestionMove*>(other);
     if (kind_ != TKind::Insert || !move || move->kind_ != TKind::Remove || move->index_ != index_)
         return false;
@@ -52,27 +54,31 @@ bool TQuestionMove::mergeWith(const QUndoCommand* other) {
     return true;
 }
 
-void TQuestionMove::Revert() {
+void TQuestionMove::Revert()
+{
     if (kind_ == TKind::Insert)
         TakeOut(shownBefore_);
     else
         PutBack(shownBefore_);
 }
 
-void TQuestionMove::Apply() {
+void TQuestionMove::Apply()
+{
     if (kind_ == TKind::Insert)
         PutBack(shownAfter_);
     else
         TakeOut(shownAfter_);
 }
 
-void TQuestionMove::PutBack(int shown) {
+void TQuestionMove::PutBack(int shown)
+{
     TqmQuestionList& questions = document_.Questions;
     questions.insert(questions.begin() + index_, std::move(held_));
     document_.ShowQuestion(shown);
 }
 
-void TQuestionMove::TakeOut(int shown) {
+void TQuestionMove::TakeOut(int shown)
+{
     TqmQuestionList& questions = document_.Questions;
     held_ = std::move(questions[index_]);
     questions.erase(questions.begin() + index_);
@@ -81,11 +87,12 @@ void TQuestionMove::TakeOut(int shown) {
 
 // ---- TQuestionEdit ----
 
-TQuestionEdit::TQuestionEdit(TTriviaDocument& document, const QString& text, int index,
-                             const TqmTriviaQuestion& other)
-    : TSetChange(document, text, true), index_(index), other_(other) {}
+TQuestionEdit::TQuestionEdit(TTriviaDocument& document, const QString& text, int index, const TqmTriviaQuestion& other)
+    : TSetChange(document, text, true), index_(index), other_(other)
+{}
 
-void TQuestionEdit::Swap() {
+void TQuestionEdit::Swap()
+{
     TqmTriviaQuestion& stored = *document_.Questions[index_];
     TqmTriviaQuestion kept;
     kept.Assign(&stored);
@@ -96,12 +103,15 @@ void TQuestionEdit::Swap() {
 
 // ---- TFieldsChange ----
 
-TFieldsChange::TFieldsChange(TTriviaDocument& document, const QString& text, int index,
-                             const TqmTriviaQuestion& before, const TqmTriviaQuestion& after)
-    : TSetChange(document, text, false), index_(index), before_(before), after_(after) {}
+TFieldsChange::TFieldsChange(TTriviaDocument& document, const QString& text, int index, const TqmTriviaQuestion& before,
+                             const TqmTriviaQuestion& after)
+    : TSetChange(document, text, false), index_(index), before_(before), after_(after)
+{}
 
-void TFieldsChange::Show(const TqmTriviaQuestion& fields) {
-    if (document_.CurrentIndex() != index_) document_.ShowQuestion(index_);
+void TFieldsChange::Show(const TqmTriviaQuestion& fields)
+{
+    if (document_.CurrentIndex() != index_)
+        document_.ShowQuestion(index_);
     const QScopedValueRollback updating(document_.Updating, true);
     document_.EditBuffer.Assign(&fields);
     document_.DisplayBuffer();
@@ -109,29 +119,30 @@ void TFieldsChange::Show(const TqmTriviaQuestion& fields) {
 
 // ---- TQuestionsAppend ----
 
-TQuestionsAppend::TQuestionsAppend(TTriviaDocument& document, const QString& text, int first,
-                                   int shownBefore)
-    : TSetChange(document, text, true), first_(first), shownBefore_(shownBefore) {}
+TQuestionsAppend::TQuestionsAppend(TTriviaDocument& document, const QString& text, int first, int shownBefore)
+    : TSetChange(document, text, true), first_(first), shownBefore_(shownBefore)
+{}
 
-void TQuestionsAppend::Revert() {
+void TQuestionsAppend::Revert()
+{
     TqmQuestionList& questions = document_.Questions;
-    held_.assign(std::make_move_iterator(questions.begin() + first_),
-                 std::make_move_iterator(questions.end()));
+    held_.assign(std::make_move_iterator(questions.begin() + first_), std::make_move_iterator(questions.end()));
     questions.erase(questions.begin() + first_, questions.end());
     document_.ShowQuestion(shownBefore_);
 }
 
-void TQuestionsAppend::Apply() {
+void TQuestionsAppend::Apply()
+{
     TqmQuestionList& questions = document_.Questions;
-    questions.insert(questions.end(), std::make_move_iterator(held_.begin()),
-                     std::make_move_iterator(held_.end()));
+    questions.insert(questions.end(), std::make_move_iterator(held_.begin()), std::make_move_iterator(held_.end()));
     held_.clear();
     document_.ShowQuestion(first_);
 }
 
 // ---- Several questions at once ----
 
-TqmQuestionList TakeOutQuestions(TqmQuestionList& questions, const std::vector<int>& indices) {
+TqmQuestionList TakeOutQuestions(TqmQuestionList& questions, const std::vector<int>& indices)
+{
     TqmQuestionList removed;
     removed.reserve(indices.size());
     std::size_t kept = 0;
@@ -148,7 +159,8 @@ TqmQuestionList TakeOutQuestions(TqmQuestionList& questions, const std::vector<i
     return removed;
 }
 
-void PutBackQuestions(TqmQuestionList& questions, const std::vector<int>& indices, TqmQuestionList& held) {
+void PutBackQuestions(TqmQuestionList& questions, const std::vector<int>& indices, TqmQuestionList& held)
+{
     TqmQuestionList merged;
     merged.reserve(questions.size() + held.size());
     std::size_t from = 0;
@@ -163,27 +175,29 @@ void PutBackQuestions(TqmQuestionList& questions, const std::vector<int>& indice
 
 TQuestionsRemove::TQuestionsRemove(TTriviaDocument& document, const QString& text, std::vector<int> indices,
                                    TqmQuestionList removed, int shownBefore, int shownAfter)
-    : TSetChange(document, text, true),
-      indices_(std::move(indices)),
-      held_(std::move(removed)),
-      shownBefore_(shownBefore),
-      shownAfter_(shownAfter) {}
+    : TSetChange(document, text, true), indices_(std::move(indices)), held_(std::move(removed)),
+      shownBefore_(shownBefore), shownAfter_(shownAfter)
+{}
 
-void TQuestionsRemove::Revert() {
+void TQuestionsRemove::Revert()
+{
     PutBackQuestions(document_.Questions, indices_, held_);
     document_.ShowQuestion(shownBefore_);
 }
 
-void TQuestionsRemove::Apply() {
+void TQuestionsRemove::Apply()
+{
     held_ = TakeOutQuestions(document_.Questions, indices_);
     document_.ShowQuestion(shownAfter_);
 }
 
 TCategoriesChange::TCategoriesChange(TTriviaDocument& document, const QString& text, std::vector<int> indices,
                                      std::vector<std::string> others)
-    : TSetChange(document, text, true), indices_(std::move(indices)), others_(std::move(others)) {}
+    : TSetChange(document, text, true), indices_(std::move(indices)), others_(std::move(others))
+{}
 
-void TCategoriesChange::Swap() {
+void TCategoriesChange::Swap()
+{
     for (std::size_t k = 0; k < indices_.size(); ++k)
         std::swap(document_.Questions[static_cast<std::size_t>(indices_[k])]->Category, others_[k]);
     document_.ShowQuestion(document_.CurrentIndex());

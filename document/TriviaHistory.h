@@ -45,8 +45,7 @@ public:
     // taken from index. shownBefore and shownAfter are the cursor before and
     // after the change.
     TQuestionMove(TTriviaDocument& document, const QString& text, TKind kind, int index,
-                  std::unique_ptr<TqmTriviaQuestion> removed, int shownBefore, int shownAfter,
-                  bool marks);
+                  std::unique_ptr<TqmTriviaQuestion> removed, int shownBefore, int shownAfter, bool marks);
     // An empty question added and taken away again leaves nothing to undo.
     int id() const override;
     bool mergeWith(const QUndoCommand* other) override;
@@ -68,8 +67,7 @@ private:
 // New texts stored in a question; other holds the texts it had before.
 class TQuestionEdit : public TSetChange {
 public:
-    TQuestionEdit(TTriviaDocument& document, const QString& text, int index,
-                  const TqmTriviaQuestion& other);
+    TQuestionEdit(TTriviaDocument& document, const QString& text, int index, const TqmTriviaQuestion& other);
 
 protected:
     void Revert() override { Swap(); }
@@ -85,8 +83,8 @@ private:
 // nothing is stored until the next commit.
 class TFieldsChange : public TSetChange {
 public:
-    TFieldsChange(TTriviaDocument& document, const QString& text, int index,
-                  const TqmTriviaQuestion& before, const TqmTriviaQuestion& after);
+    TFieldsChange(TTriviaDocument& document, const QString& text, int index, const TqmTriviaQuestion& before,
+                  const TqmTriviaQuestion& after);
 
 protected:
     void Revert() override { Show(before_); }
@@ -126,8 +124,8 @@ public:
     // indices: where the removed questions stood, ascending; removed: those
     // questions in that order. shownBefore and shownAfter are the cursor
     // before and after the change.
-    TQuestionsRemove(TTriviaDocument& document, const QString& text, std::vector<int> indices,
-                     TqmQuestionList removed, int shownBefore, int shownAfter);
+    TQuestionsRemove(TTriviaDocument& document, const QString& text, std::vector<int> indices, TqmQuestionList removed,
+                     int shownBefore, int shownAfter);
 
 protected:
     void Revert() override;

@@ -12,20 +12,26 @@ constexpr int HeldCount = 127;
 constexpr std::uint16_t MessageMark = 1u << 14;
 constexpr std::uint16_t DuplicateMark = 1u << 15;
 
-unsigned Held(int count) { return static_cast<unsigned>(std::clamp(count, 0, HeldCount)); }
+unsigned Held(int count)
+{
+    return static_cast<unsigned>(std::clamp(count, 0, HeldCount));
+}
 
-std::uint16_t Mark(const TqmJorvexReasons& reasons) {
+std::uint16_t Mark(const TqmJorvexReasons& reasons)
+{
     return static_cast<std::uint16_t>(Held(reasons.answers) | Held(reasons.lines) << 7 |
                                       (reasons.message ? MessageMark : 0));
 }
 
-bool FoldedLess(std::string_view a, std::string_view b) {
+bool FoldedLess(std::string_view a, std::string_view b)
+{
     const auto folded = [](char c) { return static_cast<unsigned char>(LowerAsciiChar(c)); };
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
                                         [&folded](char x, char y) { return folded(x) < folded(y); });
 }
 
-bool ByteLess(std::string_view a, std::string_view b) {
+bool ByteLess(std::string_view a, std::string_view b)
+{
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
         return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
     });
@@ -33,13 +39,16 @@ bool ByteLess(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-void TTriviaProblems::Recompute(const TqmQuestionList& questions) {
+void TTriviaProblems::Recompute(const TqmQuestionList& questions)
+{
     std::vector<std::uint16_t> marks(questions.size());
-    for (std::size_t i = 0; i < questions.size(); ++i) marks[i] = Mark(JorvexReasons(*questions[i]));
+    for (std::size_t i = 0; i < questions.size(); ++i)
+        marks[i] = Mark(JorvexReasons(*questions[i]));
     std::vector<std::pair<int, int>> duplicates;
     const std::vector<int> firstOf = FirstOfDuplicates(questions);
     for (std::size_t i = 0; i < firstOf.size(); ++i) {
-        if (firstOf[i] == static_cast<int>(i)) continue;
+        if (firstOf[i] == static_cast<int>(i))
+            continue;
         marks[i] |= DuplicateMark;
         duplicates.emplace_back(static_cast<int>(i), firstOf[i]);
     }
@@ -47,14 +56,18 @@ void TTriviaProblems::Recompute(const TqmQuestionList& questions) {
     duplicates_ = std::move(duplicates);
 }
 
-int TTriviaProblems::DuplicateOf(int index) const {
-    if (index < 0 || index >= Count() || !(marks_[static_cast<std::size_t>(index)] & DuplicateMark)) return -1;
+int TTriviaProblems::DuplicateOf(int index) const
+{
+    if (index < 0 || index >= Count() || !(marks_[static_cast<std::size_t>(index)] & DuplicateMark))
+        return -1;
     const auto found = std::lower_bound(duplicates_.begin(), duplicates_.end(), std::pair(index, 0));
     return found != duplicates_.end() && found->first == index ? found->second : -1;
 }
 
-TqmJorvexReasons TTriviaProblems::Reasons(const TqmQuestionList& questions, int index) const {
-    if (index < 0 || index >= Count()) return {};
+TqmJorvexReasons TTriviaProblems::Reasons(const TqmQuestionList& questions, int index) const
+{
+    if (index < 0 || index >= Count())
+        return {};
     const int mark = marks_[static_cast<std::size_t>(index)];
     const TqmJorvexReasons reasons{mark >> 7 & HeldCount, (mark & MessageMark) != 0, mark & HeldCount};
     // A count held at its largest is taken afresh from the question.
@@ -64,21 +77,25 @@ TqmJorvexReasons TTriviaProblems::Reasons(const TqmQuestionList& questions, int 
     return reasons;
 }
 
-bool TTriviaProblems::HasProblem(int index) const {
-    if (index < 0 || index >= Count()) return false;
+bool TTriviaProblems::HasProblem(int index) const
+{
+    if (index < 0 || index >= Count())
+        return false;
     const int mark = marks_[static_cast<std::size_t>(index)];
     return (mark & (MessageMark | DuplicateMark)) != 0 || (mark >> 7 & HeldCount) > 1 ||
            (mark & HeldCount) > MaxJorvexAnswers;
 }
 
-std::string TTriviaProblems::Text(const TqmQuestionList& questions, int index) const {
+std::string TTriviaProblems::Text(const TqmQuestionList& questions, int index) const
+{
     std::string text = Reasons(questions, index).Text();
     if (const int first = DuplicateOf(index); first >= 0)
         text += (text.empty() ? "duplicate of " : ", duplicate of ") + std::to_string(first + 1);
     return text;
 }
 
-std::vector<TCategoryCount> CountCategories(const TqmQuestionList& questions) {
+std::vector<TCategoryCount> CountCategories(const TqmQuestionList& questions)
+{
     std::vector<TCategoryCount> counts;
     std::unordered_map<std::string_view, std::size_t> slotOf;
     for (std::size_t i = 0; i < questions.size(); ++i) {
@@ -101,7 +118,8 @@ std::vector<TCategoryCount> CountCategories(const TqmQuestionList& questions) {
 }
 
 std::vector<int> FilterQuestions(const TqmQuestionList& questions, const TTriviaProblems& problems,
-                                 const TListFilter& filter) {
+                                 const TListFilter& filter)
+{
     const TFoldedNeedle needle(filter.Text);
     const TFindSettings everyField{filter.Text, true, true, true, true, TFindMode::FromStart};
     std::vector<int> rows;

@@ -2,30 +2,41 @@
 
 #include <cstring>
 
-TFindMode ModeOf(TSearchTrigger trigger, TFindMode settingsMode) {
+TFindMode ModeOf(TSearchTrigger trigger, TFindMode settingsMode)
+{
     switch (trigger) {
-        case TSearchTrigger::F2: return TFindMode::FromStart;
-        case TSearchTrigger::F3: return TFindMode::Next;
-        case TSearchTrigger::F4: return TFindMode::NextBackwards;
-        case TSearchTrigger::F5: return TFindMode::FromEndBackwards;
-        case TSearchTrigger::Mode: break;
+    case TSearchTrigger::F2:
+        return TFindMode::FromStart;
+    case TSearchTrigger::F3:
+        return TFindMode::Next;
+    case TSearchTrigger::F4:
+        return TFindMode::NextBackwards;
+    case TSearchTrigger::F5:
+        return TFindMode::FromEndBackwards;
+    case TSearchTrigger::Mode:
+        break;
     }
     return settingsMode;
 }
 
 TFoldedNeedle::TFoldedNeedle(std::string_view text) : needle_(LowerAscii(text)) {}
 
-bool TFoldedNeedle::RestMatchesAt(const char* candidate) const {
+bool TFoldedNeedle::RestMatchesAt(const char* candidate) const
+{
     for (std::size_t j = 1; j < needle_.size(); ++j) {
-        if (LowerAsciiChar(candidate[j]) != needle_[j]) return false;
+        if (LowerAsciiChar(candidate[j]) != needle_[j])
+            return false;
     }
     return true;
 }
 
-bool TFoldedNeedle::FoundIn(std::string_view haystack) const {
+bool TFoldedNeedle::FoundIn(std::string_view haystack) const
+{
     const std::size_t n = needle_.size();
-    if (n == 0) return true;
-    if (haystack.size() < n) return false;
+    if (n == 0)
+        return true;
+    if (haystack.size() < n)
+        return false;
 
     const char first = needle_[0];
     const char* p = haystack.data();
@@ -34,27 +45,33 @@ bool TFoldedNeedle::FoundIn(std::string_view haystack) const {
         // No case to fold on the first byte: let memchr find the candidates.
         while (p <= last) {
             const void* hit = std::memchr(p, first, static_cast<std::size_t>(last - p) + 1);
-            if (!hit) return false;
+            if (!hit)
+                return false;
             p = static_cast<const char*>(hit);
-            if (RestMatchesAt(p)) return true;
+            if (RestMatchesAt(p))
+                return true;
             ++p;
         }
         return false;
     }
     const char upper = static_cast<char>(first - 'a' + 'A');
     for (; p <= last; ++p) {
-        if ((*p == first || *p == upper) && RestMatchesAt(p)) return true;
+        if ((*p == first || *p == upper) && RestMatchesAt(p))
+            return true;
     }
     return false;
 }
 
-bool QuestionMatches(const TqmTriviaQuestion& q, const TFoldedNeedle& needle,
-                     const TFindSettings& settings) {
-    if (settings.FindInCategory && needle.FoundIn(q.Category)) return true;
-    if (settings.FindInQuestion && needle.FoundIn(q.Question)) return true;
+bool QuestionMatches(const TqmTriviaQuestion& q, const TFoldedNeedle& needle, const TFindSettings& settings)
+{
+    if (settings.FindInCategory && needle.FoundIn(q.Category))
+        return true;
+    if (settings.FindInQuestion && needle.FoundIn(q.Question))
+        return true;
     if (settings.FindInAnswers) {
         for (const std::string& answer : q.Answers) {
-            if (needle.FoundIn(answer)) return true;
+            if (needle.FoundIn(answer))
+                return true;
         }
     }
     return settings.FindInMessage && needle.FoundIn(q.Message);

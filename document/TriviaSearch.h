@@ -46,5 +46,4 @@ private:
 
 // Whether any field enabled in settings contains needle: category, question,
 // each answer, message, in that order.
-bool QuestionMatches(const TqmTriviaQuestion& q, const TFoldedNeedle& needle,
-                     const TFindSettings& settings);
+bool QuestionMatches(const TqmTriviaQuestion& q, const TFoldedNeedle& needle, const TFindSettings& settings);

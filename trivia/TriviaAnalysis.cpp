@@ -12,7 +12,10 @@
 
 namespace {
 
-bool IsSpaceOrBreak(char c) { return c == ' ' || c == '\n' || c == '\r'; }
+bool IsSpaceOrBreak(char c)
+{
+    return c == ' ' || c == '\n' || c == '\r';
+}
 
 // The key of text from byte i on, a byte at a time.
 char* AppendKeyBytes(std::string_view text, std::size_t i, char* out, bool& gap)
@@ -45,9 +48,9 @@ void BuildKey(std::string_view question, std::string& key)
     const __m128i space = _mm_set1_epi8(' ');
     for (; i + 16 <= text.size(); i += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-        const __m128i spaces = _mm_or_si128(_mm_cmpeq_epi8(bytes, space),
-                                            _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')),
-                                                         _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))));
+        const __m128i spaces =
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, space), _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')),
+                                                                    _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))));
         const auto spaceBits = static_cast<unsigned>(_mm_movemask_epi8(spaces));
         if ((spaceBits & ((spaceBits << 1) | (gap ? 1u : 0u))) != 0) {
             out = AppendKeyBytes(text.substr(0, i + 16), i, out, gap);
@@ -65,7 +68,10 @@ void BuildKey(std::string_view question, std::string& key)
     key.resize(static_cast<std::size_t>(out - key.data()));
 }
 
-std::uint64_t HashOf(std::string_view key) { return std::hash<std::string_view>{}(key); }
+std::uint64_t HashOf(std::string_view key)
+{
+    return std::hash<std::string_view>{}(key);
+}
 
 // A slot of the table: the first question of a key, with the upper half of
 // its hash so that most probes need no other memory.
@@ -74,17 +80,19 @@ struct TqmSlot {
     int index = -1;
 };
 
-std::uint32_t TagOf(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
+std::uint32_t TagOf(std::uint64_t hash)
+{
+    return static_cast<std::uint32_t>(hash >> 32);
+}
 
-bool SameKey(const TqmQuestionList& questions, std::size_t a, std::size_t b, std::string& keyA,
-             std::string& keyB)
+bool SameKey(const TqmQuestionList& questions, std::size_t a, std::size_t b, std::string& keyA, std::string& keyB)
 {
     BuildKey(questions[a]->Question, keyA);
     BuildKey(questions[b]->Question, keyB);
     return keyA == keyB;
 }
 
-} // namespace
+}  // namespace
 
 std::string DuplicateKey(std::string_view question)
 {

@@ -8,7 +8,10 @@
 inline constexpr std::size_t kNotFound = std::string_view::npos;
 
 // The bytes the reader trims: the space and every control code below it.
-inline bool IsTrimmed(unsigned char c) { return c <= 32; }
+inline bool IsTrimmed(unsigned char c)
+{
+    return c <= 32;
+}
 
 inline std::size_t FindByte(std::string_view data, char c)
 {

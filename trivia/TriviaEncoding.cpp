@@ -5,11 +5,10 @@
 namespace {
 
 // 0x80 to 0x9F; zero marks the five unassigned bytes.
-constexpr std::array<char16_t, 32> kHighControls = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr std::array<char16_t, 32> kHighControls = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                                    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                                    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 // Decodes one UTF-8 character at bytes[at]; its length, or 0 when invalid.
 std::size_t DecodeUtf8(std::string_view bytes, std::size_t at, char32_t& c)
@@ -81,7 +80,7 @@ void EncodeChar(std::string& out, char32_t c, TTextEncoding to, std::u32string* 
         *refused += c;
 }
 
-} // namespace
+}  // namespace
 
 char32_t Windows1252ToChar(unsigned char byte)
 {

@@ -31,11 +31,9 @@ TTextEncoding DetectEncoding(const TqmQuestionList& questions);
 // The same characters in another encoding. Characters the target has no byte
 // for are left out and appended to refused; bytes that are not valid in the
 // source (only possible for UTF-8) are kept as they are.
-std::string Transcode(std::string_view bytes, TTextEncoding from, TTextEncoding to,
-                      std::u32string* refused = nullptr);
+std::string Transcode(std::string_view bytes, TTextEncoding from, TTextEncoding to, std::u32string* refused = nullptr);
 // Transcodes every text of q in place.
-void TranscodeQuestion(TqmTriviaQuestion& q, TTextEncoding from, TTextEncoding to,
-                       std::u32string* refused = nullptr);
+void TranscodeQuestion(TqmTriviaQuestion& q, TTextEncoding from, TTextEncoding to, std::u32string* refused = nullptr);
 
 // One UTF-8 character; the caller makes sure c is a valid code point.
 void AppendUtf8(std::string& out, char32_t c);

@@ -13,14 +13,16 @@ namespace {
 constexpr std::size_t kNotSearched = std::string_view::npos;
 constexpr std::size_t kMaxLine = static_cast<std::size_t>(MaxLineBytes);
 
-bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+bool IsLineEnd(char c)
+{
+    return c == '\r' || c == '\n';
+}
 
-} // namespace
+}  // namespace
 
 TqmLineReader::TqmLineReader(ReadFn read, std::size_t blockSize)
     : read_(std::move(read)), buffer_(std::max(blockSize, 2 * kMaxLine))
-{
-}
+{}
 
 bool TqmLineReader::Fill()
 {
@@ -58,7 +60,10 @@ bool TqmLineReader::AtEnd()
     return pos_ == end_;
 }
 
-bool TqmLineReader::Failed() const { return failed_; }
+bool TqmLineReader::Failed() const
+{
+    return failed_;
+}
 
 std::size_t TqmLineReader::FindLineEnd(std::size_t from, std::size_t to)
 {
@@ -123,7 +128,7 @@ namespace {
 constexpr char kNotRegular[] = "It is not a regular file.";
 constexpr char kOutOfMemory[] = "There was not enough memory to read the whole file.";
 
-} // namespace
+}  // namespace
 
 struct TqmTriviaScanner::TState {
     bool exists = false;
@@ -198,17 +203,35 @@ TqmTriviaScanner::TqmTriviaScanner(const std::string& fileName) : state_(std::ma
 
 TqmTriviaScanner::~TqmTriviaScanner() = default;
 
-bool TqmTriviaScanner::Exists() const { return state_->exists; }
+bool TqmTriviaScanner::Exists() const
+{
+    return state_->exists;
+}
 
-bool TqmTriviaScanner::Opened() const { return state_->reader != nullptr; }
+bool TqmTriviaScanner::Opened() const
+{
+    return state_->reader != nullptr;
+}
 
-bool TqmTriviaScanner::Extended() const { return state_->extended; }
+bool TqmTriviaScanner::Extended() const
+{
+    return state_->extended;
+}
 
-bool TqmTriviaScanner::Failed() const { return state_->failed; }
+bool TqmTriviaScanner::Failed() const
+{
+    return state_->failed;
+}
 
-const std::string& TqmTriviaScanner::Problem() const { return state_->problem; }
+const std::string& TqmTriviaScanner::Problem() const
+{
+    return state_->problem;
+}
 
-TqmFileStamp TqmTriviaScanner::Stamp() const { return state_->stamp; }
+TqmFileStamp TqmTriviaScanner::Stamp() const
+{
+    return state_->stamp;
+}
 
 bool TqmTriviaScanner::Next(TqmScannedLine& line)
 {
@@ -289,7 +312,7 @@ void ReadQuestions(TqmTriviaScanner& scanner, TqmQuestionList& questions, TqmLoa
     }
 }
 
-} // namespace
+}  // namespace
 
 TqmLoadResult LoadTrivia(TqmQuestionList& questions, const std::string& fileName, bool append)
 {
@@ -317,4 +340,3 @@ TqmLoadResult LoadTrivia(TqmQuestionList& questions, const std::string& fileName
     }
     return result;
 }
-

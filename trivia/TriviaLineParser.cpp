@@ -44,8 +44,8 @@ std::size_t FindPair(std::string_view data, char c)
 }
 
 // SplitFirst with trimming, for trimmed data whose separator lies at at.
-void CutTrimmed(std::string_view data, std::size_t at, std::size_t length,
-                std::string_view& head, std::string_view& rest)
+void CutTrimmed(std::string_view data, std::size_t at, std::size_t length, std::string_view& head,
+                std::string_view& rest)
 {
     if (at == kNotFound) {
         head = data;
@@ -88,8 +88,8 @@ bool HasQuestionText(std::string_view part, char d)
 // size: loading is bound by allocations and by the memory they touch.
 template <typename ForEach>
 std::unique_ptr<TqmTriviaQuestion> NewRecord(std::string_view category, std::string_view question,
-                                             std::string_view message, char lineBreak,
-                                             std::size_t answerCount, ForEach&& forEachAnswer)
+                                             std::string_view message, char lineBreak, std::size_t answerCount,
+                                             ForEach&& forEachAnswer)
 {
     // Default- rather than value-initialised: the members set themselves, and
     // zeroing the whole record first costs time on every line.
@@ -217,7 +217,7 @@ std::unique_ptr<TqmTriviaQuestion> ParseMarkedLine(std::string_view body, char d
     return NewRecord(category, questionPart, message, lineBreak, answerCount, forEachAnswer);
 }
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<TqmTriviaQuestion> ParseReferenceTriviaLine(std::string_view line, bool extended)
 {

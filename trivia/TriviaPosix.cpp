@@ -6,7 +6,10 @@
 #include <unistd.h>
 #include <utility>
 
-TqmFileDescriptor::~TqmFileDescriptor() { Close(); }
+TqmFileDescriptor::~TqmFileDescriptor()
+{
+    Close();
+}
 
 TqmFileDescriptor::TqmFileDescriptor(TqmFileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
 
@@ -94,7 +97,7 @@ int WholeRange(TByte* data, std::size_t size, TStep step)
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 int WriteAll(int fd, const char* data, std::size_t size)
 {

@@ -15,7 +15,10 @@
 
 namespace {
 
-std::string Quoted(const std::string& fileName) { return "\"" + fileName + "\""; }
+std::string Quoted(const std::string& fileName)
+{
+    return "\"" + fileName + "\"";
+}
 
 [[noreturn]] void ThrowSaveError(const std::string& fileName, const std::string& reason)
 {
@@ -78,11 +81,9 @@ std::string CheckQuestions(const TqmQuestionList& questions, std::vector<char>* 
 // that saving touches little memory.
 class TqmTriviaContent {
 public:
-    TqmTriviaContent(const TqmQuestionList& questions, const std::vector<char>& delimiters,
-                     TqmFormatVersion version)
+    TqmTriviaContent(const TqmQuestionList& questions, const std::vector<char>& delimiters, TqmFormatVersion version)
         : questions_(questions), delimiters_(delimiters), header_(version == TqmFormatVersion::Extended)
-    {
-    }
+    {}
 
     std::size_t Size() const
     {
@@ -117,7 +118,7 @@ public:
 private:
     const TqmQuestionList& questions_;
     const std::vector<char>& delimiters_;
-    bool header_;   // the extended variant starts with the header line
+    bool header_;  // the extended variant starts with the header line
 };
 
 // The folder part of a name; empty for a name in the current folder.
@@ -316,7 +317,7 @@ TqmFileStamp SaveByRename(const std::string& fileName, const std::string& target
     return StampOf(info);
 }
 
-} // namespace
+}  // namespace
 
 std::string TriviaSaveRefusal(const TqmQuestionList& questions)
 {
@@ -357,7 +358,7 @@ TqmFileStamp WriteTrivia(const TqmQuestionList& questions, const std::string& fi
     return SaveByRename(fileName, target, std::move(fd), tempName, exists ? &old : nullptr, content);
 }
 
-} // namespace
+}  // namespace
 
 TqmFileStamp SaveTrivia(const TqmQuestionList& questions, const std::string& fileName)
 {

@@ -13,8 +13,8 @@ namespace {
 constexpr std::string_view kPunctuationCandidates = "/\\|~!@$%^&*:;,?{}[]_=-+";
 
 // The cut of SplitFirst on views; all outputs point into data.
-void SplitFirstView(std::string_view data, std::string_view separator, bool trim,
-                    std::string_view& head, std::string_view& rest)
+void SplitFirstView(std::string_view data, std::string_view separator, bool trim, std::string_view& head,
+                    std::string_view& rest)
 {
     if (trim)
         data = TrimView(data);
@@ -33,16 +33,14 @@ void SplitFirstView(std::string_view data, std::string_view separator, bool trim
     }
 }
 
-void AppendReplaced(std::string& out, std::string_view data, std::string_view pattern,
-                    std::string_view replacement)
+void AppendReplaced(std::string& out, std::string_view data, std::string_view pattern, std::string_view replacement)
 {
     if (pattern.empty()) {
         out.append(data);
         return;
     }
     std::size_t from = 0;
-    for (std::size_t at = data.find(pattern); at != std::string_view::npos;
-         at = data.find(pattern, from)) {
+    for (std::size_t at = data.find(pattern); at != std::string_view::npos; at = data.find(pattern, from)) {
         out.append(data.substr(from, at - from));
         out.append(replacement);
         from = at + pattern.size();
@@ -50,9 +48,12 @@ void AppendReplaced(std::string& out, std::string_view data, std::string_view pa
     out.append(data.substr(from));
 }
 
-bool HasNonBlank(std::string_view text) { return !TrimView(text).empty(); }
+bool HasNonBlank(std::string_view text)
+{
+    return !TrimView(text).empty();
+}
 
-} // namespace
+}  // namespace
 
 void TqmTriviaQuestion::Clear()
 {
@@ -76,9 +77,15 @@ void TqmTriviaQuestion::Assign(const TqmTriviaQuestion* source)
     Message = source->Message;
 }
 
-void TqmTriviaQuestion::AddAnswer(std::string text) { Answers.push_back(std::move(text)); }
+void TqmTriviaQuestion::AddAnswer(std::string text)
+{
+    Answers.push_back(std::move(text));
+}
 
-int TqmTriviaQuestion::AnswerCount() const { return static_cast<int>(Answers.size()); }
+int TqmTriviaQuestion::AnswerCount() const
+{
+    return static_cast<int>(Answers.size());
+}
 
 std::string TqmTriviaQuestion::GetAnswer(int index) const
 {
@@ -113,10 +120,12 @@ std::string_view TrimView(std::string_view data)
     return data.substr(first, last - first);
 }
 
-std::string Trim(std::string_view data) { return std::string(TrimView(data)); }
+std::string Trim(std::string_view data)
+{
+    return std::string(TrimView(data));
+}
 
-void SplitFirst(std::string data, std::string separator, bool trim,
-                std::string& head, std::string& rest)
+void SplitFirst(std::string data, std::string separator, bool trim, std::string& head, std::string& rest)
 {
     // data and separator are copies, so head or rest may alias the caller's input.
     std::string_view headView;
@@ -211,7 +220,7 @@ unsigned char FirstFreeHighByte(const TqmByteMarks& present)
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 char ChooseDelimiter(const TqmTriviaQuestion& q)
 {
@@ -293,7 +302,7 @@ void AppendWrittenQuestion(std::string& out, std::string_view question, char lin
     });
 }
 
-} // namespace
+}  // namespace
 
 std::string WrittenQuestion(std::string_view question)
 {

@@ -32,7 +32,7 @@ public:
     std::vector<std::string> Answers;
     std::string Question;  // lines separated by a single LF
     std::string Category;
-    char Delimiter = 0;    // the delimiter of the line it was read from, 0 otherwise
+    char Delimiter = 0;  // the delimiter of the line it was read from, 0 otherwise
     std::string Message;
 };
 
@@ -47,8 +47,7 @@ std::string_view TrimView(std::string_view data);
 
 // Cuts data at the first occurrence of separator. Inputs are taken by value,
 // so the same variable may be passed in and out.
-void SplitFirst(std::string data, std::string separator, bool trim,
-                std::string& head, std::string& rest);
+void SplitFirst(std::string data, std::string separator, bool trim, std::string& head, std::string& rest);
 std::string ReplaceAll(std::string data, std::string pattern, std::string replacement);
 
 // Lowercases the letters A to Z only.
@@ -125,7 +124,7 @@ struct TqmFileStamp {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     std::int64_t size = 0;
-    std::int64_t modifiedNs = 0;   // modification time in nanoseconds
+    std::int64_t modifiedNs = 0;  // modification time in nanoseconds
     bool operator==(const TqmFileStamp&) const = default;
 };
 // The stamp of the file a name leads to (symbolic links followed); a missing
@@ -137,20 +136,20 @@ inline constexpr std::size_t MaxReportedLines = 10;
 
 // What LoadTrivia tells its caller.
 struct TqmLoadResult {
-    bool existed = false;   // false: no file of that name; the list is unchanged
-    int firstNew = 0;       // list position of the first question read
-    bool opened = false;    // the file was opened for reading; existed && !opened: nothing was read
-                            // and the list is unchanged (not a regular file, no permission, ...)
-    bool complete = true;   // false: the file was not read to its end (or not at all)
-    std::string problem;    // why, for a message to the user
+    bool existed = false;  // false: no file of that name; the list is unchanged
+    int firstNew = 0;      // list position of the first question read
+    bool opened = false;   // the file was opened for reading; existed && !opened: nothing was read
+                           // and the list is unchanged (not a regular file, no permission, ...)
+    bool complete = true;  // false: the file was not read to its end (or not at all)
+    std::string problem;   // why, for a message to the user
     // Lines longer than MaxLineBytes, which the reader cut: how many, and the
     // first few line numbers (1-based lines of the file as a text editor counts them).
     std::size_t cutLineCount = 0;
-    std::vector<std::size_t> cutLines;        // at most the first MaxReportedLines
+    std::vector<std::size_t> cutLines;  // at most the first MaxReportedLines
     // Non-empty lines that made no question (the header line not counted): how many and the first few.
     std::size_t skippedLineCount = 0;
-    std::vector<std::size_t> skippedLines;    // at most the first MaxReportedLines
-    TqmFileStamp stamp;     // the file as it was read
+    std::vector<std::size_t> skippedLines;  // at most the first MaxReportedLines
+    TqmFileStamp stamp;                     // the file as it was read
 };
 
 // Reads a trivia file into questions (emptied first unless append is set,
@@ -163,8 +162,8 @@ TqmLoadResult LoadTrivia(TqmQuestionList& questions, const std::string& fileName
 struct TqmScannedLine {
     enum class TKind { Header, Empty, Question, NotQuestion };
     TKind kind = TKind::Empty;
-    std::size_t lineNumber = 0;   // 1-based line of the file (as a text editor counts) where the piece starts
-    bool cut = false;             // true for the first piece of a line longer than MaxLineBytes
+    std::size_t lineNumber = 0;  // 1-based line of the file (as a text editor counts) where the piece starts
+    bool cut = false;            // true for the first piece of a line longer than MaxLineBytes
     std::unique_ptr<TqmTriviaQuestion> question;  // set for TKind::Question
 };
 
@@ -176,11 +175,11 @@ public:
     TqmTriviaScanner(const TqmTriviaScanner&) = delete;
     TqmTriviaScanner& operator=(const TqmTriviaScanner&) = delete;
 
-    bool Exists() const;          // a file of that name exists
+    bool Exists() const;  // a file of that name exists
     bool Opened() const;
-    bool Extended() const;        // known after the first piece
-    bool Next(TqmScannedLine& line);   // false at the end of the file or on a read error
-    bool Failed() const;          // a read error (or out of memory) stopped it
+    bool Extended() const;               // known after the first piece
+    bool Next(TqmScannedLine& line);     // false at the end of the file or on a read error
+    bool Failed() const;                 // a read error (or out of memory) stopped it
     const std::string& Problem() const;  // why it could not open or stopped, for the user
     TqmFileStamp Stamp() const;
 

@@ -40,8 +40,7 @@ QValidator::State TSpinEdit::validate(QString& input, int&) const
         return QValidator::Invalid;
     bool ok = false;
     const int number = input.toInt(&ok);
-    return ok && number >= minimum() && number <= maximum() ? QValidator::Acceptable
-                                                            : QValidator::Intermediate;
+    return ok && number >= minimum() && number <= maximum() ? QValidator::Acceptable : QValidator::Intermediate;
 }
 
 void TSpinEdit::fixup(QString& input) const

@@ -186,8 +186,7 @@ std::vector<std::string> TByteMemo::Lines() const
         if (lineForLine) {
             given = i < shown_.size() && shown_[i] == blocks[i]
                         ? i
-                        : static_cast<std::size_t>(std::find(shown_.begin(), shown_.end(), blocks[i]) -
-                                                   shown_.begin());
+                        : static_cast<std::size_t>(std::find(shown_.begin(), shown_.end(), blocks[i]) - shown_.begin());
         }
         lines.push_back(given < lines_.size() ? lines_[given] : TextToBytes(blocks[i], encoding_));
     }
@@ -260,8 +259,7 @@ void TByteMemo::inputMethodEvent(QInputMethodEvent* event)
         return;
     }
     QInputMethodEvent kept(event->preeditString(), event->attributes());
-    kept.setCommitString(StorablePart(committed, encoding_), event->replacementStart(),
-                         event->replacementLength());
+    kept.setCommitString(StorablePart(committed, encoding_), event->replacementStart(), event->replacementLength());
     QPlainTextEdit::inputMethodEvent(&kept);
     ReportUnstorable(UnstorableCharacters(committed, encoding_));
 }

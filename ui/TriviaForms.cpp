@@ -20,8 +20,7 @@ QFont FormFont()
     }
     // Liberation Sans keeps the narrow metrics the forms were laid out for; at
     // 8 points its lines are a pixel too high for the two-line labels.
-    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                      QStringLiteral("DejaVu Sans")});
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
     font.setPointSizeF(7.5);
     return font;
 }
@@ -49,8 +48,8 @@ void CentreOnDesktop(QWidget& widget)
     widget.move(std::max(pos.x(), desktop.left()), std::max(pos.y(), desktop.top()));
 }
 
-QToolButton* MakeSpeedButton(QWidget* parent, const QString& caption, const QString& hint,
-                             int left, int top, int width, int height)
+QToolButton* MakeSpeedButton(QWidget* parent, const QString& caption, const QString& hint, int left, int top, int width,
+                             int height)
 {
     auto* button = new QToolButton(parent);
     button->setText(caption);
@@ -63,18 +62,22 @@ QToolButton* MakeSpeedButton(QWidget* parent, const QString& caption, const QStr
 std::optional<TSearchTrigger> SearchTriggerOfKey(int key)
 {
     switch (key) {
-    case Qt::Key_F2: return TSearchTrigger::F2;
-    case Qt::Key_F3: return TSearchTrigger::F3;
-    case Qt::Key_F4: return TSearchTrigger::F4;
-    case Qt::Key_F5: return TSearchTrigger::F5;
-    default: return std::nullopt;
+    case Qt::Key_F2:
+        return TSearchTrigger::F2;
+    case Qt::Key_F3:
+        return TSearchTrigger::F3;
+    case Qt::Key_F4:
+        return TSearchTrigger::F4;
+    case Qt::Key_F5:
+        return TSearchTrigger::F5;
+    default:
+        return std::nullopt;
     }
 }
 
 Qt::KeyboardModifiers PlainModifiers(const QKeyEvent& event)
 {
-    return event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier |
-                                Qt::MetaModifier);
+    return event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
 }
 
 TKeyPreview::TKeyPreview(QWidget& root, Handler handler, Claim claims)

@@ -23,8 +23,8 @@ void CentreOnDesktop(QWidget& widget);
 
 // A push button that never takes the focus; an ampersand in its caption
 // gives the Alt shortcut, the hint becomes the tool tip.
-QToolButton* MakeSpeedButton(QWidget* parent, const QString& caption, const QString& hint,
-                             int left, int top, int width, int height);
+QToolButton* MakeSpeedButton(QWidget* parent, const QString& caption, const QString& hint, int left, int top, int width,
+                             int height);
 
 // The search a function key starts: F2 to F5; nothing for other keys.
 std::optional<TSearchTrigger> SearchTriggerOfKey(int key);

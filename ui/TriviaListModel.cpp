@@ -34,10 +34,8 @@ QString CategoryName(const std::string& category, TTextEncoding encoding)
 
 // ---- TCategoryModel ----
 
-TCategoryModel::TCategoryModel(const TTriviaListModel& list, QObject* parent)
-    : QAbstractListModel(parent), list_(list)
-{
-}
+TCategoryModel::TCategoryModel(const TTriviaListModel& list, QObject* parent) : QAbstractListModel(parent), list_(list)
+{}
 
 int TCategoryModel::rowCount(const QModelIndex& parent) const
 {
@@ -55,8 +53,8 @@ QVariant TCategoryModel::data(const QModelIndex& index, int role) const
     if (category.firstIndex >= static_cast<int>(questions.size()))
         return {};
     return QStringLiteral("%1 (%2)")
-        .arg(CategoryName(questions[static_cast<std::size_t>(category.firstIndex)]->Category,
-                          list_.Document().Encoding))
+        .arg(
+            CategoryName(questions[static_cast<std::size_t>(category.firstIndex)]->Category, list_.Document().Encoding))
         .arg(category.count);
 }
 
@@ -131,14 +129,22 @@ QVariant TTriviaListModel::data(const QModelIndex& index, int role) const
         return {};
     const TTextEncoding encoding = document_.Encoding;
     switch (index.column()) {
-    case ColNumber: return QuestionAt(index.row()) + 1;
-    case ColCategory: return BytesToText(q->Category, encoding);
-    case ColQuestion: return BytesToText(JoinedLines(q->Question), encoding);
-    case ColAnswer: return BytesToText(q->GetAnswer(0), encoding);
-    case ColOthers: return std::max(0, q->AnswerCount() - 1);
-    case ColMessage: return BytesToText(q->Message, encoding);
-    case ColProblems: return ProgramText(problems_.Text(document_.Questions, QuestionAt(index.row())));
-    default: return {};
+    case ColNumber:
+        return QuestionAt(index.row()) + 1;
+    case ColCategory:
+        return BytesToText(q->Category, encoding);
+    case ColQuestion:
+        return BytesToText(JoinedLines(q->Question), encoding);
+    case ColAnswer:
+        return BytesToText(q->GetAnswer(0), encoding);
+    case ColOthers:
+        return std::max(0, q->AnswerCount() - 1);
+    case ColMessage:
+        return BytesToText(q->Message, encoding);
+    case ColProblems:
+        return ProgramText(problems_.Text(document_.Questions, QuestionAt(index.row())));
+    default:
+        return {};
     }
 }
 
@@ -149,14 +155,22 @@ QVariant TTriviaListModel::headerData(int section, Qt::Orientation orientation, 
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {
-    case ColNumber: return QStringLiteral("no.");
-    case ColCategory: return QStringLiteral("category");
-    case ColQuestion: return QStringLiteral("question");
-    case ColAnswer: return QStringLiteral("full answer");
-    case ColOthers: return QStringLiteral("others");
-    case ColMessage: return QStringLiteral("message");
-    case ColProblems: return QStringLiteral("problems");
-    default: return {};
+    case ColNumber:
+        return QStringLiteral("no.");
+    case ColCategory:
+        return QStringLiteral("category");
+    case ColQuestion:
+        return QStringLiteral("question");
+    case ColAnswer:
+        return QStringLiteral("full answer");
+    case ColOthers:
+        return QStringLiteral("others");
+    case ColMessage:
+        return QStringLiteral("message");
+    case ColProblems:
+        return QStringLiteral("problems");
+    default:
+        return {};
     }
 }
 

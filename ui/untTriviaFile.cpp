@@ -46,9 +46,9 @@ public:
     {
         const QStringList files = selectedFiles();
         if (!files.isEmpty() && !QFileInfo(files.first()).absoluteDir().exists()) {
-            QMessageBox::warning(this, windowTitle(),
-                                 QStringLiteral("The folder does not exist:\n%1")
-                                     .arg(QFileInfo(files.first()).absolutePath()));
+            QMessageBox::warning(
+                this, windowTitle(),
+                QStringLiteral("The folder does not exist:\n%1").arg(QFileInfo(files.first()).absolutePath()));
             return;
         }
         QFileDialog::accept();
@@ -114,8 +114,7 @@ QStringList DroppedFiles(const QMimeData& data)
 // into a field is left to the field.
 class TFileDrop : public QObject {
 public:
-    TFileDrop(QWidget& window, std::function<void(const QStringList&)> open)
-        : QObject(&window), open_(std::move(open))
+    TFileDrop(QWidget& window, std::function<void(const QStringList&)> open) : QObject(&window), open_(std::move(open))
     {
         window.setAcceptDrops(true);
         window.installEventFilter(this);
@@ -148,8 +147,7 @@ private:
 
 TfrmTriviaFile::TfrmTriviaFile(TCopyBuffer& clip)
     : QMainWindow(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                               Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                               Qt::WindowCloseButtonHint)
+                               Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowIcon(QIcon(QStringLiteral(":/icons/quembar-trivia.svg")));
@@ -174,8 +172,9 @@ TfrmTriviaFile::TfrmTriviaFile(TCopyBuffer& clip)
 
     document_ = std::make_unique<TTriviaDocument>(*this, clip);
     ConnectCommands();
-    new TKeyPreview(*this, [this](QKeyEvent& event) { return FormKeyDown(event); },
-                    [this](const QKeyEvent& event) { return ClaimsKey(event); });
+    new TKeyPreview(
+        *this, [this](QKeyEvent& event) { return FormKeyDown(event); },
+        [this](const QKeyEvent& event) { return ClaimsKey(event); });
     new TFileDrop(*this, [this](const QStringList& files) { OpenFiles(files); });
     FormCreate();
     // The final size, so that the window can be placed before it is shown.
@@ -465,8 +464,8 @@ void TfrmTriviaFile::closeEvent(QCloseEvent* event)
 bool TfrmTriviaFile::ClaimsKey(const QKeyEvent& event) const
 {
     QWidget* focus = QApplication::focusWidget();
-    const bool inField = focus == editCat || focus == editQuestion || focus == editAns ||
-                         focus == editMore || focus == editMsg;
+    const bool inField =
+        focus == editCat || focus == editQuestion || focus == editAns || focus == editMore || focus == editMsg;
     const QKeySequence pressed(event.keyCombination());
     return inField && (Undo1->shortcuts().contains(pressed) || Redo1->shortcuts().contains(pressed));
 }
@@ -515,16 +514,46 @@ bool TfrmTriviaFile::FormKeyDown(QKeyEvent& event)
     }
 }
 
-std::string TfrmTriviaFile::CategoryText() const { return editCat->Bytes(); }
-void TfrmTriviaFile::SetCategoryText(const std::string& text) { editCat->SetBytes(text); }
-std::vector<std::string> TfrmTriviaFile::QuestionLines() const { return editQuestion->Lines(); }
-void TfrmTriviaFile::SetQuestionLines(const std::vector<std::string>& lines) { editQuestion->SetLines(lines); }
-std::string TfrmTriviaFile::AnswerText() const { return editAns->Bytes(); }
-void TfrmTriviaFile::SetAnswerText(const std::string& text) { editAns->SetBytes(text); }
-std::vector<std::string> TfrmTriviaFile::MoreLines() const { return editMore->Lines(); }
-void TfrmTriviaFile::SetMoreLines(const std::vector<std::string>& lines) { editMore->SetLines(lines); }
-std::string TfrmTriviaFile::MessageText() const { return editMsg->Bytes(); }
-void TfrmTriviaFile::SetMessageText(const std::string& text) { editMsg->SetBytes(text); }
+std::string TfrmTriviaFile::CategoryText() const
+{
+    return editCat->Bytes();
+}
+void TfrmTriviaFile::SetCategoryText(const std::string& text)
+{
+    editCat->SetBytes(text);
+}
+std::vector<std::string> TfrmTriviaFile::QuestionLines() const
+{
+    return editQuestion->Lines();
+}
+void TfrmTriviaFile::SetQuestionLines(const std::vector<std::string>& lines)
+{
+    editQuestion->SetLines(lines);
+}
+std::string TfrmTriviaFile::AnswerText() const
+{
+    return editAns->Bytes();
+}
+void TfrmTriviaFile::SetAnswerText(const std::string& text)
+{
+    editAns->SetBytes(text);
+}
+std::vector<std::string> TfrmTriviaFile::MoreLines() const
+{
+    return editMore->Lines();
+}
+void TfrmTriviaFile::SetMoreLines(const std::vector<std::string>& lines)
+{
+    editMore->SetLines(lines);
+}
+std::string TfrmTriviaFile::MessageText() const
+{
+    return editMsg->Bytes();
+}
+void TfrmTriviaFile::SetMessageText(const std::string& text)
+{
+    editMsg->SetBytes(text);
+}
 
 void TfrmTriviaFile::SetHeading(const std::string& text)
 {
@@ -541,9 +570,9 @@ void TfrmTriviaFile::SetTitle(const std::string& text)
 
 void TfrmTriviaFile::SetFieldsVisible(bool visible)
 {
-    for (QWidget* field : {static_cast<QWidget*>(editCat), static_cast<QWidget*>(editQuestion),
-                           static_cast<QWidget*>(editAns), static_cast<QWidget*>(editMore),
-                           static_cast<QWidget*>(editMsg)})
+    for (QWidget* field :
+         {static_cast<QWidget*>(editCat), static_cast<QWidget*>(editQuestion), static_cast<QWidget*>(editAns),
+          static_cast<QWidget*>(editMore), static_cast<QWidget*>(editMsg)})
         field->setVisible(visible);
 }
 
@@ -575,8 +604,7 @@ void TfrmTriviaFile::ReportUnstorable(const std::u32string& characters)
 
 bool TfrmTriviaFile::Confirm(const std::string& text)
 {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), ProgramText(text),
-                    QMessageBox::NoButton, this);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), ProgramText(text), QMessageBox::NoButton, this);
     // One role for both keeps "&No" before "OK" on every desktop.
     QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::ActionRole);
     QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::ActionRole);
@@ -593,8 +621,7 @@ void TfrmTriviaFile::ShowError(const std::string& text)
 
 void TfrmTriviaFile::ShowInformation(const std::string& text)
 {
-    QMessageBox::information(this, QStringLiteral("Quembar Trivia Editor"), ProgramText(text),
-                             QMessageBox::Ok);
+    QMessageBox::information(this, QStringLiteral("Quembar Trivia Editor"), ProgramText(text), QMessageBox::Ok);
 }
 
 void TfrmTriviaFile::Beep()

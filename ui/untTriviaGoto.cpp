@@ -9,8 +9,8 @@
 #include "TriviaForms.h"
 
 TfrmTriviaGoto::TfrmTriviaGoto(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint)
 {
     setFont(FormFont());
     setWindowTitle(QStringLiteral(" go to question"));

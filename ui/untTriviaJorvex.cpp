@@ -7,8 +7,7 @@
 #include "TriviaText.h"
 
 TfrmTriviaJorvex::TfrmTriviaJorvex(QWidget& owner, std::function<std::string()> report)
-    : QDialog(&owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                          Qt::WindowTitleHint),
+    : QDialog(&owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       report_(std::move(report))
 {
     setFont(FormFont());

@@ -36,8 +36,7 @@ QString QuestionsText(std::size_t count)
 }  // namespace
 
 TfrmTriviaList::TfrmTriviaList(TfrmTriviaFile& editor)
-    : QWidget(nullptr, Qt::Window), editor_(editor),
-      model_(new TTriviaListModel(editor.Document(), this))
+    : QWidget(nullptr, Qt::Window), editor_(editor), model_(new TTriviaListModel(editor.Document(), this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowIcon(editor_.windowIcon());
@@ -104,8 +103,7 @@ void TfrmTriviaList::CreateTable()
         TableView1->setColumnWidth(column, ColumnWidths[column]);
     static_cast<QVBoxLayout*>(layout())->addWidget(TableView1, 1);
 
-    connect(TableView1, &QTableView::doubleClicked, this,
-            [this](const QModelIndex& index) { ShowRow(index.row()); });
+    connect(TableView1, &QTableView::doubleClicked, this, [this](const QModelIndex& index) { ShowRow(index.row()); });
 }
 
 void TfrmTriviaList::CreateButtons()

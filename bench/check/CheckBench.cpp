@@ -65,7 +65,7 @@ void RegisterAnalysis(const std::string& name, const TqmQuestionList& questions)
     })->Unit(benchmark::kMillisecond);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -44,8 +44,8 @@ void TqmRatioReporter::PrintRatio(const std::string& measured, const std::string
                 *ratio, goal, *ratio <= goal ? "met" : "MISSED");
 }
 
-void TqmRatioReporter::PrintLabelledRatio(const char* label, const std::string& measured,
-                                          const std::string& baseline, double goal) const
+void TqmRatioReporter::PrintLabelledRatio(const char* label, const std::string& measured, const std::string& baseline,
+                                          double goal) const
 {
     const std::optional<double> ratio = Ratio(measured, baseline);
     if (!ratio)

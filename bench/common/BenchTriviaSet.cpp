@@ -8,18 +8,18 @@ namespace {
 
 // Words of a quiz, a few with Latin-1 letters and slashes as real sets have.
 constexpr std::array<std::string_view, 64> kWords = {
-    "which", "city", "river", "capital", "famous", "painter", "year", "first",
-    "world", "war", "king", "queen", "element", "planet", "largest", "smallest",
-    "ocean", "mountain", "composer", "symphony", "novel", "author", "wrote", "discovered",
-    "invented", "country", "border", "language", "spoken", "island", "desert", "animal",
-    "species", "bird", "flower", "team", "won", "cup", "olympic", "record",
-    "film", "directed", "actor", "played", "song", "album", "band", "AC/DC",
-    "km/h", "caf\xe9", "M\xfcnchen", "Z\xfcrich", "se\xf1or", "na\xefve", "the", "of",
-    "in", "what", "who", "was", "is", "and", "named", "called"};
+    "which",    "city",     "river",      "capital",   "famous",   "painter",  "year",    "first",
+    "world",    "war",      "king",       "queen",     "element",  "planet",   "largest", "smallest",
+    "ocean",    "mountain", "composer",   "symphony",  "novel",    "author",   "wrote",   "discovered",
+    "invented", "country",  "border",     "language",  "spoken",   "island",   "desert",  "animal",
+    "species",  "bird",     "flower",     "team",      "won",      "cup",      "olympic", "record",
+    "film",     "directed", "actor",      "played",    "song",     "album",    "band",    "AC/DC",
+    "km/h",     "caf\xe9",  "M\xfcnchen", "Z\xfcrich", "se\xf1or", "na\xefve", "the",     "of",
+    "in",       "what",     "who",        "was",       "is",       "and",      "named",   "called"};
 
-constexpr std::array<std::string_view, 12> kCategories = {
-    "Geography", "History", "Science", "Music", "Film", "Sport",
-    "Literature", "Art", "Nature", "Language", "Food & Drink", "Mixed Bag"};
+constexpr std::array<std::string_view, 12> kCategories = {"Geography", "History",  "Science",      "Music",
+                                                          "Film",      "Sport",    "Literature",   "Art",
+                                                          "Nature",    "Language", "Food & Drink", "Mixed Bag"};
 
 class TqmSetMaker {
 public:
@@ -76,7 +76,7 @@ private:
     std::mt19937 random_;
 };
 
-} // namespace
+}  // namespace
 
 TqmQuestionList MakeBenchQuestions(int count, TqmBenchVariant variant, unsigned seed)
 {

@@ -19,8 +19,7 @@ inline const std::string BenchMissingText = "wonderland";
 
 // The same count, variant and seed always give the same set.
 TqmQuestionList MakeBenchQuestions(int count = DefaultBenchQuestions,
-                                   TqmBenchVariant variant = TqmBenchVariant::Extended,
-                                   unsigned seed = 1);
+                                   TqmBenchVariant variant = TqmBenchVariant::Extended, unsigned seed = 1);
 
 // Writes such a set to fileName as a trivia file; throws ETriviaError.
 void WriteBenchSet(const std::string& fileName, int count = DefaultBenchQuestions,

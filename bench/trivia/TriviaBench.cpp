@@ -74,8 +74,8 @@ void ReportGarbageMemory(const std::string& path)
     const long before = PeakRssKiB();
     TqmQuestionList list;
     LoadTrivia(list, path, false);
-    std::printf("garbage: loading 1 GiB of zero bytes kept %zu questions; peak memory grew by %ld KiB\n",
-                list.size(), PeakRssKiB() - before);
+    std::printf("garbage: loading 1 GiB of zero bytes kept %zu questions; peak memory grew by %ld KiB\n", list.size(),
+                PeakRssKiB() - before);
     ::unlink(path.c_str());
 }
 
@@ -127,7 +127,7 @@ void RegisterSave(const std::string& name, const TqmSetFile& set, const std::str
     }
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -236,7 +236,8 @@ int main(int argc, char** argv)
     std::printf("\nRatios (same run, %d questions):\n", DefaultBenchQuestions);
     reporter.PrintLabelledRatio("opening the list / the document's load", "BM_OpenList", "BM_DocumentLoad", 3.0);
     reporter.PrintLabelledRatio("one filter keystroke / one search miss", "BM_FilterKeystroke", "BM_SearchMiss", 2.0);
-    reporter.PrintLabelledRatio("duplicate and problem columns / one search miss", "BM_ProblemColumns", "BM_SearchMiss", 2.0);
+    reporter.PrintLabelledRatio("duplicate and problem columns / one search miss", "BM_ProblemColumns", "BM_SearchMiss",
+                                2.0);
     reporter.PrintLabelledRatio("category counts / one search miss", "BM_CategoryCounts", "BM_SearchMiss", 0);
     PrintMemory(reporter);
     benchmark::Shutdown();

@@ -32,8 +32,11 @@ namespace {
 
 std::string BesideThisProgram(const char* name)
 {
-    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), 0, -2)
-               .toStdString() + "/" + name;
+    return QFileInfo(QStringLiteral("/proc/self/exe"))
+               .canonicalFilePath()
+               .section(QLatin1Char('/'), 0, -2)
+               .toStdString() +
+           "/" + name;
 }
 
 // One connection for the whole run: Xvfb resets when its last client leaves.
@@ -146,8 +149,8 @@ void EnsureDisplay(int argc, char** argv)
     const char* display = std::getenv("DISPLAY");
     if (display && *display)
         return;
-    std::vector<char*> args = {const_cast<char*>("xvfb-run"), const_cast<char*>("-a"),
-                               const_cast<char*>("-s"), const_cast<char*>("-screen 0 1024x768x24 -noreset")};
+    std::vector<char*> args = {const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), const_cast<char*>("-s"),
+                               const_cast<char*>("-screen 0 1024x768x24 -noreset")};
     for (int i = 0; i < argc; ++i)
         args.push_back(argv[i]);
     args.push_back(nullptr);

@@ -64,4 +64,4 @@ TEST(CheckAgreement, TheCheckerReadsTheQuestionsTheEditorLoads)
         ExpectSameQuestion(*check.questions[i], *loaded[i], i);
 }
 
-} // namespace
+}  // namespace

@@ -53,10 +53,17 @@ TqmRun RunChecker(const std::string& folder, const std::vector<std::string>& arg
 QJsonObject CleanFile(const QJsonValue& name)
 {
     const QJsonObject none{{"count", 0}, {"lines", QJsonArray()}};
-    return {{"file", name},          {"error", QJsonValue()},     {"variant", "plain"},
-            {"questions", 0},        {"notQuestions", none},      {"cutLines", none},
-            {"beyondLimit", none},   {"duplicates", QJsonArray()}, {"notJorvexCompatible", QJsonArray()},
-            {"saveRefused", QJsonValue()}, {"problems", 0}};
+    return {{"file", name},
+            {"error", QJsonValue()},
+            {"variant", "plain"},
+            {"questions", 0},
+            {"notQuestions", none},
+            {"cutLines", none},
+            {"beyondLimit", none},
+            {"duplicates", QJsonArray()},
+            {"notJorvexCompatible", QJsonArray()},
+            {"saveRefused", QJsonValue()},
+            {"problems", 0}};
 }
 
 QJsonArray ExpectedFiles(const std::string& json)
@@ -110,7 +117,8 @@ TEST_P(CheckProgram, Json)
     ASSERT_EQ(error.error, QJsonParseError::NoError) << run.output.toStdString();
     const QJsonArray expected = ExpectedFiles(GetParam().json);
     EXPECT_EQ(all.value("files").toArray(), expected)
-        << "got:\n" << QJsonDocument(all.value("files").toArray()).toJson().toStdString() << "expected:\n"
+        << "got:\n"
+        << QJsonDocument(all.value("files").toArray()).toJson().toStdString() << "expected:\n"
         << QJsonDocument(expected).toJson().toStdString();
     EXPECT_EQ(all.value("status").toInt(), GetParam().status);
 }
@@ -157,106 +165,137 @@ std::string BeyondLimitText()
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CheckProgram,
-    testing::Values(
-        CheckCase{"Clean", {{"set.trivia", kClean}}, {"set.trivia"}, 0,
-                  "set.trivia: plain variant, 2 questions read\n"
-                  "set.trivia: no problems found\n",
-                  R"([{"file": "set.trivia", "questions": 2}])"},
-        CheckCase{"NotQuestions",
-                  {{"set.trivia", "quembar trivia\r\n/G/Paris//Capital?\r\n\r\nrubbish\r\n/G/Paris//\r\n"}},
-                  {"set.trivia"}, 1,
-                  "set.trivia: extended variant, 1 question read\n"
-                  "set.trivia:4: not a question\n"
-                  "set.trivia:5: not a question\n"
-                  "set.trivia: 2 problems found\n",
-                  R"([{"file": "set.trivia", "variant": "extended", "questions": 1,
+    testing::Values(CheckCase{"Clean",
+                              {{"set.trivia", kClean}},
+                              {"set.trivia"},
+                              0,
+                              "set.trivia: plain variant, 2 questions read\n"
+                              "set.trivia: no problems found\n",
+                              R"([{"file": "set.trivia", "questions": 2}])"},
+                    CheckCase{"NotQuestions",
+                              {{"set.trivia", "quembar trivia\r\n/G/Paris//Capital?\r\n\r\nrubbish\r\n/G/Paris//\r\n"}},
+                              {"set.trivia"},
+                              1,
+                              "set.trivia: extended variant, 1 question read\n"
+                              "set.trivia:4: not a question\n"
+                              "set.trivia:5: not a question\n"
+                              "set.trivia: 2 problems found\n",
+                              R"([{"file": "set.trivia", "variant": "extended", "questions": 1,
                        "notQuestions": {"count": 2, "lines": [4, 5]}, "problems": 2}])"},
-        CheckCase{"CutLine", {{"set.trivia", CutLine("/d/b//r")}}, {"set.trivia"}, 1,
-                  "set.trivia: plain variant, 2 questions read\n"
-                  "set.trivia:1: longer than 2048 bytes: cut there, the rest read as a line of its own\n"
-                  "set.trivia: 1 problem found\n",
-                  R"([{"file": "set.trivia", "questions": 2, "cutLines": {"count": 1, "lines": [1]},
+                    CheckCase{"CutLine",
+                              {{"set.trivia", CutLine("/d/b//r")}},
+                              {"set.trivia"},
+                              1,
+                              "set.trivia: plain variant, 2 questions read\n"
+                              "set.trivia:1: longer than 2048 bytes: cut there, the rest read as a line of its own\n"
+                              "set.trivia: 1 problem found\n",
+                              R"([{"file": "set.trivia", "questions": 2, "cutLines": {"count": 1, "lines": [1]},
                        "problems": 1}])"},
-        CheckCase{"BeyondTheLimit", {{"set.trivia", FullSet()}}, {"set.trivia"}, 1, BeyondLimitText(),
-                  R"([{"file": "set.trivia", "questions": 65535,
+                    CheckCase{"BeyondTheLimit",
+                              {{"set.trivia", FullSet()}},
+                              {"set.trivia"},
+                              1,
+                              BeyondLimitText(),
+                              R"([{"file": "set.trivia", "questions": 65535,
                        "beyondLimit": {"count": 12, "lines": [65536, 65537, 65538, 65539, 65540,
                                                               65541, 65542, 65543, 65544, 65545]},
                        "problems": 12}])"},
-        CheckCase{"Duplicates", {{"set.trivia", kDuplicates}}, {"set.trivia"}, 1,
-                  "set.trivia: plain variant, 5 questions read\n"
-                  "set.trivia:1: the same question on lines 1, 3, 5\n"
-                  "set.trivia: 1 problem found\n",
-                  R"([{"file": "set.trivia", "questions": 5, "duplicates": [[1, 3, 5]], "problems": 1}])"},
-        CheckCase{"NotJorvexCompatible", {{"set.trivia", kJorvex}}, {"set.trivia"}, 1,
-                  "set.trivia: extended variant, 4 questions read\n"
-                  "set.trivia:3: not Jorvex compatible: 2 lines\n"
-                  "set.trivia:4: not Jorvex compatible: has a message\n"
-                  "set.trivia:5: not Jorvex compatible: 7 answers\n"
-                  "set.trivia: 3 problems found\n",
-                  R"([{"file": "set.trivia", "variant": "extended", "questions": 4,
+                    CheckCase{"Duplicates",
+                              {{"set.trivia", kDuplicates}},
+                              {"set.trivia"},
+                              1,
+                              "set.trivia: plain variant, 5 questions read\n"
+                              "set.trivia:1: the same question on lines 1, 3, 5\n"
+                              "set.trivia: 1 problem found\n",
+                              R"([{"file": "set.trivia", "questions": 5, "duplicates": [[1, 3, 5]], "problems": 1}])"},
+                    CheckCase{"NotJorvexCompatible",
+                              {{"set.trivia", kJorvex}},
+                              {"set.trivia"},
+                              1,
+                              "set.trivia: extended variant, 4 questions read\n"
+                              "set.trivia:3: not Jorvex compatible: 2 lines\n"
+                              "set.trivia:4: not Jorvex compatible: has a message\n"
+                              "set.trivia:5: not Jorvex compatible: 7 answers\n"
+                              "set.trivia: 3 problems found\n",
+                              R"([{"file": "set.trivia", "variant": "extended", "questions": 4,
                        "notJorvexCompatible": [{"line": 3, "reasons": ["2 lines"]},
                                                {"line": 4, "reasons": ["has a message"]},
                                                {"line": 5, "reasons": ["7 answers"]}],
                        "problems": 3}])"},
-        CheckCase{"JorvexLeftOut", {{"set.trivia", kJorvex}}, {"--no-jorvex", "set.trivia"}, 0,
-                  "set.trivia: extended variant, 4 questions read\n"
-                  "set.trivia: no problems found\n",
-                  R"([{"file": "set.trivia", "variant": "extended", "questions": 4}])"},
-        CheckCase{"SavingRefused",
-                  // The longest line read whole, at the very start where no line end takes its room.
-                  {{"set.trivia", "/c/a//" + std::string(MaxLineBytes - 6, 'q') + "\r\n/G/Paris//Capital?\r\n"}},
-                  {"set.trivia"}, 1,
-                  "set.trivia: plain variant, 2 questions read\n"
-                  "set.trivia:1: saving would be refused: question 1 makes a line of 2048 bytes; a line holds at "
-                  "most 2047.\n"
-                  "set.trivia: 1 problem found\n",
-                  R"([{"file": "set.trivia", "questions": 2, "problems": 1,
+                    CheckCase{"JorvexLeftOut",
+                              {{"set.trivia", kJorvex}},
+                              {"--no-jorvex", "set.trivia"},
+                              0,
+                              "set.trivia: extended variant, 4 questions read\n"
+                              "set.trivia: no problems found\n",
+                              R"([{"file": "set.trivia", "variant": "extended", "questions": 4}])"},
+                    CheckCase{
+                        "SavingRefused",
+                        // The longest line read whole, at the very start where no line end takes its room.
+                        {{"set.trivia", "/c/a//" + std::string(MaxLineBytes - 6, 'q') + "\r\n/G/Paris//Capital?\r\n"}},
+                        {"set.trivia"},
+                        1,
+                        "set.trivia: plain variant, 2 questions read\n"
+                        "set.trivia:1: saving would be refused: question 1 makes a line of 2048 bytes; a line holds at "
+                        "most 2047.\n"
+                        "set.trivia: 1 problem found\n",
+                        R"([{"file": "set.trivia", "questions": 2, "problems": 1,
                        "saveRefused": {"line": 1, "reason":
                          "question 1 makes a line of 2048 bytes; a line holds at most 2047."}}])"},
-        CheckCase{"SeveralAtOnce",
-                  {{"set.trivia", "QUEMBAR TRIVIA for the quiz\r\n/G/Paris//Capital?\r\nnonsense\r\n"
-                                  "/G/Paris//CAPITAL?//Think\r\n" + CutLine("zz")}},
-                  {"set.trivia"}, 1,
-                  "set.trivia: extended variant, 3 questions read\n"
-                  "set.trivia:3: not a question\n"
-                  "set.trivia:5: not a question\n"
-                  "set.trivia:5: longer than 2048 bytes: cut there, the rest read as a line of its own\n"
-                  "set.trivia:2: the same question on lines 2, 4\n"
-                  "set.trivia:4: not Jorvex compatible: has a message\n"
-                  "set.trivia: 5 problems found\n",
-                  R"([{"file": "set.trivia", "variant": "extended", "questions": 3,
+                    CheckCase{"SeveralAtOnce",
+                              {{"set.trivia", "QUEMBAR TRIVIA for the quiz\r\n/G/Paris//Capital?\r\nnonsense\r\n"
+                                              "/G/Paris//CAPITAL?//Think\r\n" +
+                                                  CutLine("zz")}},
+                              {"set.trivia"},
+                              1,
+                              "set.trivia: extended variant, 3 questions read\n"
+                              "set.trivia:3: not a question\n"
+                              "set.trivia:5: not a question\n"
+                              "set.trivia:5: longer than 2048 bytes: cut there, the rest read as a line of its own\n"
+                              "set.trivia:2: the same question on lines 2, 4\n"
+                              "set.trivia:4: not Jorvex compatible: has a message\n"
+                              "set.trivia: 5 problems found\n",
+                              R"([{"file": "set.trivia", "variant": "extended", "questions": 3,
                        "notQuestions": {"count": 2, "lines": [3, 5]}, "cutLines": {"count": 1, "lines": [5]},
                        "duplicates": [[2, 4]], "notJorvexCompatible": [{"line": 4, "reasons": ["has a message"]}],
                        "problems": 5}])"},
-        CheckCase{"Missing", {}, {"missing.trivia"}, 2,
-                  "missing.trivia: cannot be read: There is no such file.\n",
-                  R"([{"file": "missing.trivia", "error": "There is no such file.", "variant": null}])"},
-        CheckCase{"Folder", {{"folder.trivia/", ""}}, {"folder.trivia"}, 2,
-                  "folder.trivia: cannot be read: It is not a regular file.\n",
-                  R"([{"file": "folder.trivia", "error": "It is not a regular file.", "variant": null}])"},
-        CheckCase{"WorstStatusOfSeveralFiles",
-                  {{"clean.trivia", kClean}, {"twice.trivia", kDuplicates}},
-                  {"clean.trivia", "missing.trivia", "twice.trivia"}, 2,
-                  "clean.trivia: plain variant, 2 questions read\n"
-                  "clean.trivia: no problems found\n"
-                  "missing.trivia: cannot be read: There is no such file.\n"
-                  "twice.trivia: plain variant, 5 questions read\n"
-                  "twice.trivia:1: the same question on lines 1, 3, 5\n"
-                  "twice.trivia: 1 problem found\n",
-                  R"([{"file": "clean.trivia", "questions": 2},
+                    CheckCase{"Missing",
+                              {},
+                              {"missing.trivia"},
+                              2,
+                              "missing.trivia: cannot be read: There is no such file.\n",
+                              R"([{"file": "missing.trivia", "error": "There is no such file.", "variant": null}])"},
+                    CheckCase{"Folder",
+                              {{"folder.trivia/", ""}},
+                              {"folder.trivia"},
+                              2,
+                              "folder.trivia: cannot be read: It is not a regular file.\n",
+                              R"([{"file": "folder.trivia", "error": "It is not a regular file.", "variant": null}])"},
+                    CheckCase{"WorstStatusOfSeveralFiles",
+                              {{"clean.trivia", kClean}, {"twice.trivia", kDuplicates}},
+                              {"clean.trivia", "missing.trivia", "twice.trivia"},
+                              2,
+                              "clean.trivia: plain variant, 2 questions read\n"
+                              "clean.trivia: no problems found\n"
+                              "missing.trivia: cannot be read: There is no such file.\n"
+                              "twice.trivia: plain variant, 5 questions read\n"
+                              "twice.trivia:1: the same question on lines 1, 3, 5\n"
+                              "twice.trivia: 1 problem found\n",
+                              R"([{"file": "clean.trivia", "questions": 2},
                       {"file": "missing.trivia", "error": "There is no such file.", "variant": null},
                       {"file": "twice.trivia", "questions": 5, "duplicates": [[1, 3, 5]], "problems": 1}])"},
-        CheckCase{"ProblemsWithoutUnreadableFiles",
-                  {{"clean.trivia", kClean}, {"twice.trivia", kDuplicates}},
-                  {"clean.trivia", "twice.trivia"}, 1,
-                  "clean.trivia: plain variant, 2 questions read\n"
-                  "clean.trivia: no problems found\n"
-                  "twice.trivia: plain variant, 5 questions read\n"
-                  "twice.trivia:1: the same question on lines 1, 3, 5\n"
-                  "twice.trivia: 1 problem found\n",
-                  R"([{"file": "clean.trivia", "questions": 2},
+                    CheckCase{"ProblemsWithoutUnreadableFiles",
+                              {{"clean.trivia", kClean}, {"twice.trivia", kDuplicates}},
+                              {"clean.trivia", "twice.trivia"},
+                              1,
+                              "clean.trivia: plain variant, 2 questions read\n"
+                              "clean.trivia: no problems found\n"
+                              "twice.trivia: plain variant, 5 questions read\n"
+                              "twice.trivia:1: the same question on lines 1, 3, 5\n"
+                              "twice.trivia: 1 problem found\n",
+                              R"([{"file": "clean.trivia", "questions": 2},
                       {"file": "twice.trivia", "questions": 5, "duplicates": [[1, 3, 5]], "problems": 1}])"},
-        CheckCase{"NoFileNamed", {}, {}, 2, "", ""}),
+                    CheckCase{"NoFileNamed", {}, {}, 2, "", ""}),
     CaseName);
 
-} // namespace
+}  // namespace

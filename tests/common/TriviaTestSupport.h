@@ -12,8 +12,7 @@
 
 // A question from its texts; answers in order.
 std::unique_ptr<TqmTriviaQuestion> MakeQuestion(std::string category, std::string question,
-                                                std::vector<std::string> answers,
-                                                std::string message = {});
+                                                std::vector<std::string> answers, std::string message = {});
 
 TqmQuestionList MakeList(std::initializer_list<TqmTriviaQuestion> questions);
 

@@ -18,7 +18,8 @@ struct TQ {
     std::string message = {};
 };
 
-inline std::unique_ptr<TqmTriviaQuestion> MakeQuestion(const TQ& q) {
+inline std::unique_ptr<TqmTriviaQuestion> MakeQuestion(const TQ& q)
+{
     return MakeQuestion(q.category, q.question, q.answers, q.message);
 }
 
@@ -26,25 +27,33 @@ class DocumentTest : public ::testing::Test {
 protected:
     DocumentTest() { view.Attach(doc); }
 
-    void Fill(const std::vector<TQ>& questions, int current = 0) {
-        for (const TQ& q : questions) doc.Questions.push_back(MakeQuestion(q));
+    void Fill(const std::vector<TQ>& questions, int current = 0)
+    {
+        for (const TQ& q : questions)
+            doc.Questions.push_back(MakeQuestion(q));
         doc.ShowQuestion(current);
     }
     // Questions with one line of text each and one answer.
-    void FillTexts(const std::vector<std::string>& texts, int current = 0) {
+    void FillTexts(const std::vector<std::string>& texts, int current = 0)
+    {
         std::vector<TQ> questions;
-        for (const std::string& t : texts) questions.push_back({t});
+        for (const std::string& t : texts)
+            questions.push_back({t});
         Fill(questions, current);
     }
-    std::vector<std::string> StoredTexts() const {
+    std::vector<std::string> StoredTexts() const
+    {
         std::vector<std::string> texts;
-        for (const auto& q : doc.Questions) texts.push_back(q->Question);
+        for (const auto& q : doc.Questions)
+            texts.push_back(q->Question);
         return texts;
     }
     // The question field as one text, lines joined by LF.
-    std::string ShownText() const {
+    std::string ShownText() const
+    {
         std::string text;
-        for (const std::string& line : view.question) text += (text.empty() ? "" : "\n") + line;
+        for (const std::string& line : view.question)
+            text += (text.empty() ? "" : "\n") + line;
         return text;
     }
     // What the user does: type a whole new text into a field.
@@ -57,16 +66,18 @@ protected:
 };
 
 // Puts a question of one answer in the copy buffer and pastes it over the current one.
-inline void PasteOver(TTriviaDocument& doc, TCopyBuffer& clip, const std::string& question,
-                      const std::string& answer) {
+inline void PasteOver(TTriviaDocument& doc, TCopyBuffer& clip, const std::string& question, const std::string& answer)
+{
     clip.Question = question;
     clip.AddAnswer(answer);
     doc.PasteQuestion();
 }
 
 // A plain-variant file of one-answer questions.
-inline std::string PlainFile(const std::vector<std::string>& texts) {
+inline std::string PlainFile(const std::vector<std::string>& texts)
+{
     std::string bytes;
-    for (const std::string& t : texts) bytes += "/cat/answer//" + t + "\r\n";
+    for (const std::string& t : texts)
+        bytes += "/cat/answer//" + t + "\r\n";
     return bytes;
 }

@@ -11,7 +11,8 @@
 
 #include "TriviaDocument.h"
 
-inline std::optional<TFileName> AsFileName(const std::optional<std::string>& bytes) {
+inline std::optional<TFileName> AsFileName(const std::optional<std::string>& bytes)
+{
     return bytes ? std::optional<TFileName>(TFileName(*bytes)) : std::nullopt;
 }
 
@@ -43,43 +44,52 @@ public:
     void SetTextEncoding(TTextEncoding encoding_) override { encoding = encoding_; }
     void ReportUnstorable(const std::u32string& characters) override { unstorable.push_back(characters); }
 
-    bool Confirm(const std::string& text) override {
+    bool Confirm(const std::string& text) override
+    {
         confirmTexts.push_back(text);
         return Next(confirmAnswers, "confirmation", false);
     }
-    void ShowError(const std::string& text) override {
+    void ShowError(const std::string& text) override
+    {
         errors.push_back(text);
         waitDepthAtError.push_back(waitDepth);
     }
-    void ShowInformation(const std::string& text) override {
+    void ShowInformation(const std::string& text) override
+    {
         informations.push_back(text);
         headingAtInformation.push_back(heading);
         waitDepthAtInformation.push_back(waitDepth);
     }
     void Beep() override { ++beeps; }
-    void BeginWait() override { ++waitDepth; ++waitCount; }
+    void BeginWait() override
+    {
+        ++waitDepth;
+        ++waitCount;
+    }
     void EndWait() override { --waitDepth; }
 
     // The answers are the names' bytes.
-    std::optional<TFileName> RunOpenDialog(const std::string& title_) override {
+    std::optional<TFileName> RunOpenDialog(const std::string& title_) override
+    {
         openTitles.push_back(title_);
         return AsFileName(Next(openAnswers, "open dialog", std::optional<std::string>()));
     }
-    std::optional<TFileName> RunSaveDialog(const std::string& title_) override {
+    std::optional<TFileName> RunSaveDialog(const std::string& title_) override
+    {
         saveTitles.push_back(title_);
         return AsFileName(Next(saveAnswers, "save dialog", std::optional<std::string>()));
     }
-    std::optional<TFindSettings> RunFindDialog(const TFindSettings& settings) override {
+    std::optional<TFindSettings> RunFindDialog(const TFindSettings& settings) override
+    {
         findShown.push_back(settings);
         return Next(findAnswers, "find dialog", std::optional<TFindSettings>());
     }
-    std::optional<int> RunGotoDialog(int minimum, int maximum, int current) override {
+    std::optional<int> RunGotoDialog(int minimum, int maximum, int current) override
+    {
         gotoCalls.push_back({minimum, maximum, current});
         return Next(gotoAnswers, "go-to dialog", std::optional<int>());
     }
-    void RunCompatibilityDialog(const std::function<std::string()>& report) override {
-        reports.push_back(report());
-    }
+    void RunCompatibilityDialog(const std::function<std::string()>& report) override { reports.push_back(report()); }
 
     // What the fields show.
     std::string category, answer, message;
@@ -107,14 +117,18 @@ public:
 
 private:
     template <class T>
-    void Change(T& field, const T& value) {
-        if (field == value) return;
+    void Change(T& field, const T& value)
+    {
+        if (field == value)
+            return;
         field = value;
-        if (document_) document_->FieldChanged();
+        if (document_)
+            document_->FieldChanged();
     }
 
     template <class T>
-    static T Next(std::deque<T>& script, const char* what, T fallback) {
+    static T Next(std::deque<T>& script, const char* what, T fallback)
+    {
         if (script.empty()) {
             ADD_FAILURE() << "unexpected " << what;
             return fallback;

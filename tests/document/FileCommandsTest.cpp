@@ -20,16 +20,19 @@ protected:
     void TearDown() override { EXPECT_EQ(view.waitDepth, 0) << "wait cursor left on"; }
 
     // A file whose lines from the 65536th on are never read.
-    std::string OverfullFile(int lines) {
+    std::string OverfullFile(int lines)
+    {
         const std::string path = dir.Path("big.txt");
         std::string bytes;
-        for (int i = 0; i < lines; ++i) bytes += "/c/a//q" + std::to_string(i) + "\r\n";
+        for (int i = 0; i < lines; ++i)
+            bytes += "/c/a//q" + std::to_string(i) + "\r\n";
         WriteBytes(path, bytes);
         return path;
     }
 
     // The one error box of a load cut short starts by naming the file and the count.
-    void ExpectReadInPartError(const std::string& path, int count) {
+    void ExpectReadInPartError(const std::string& path, int count)
+    {
         ASSERT_EQ(view.errors.size(), 1u);
         const std::string start =
             "Could not read all of \"" + path + "\": " + std::to_string(count) + " questions were read.";
@@ -41,7 +44,8 @@ protected:
 
 // ---- New and the unsaved-changes confirmation ----
 
-TEST_F(FileCommandsTest, NewEmptiesTheSetAfterConfirmation) {
+TEST_F(FileCommandsTest, NewEmptiesTheSetAfterConfirmation)
+{
     FillTexts({"A"});
     doc.FileName = TFileName("/sets/a.txt");
     doc.Modified = true;
@@ -59,7 +63,8 @@ TEST_F(FileCommandsTest, NewEmptiesTheSetAfterConfirmation) {
 
 // ---- Load ----
 
-TEST_F(FileCommandsTest, LoadReplacesTheSetAndTakesTheName) {
+TEST_F(FileCommandsTest, LoadReplacesTheSetAndTakesTheName)
+{
     const std::string path = dir.Path("quiz.txt");
     WriteBytes(path, PlainFile({"One?", "Two?"}));
     FillTexts({"Old"});
@@ -76,7 +81,8 @@ TEST_F(FileCommandsTest, LoadReplacesTheSetAndTakesTheName) {
     EXPECT_TRUE(view.errors.empty());
 }
 
-TEST_F(FileCommandsTest, LoadStopsWhenTheUserDeclinesOrCancels) {
+TEST_F(FileCommandsTest, LoadStopsWhenTheUserDeclinesOrCancels)
+{
     const std::string path = dir.Path("quiz.txt");
     WriteBytes(path, PlainFile({"New?"}));
     FillTexts({"Old"});
@@ -94,7 +100,8 @@ TEST_F(FileCommandsTest, LoadStopsWhenTheUserDeclinesOrCancels) {
     EXPECT_EQ(view.waitCount, 0);
 }
 
-TEST_F(FileCommandsTest, LoadOfAMissingNameKeepsTheFieldsQuietly) {
+TEST_F(FileCommandsTest, LoadOfAMissingNameKeepsTheFieldsQuietly)
+{
     FillTexts({"Old"});
     TypeQuestion({"typed"});
     view.confirmAnswers = {true};
@@ -108,7 +115,8 @@ TEST_F(FileCommandsTest, LoadOfAMissingNameKeepsTheFieldsQuietly) {
     EXPECT_TRUE(view.errors.empty());
 }
 
-TEST_F(FileCommandsTest, LoadOfAFileWithoutValidQuestionsEmptiesTheSet) {
+TEST_F(FileCommandsTest, LoadOfAFileWithoutValidQuestionsEmptiesTheSet)
+{
     const std::string path = dir.Path("junk.txt");
     WriteBytes(path, "no delimiters here\r\n/cat/answer//\r\n");
     FillTexts({"Old"});
@@ -121,7 +129,8 @@ TEST_F(FileCommandsTest, LoadOfAFileWithoutValidQuestionsEmptiesTheSet) {
     EXPECT_TRUE(view.errors.empty());
 }
 
-TEST_F(FileCommandsTest, LoadReadInPartLeavesTheSetUntitledAndSaysWhy) {
+TEST_F(FileCommandsTest, LoadReadInPartLeavesTheSetUntitledAndSaysWhy)
+{
     const std::string path = OverfullFile(MaxTriviaQuestions + 1);
     FillTexts({"Old"});
     doc.FileName = TFileName("/sets/old.txt");
@@ -135,7 +144,8 @@ TEST_F(FileCommandsTest, LoadReadInPartLeavesTheSetUntitledAndSaysWhy) {
     EXPECT_EQ(view.waitDepthAtError, std::vector<int>{0});
 }
 
-TEST_F(FileCommandsTest, LoadOfAFileThatCannotBeReadSaysSoAndChangesNothing) {
+TEST_F(FileCommandsTest, LoadOfAFileThatCannotBeReadSaysSoAndChangesNothing)
+{
     // A socket exists by name yet is no file to read.
     const std::string path = dir.Path("socket");
     ASSERT_EQ(BindSocket(path), path);
@@ -150,7 +160,8 @@ TEST_F(FileCommandsTest, LoadOfAFileThatCannotBeReadSaysSoAndChangesNothing) {
 }
 
 // What LoadTrivia says of a name, read into a list of its own.
-TqmLoadResult LoadResultOf(const std::string& path) {
+TqmLoadResult LoadResultOf(const std::string& path)
+{
     TqmQuestionList scratch;
     return LoadTrivia(scratch, path, false);
 }
@@ -161,10 +172,14 @@ struct UnreadableCase {
     std::function<std::string(const TqmTempFolder&)> make;  // returns the path
 };
 
-void PrintTo(const UnreadableCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const UnreadableCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const UnreadableCase UnreadableCases[] = {
-    {"Directory", [](const TqmTempFolder& dir) {
+    {"Directory",
+     [](const TqmTempFolder& dir) {
          std::filesystem::create_directory(dir.Path("folder"));
          return dir.Path("folder");
      }},
@@ -176,7 +191,8 @@ const UnreadableCase UnreadableCases[] = {
 class UnreadableLoadTest : public FileCommandsTest,
                            public ::testing::WithParamInterface<std::tuple<UnreadableCase, bool>> {};
 
-TEST_P(UnreadableLoadTest, SaysWhyAndChangesNothingElse) {
+TEST_P(UnreadableLoadTest, SaysWhyAndChangesNothingElse)
+{
     const auto& [source, append] = GetParam();
     const std::string path = source.make(dir);
     ASSERT_FALSE(path.empty());
@@ -205,7 +221,8 @@ INSTANTIATE_TEST_SUITE_P(Sources, UnreadableLoadTest,
                          });
 
 // Lines of over MaxLineBytes: the reader cuts them, so the set is less than the file.
-std::string FileWithLongLines(const std::vector<int>& longLines, int lineCount) {
+std::string FileWithLongLines(const std::vector<int>& longLines, int lineCount)
+{
     std::string bytes;
     for (int line = 1; line <= lineCount; ++line) {
         const bool isLong = std::find(longLines.begin(), longLines.end(), line) != longLines.end();
@@ -214,7 +231,8 @@ std::string FileWithLongLines(const std::vector<int>& longLines, int lineCount) 
     return bytes;
 }
 
-TEST_F(FileCommandsTest, LoadWithCutLinesLeavesTheSetUntitledAndNamesTheFirst) {
+TEST_F(FileCommandsTest, LoadWithCutLinesLeavesTheSetUntitledAndNamesTheFirst)
+{
     const std::string path = dir.Path("long.txt");
     WriteBytes(path, FileWithLongLines({3, 5}, 6));
     FillTexts({"Old"});
@@ -228,7 +246,8 @@ TEST_F(FileCommandsTest, LoadWithCutLinesLeavesTheSetUntitledAndNamesTheFirst) {
     ASSERT_EQ(view.errors.size(), 1u);
     EXPECT_EQ(view.errors[0].rfind("Could not read all of \"" + path + "\": ", 0), 0u) << view.errors[0];
     EXPECT_NE(view.errors[0].find(" 2 lines are longer than 2048 bytes and were cut; the first is line 3."),
-              std::string::npos) << view.errors[0];
+              std::string::npos)
+        << view.errors[0];
     EXPECT_TRUE(view.informations.empty());
     // Save asks for a name instead of writing less over the file.
     const std::string before = ReadBytes(path);
@@ -238,7 +257,8 @@ TEST_F(FileCommandsTest, LoadWithCutLinesLeavesTheSetUntitledAndNamesTheFirst) {
     EXPECT_EQ(ReadBytes(path), before);
 }
 
-TEST_F(FileCommandsTest, AppendWithACutLineKeepsTheNameAndNamesTheLine) {
+TEST_F(FileCommandsTest, AppendWithACutLineKeepsTheNameAndNamesTheLine)
+{
     const std::string path = dir.Path("long.txt");
     WriteBytes(path, FileWithLongLines({2}, 2));
     FillTexts({"A"});
@@ -253,35 +273,41 @@ TEST_F(FileCommandsTest, AppendWithACutLineKeepsTheNameAndNamesTheLine) {
         << view.errors[0];
 }
 
-std::string Lines(const std::vector<std::string>& lines) {
+std::string Lines(const std::vector<std::string>& lines)
+{
     std::string bytes;
-    for (const std::string& line : lines) bytes += line + "\r\n";
+    for (const std::string& line : lines)
+        bytes += line + "\r\n";
     return bytes;
 }
 
 struct SkippedCase {
     const char* name;
-    std::string bytes;  // two questions and some lines that are none
+    std::string bytes;          // two questions and some lines that are none
     std::string before, after;  // the text around the quoted path
 };
 
-void PrintTo(const SkippedCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SkippedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const std::string Left1 = "; it was left out and will not be written back when the set is saved.";
 const std::string LeftMany = "; they were left out and will not be written back when the set is saved.";
 
 const SkippedCase SkippedCases[] = {
-    {"OneLine", Lines({"/c/a//one", "junk", "/c/a//two"}),
-     "1 non-empty line of ", " is not a question (line 2)" + Left1},
-    {"EmptyLinesNotCounted", Lines({"/c/a//one", "junk", "", "/c/a//two", "/c/a//"}),
-     "2 non-empty lines of ", " are not questions (lines 2, 5)" + LeftMany},
+    {"OneLine", Lines({"/c/a//one", "junk", "/c/a//two"}), "1 non-empty line of ",
+     " is not a question (line 2)" + Left1},
+    {"EmptyLinesNotCounted", Lines({"/c/a//one", "junk", "", "/c/a//two", "/c/a//"}), "2 non-empty lines of ",
+     " are not questions (lines 2, 5)" + LeftMany},
     {"FirstTenNamed", Lines({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "/c/a//one", "/c/a//two"}),
      "12 non-empty lines of ", " are not questions (lines 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, ...)" + LeftMany},
 };
 
 class SkippedLinesTest : public FileCommandsTest, public ::testing::WithParamInterface<SkippedCase> {};
 
-TEST_P(SkippedLinesTest, LoadSaysSoOnceAfterShowingTheSetAndKeepsTheName) {
+TEST_P(SkippedLinesTest, LoadSaysSoOnceAfterShowingTheSetAndKeepsTheName)
+{
     const SkippedCase& c = GetParam();
     const std::string path = dir.Path("mixed.txt");
     WriteBytes(path, c.bytes);
@@ -295,12 +321,12 @@ TEST_P(SkippedLinesTest, LoadSaysSoOnceAfterShowingTheSetAndKeepsTheName) {
     EXPECT_TRUE(view.errors.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, SkippedLinesTest, ::testing::ValuesIn(SkippedCases),
-                         CaseName);
+INSTANTIATE_TEST_SUITE_P(Files, SkippedLinesTest, ::testing::ValuesIn(SkippedCases), CaseName);
 
 // ---- Append ----
 
-TEST_F(FileCommandsTest, AppendIntoAnEmptySetActsAsLoad) {
+TEST_F(FileCommandsTest, AppendIntoAnEmptySetActsAsLoad)
+{
     const std::string path = dir.Path("quiz.txt");
     WriteBytes(path, PlainFile({"One?"}));
     FillTexts({"Only"});
@@ -315,7 +341,8 @@ TEST_F(FileCommandsTest, AppendIntoAnEmptySetActsAsLoad) {
     EXPECT_FALSE(doc.Modified);
 }
 
-TEST_F(FileCommandsTest, AppendKeepsTheNameAndTheEditsOfTheCurrentQuestion) {
+TEST_F(FileCommandsTest, AppendKeepsTheNameAndTheEditsOfTheCurrentQuestion)
+{
     const std::string path = dir.Path("more.txt");
     WriteBytes(path, PlainFile({"C?", "D?"}));
     FillTexts({"A", "B"}, 1);
@@ -332,7 +359,8 @@ TEST_F(FileCommandsTest, AppendKeepsTheNameAndTheEditsOfTheCurrentQuestion) {
     EXPECT_TRUE(doc.Modified);
 }
 
-TEST_F(FileCommandsTest, AppendOfNothingValidShowsTheFirstQuestionAndMarksModified) {
+TEST_F(FileCommandsTest, AppendOfNothingValidShowsTheFirstQuestionAndMarksModified)
+{
     const std::string path = dir.Path("junk.txt");
     WriteBytes(path, "junk\r\n");
     FillTexts({"A", "B"}, 1);
@@ -343,7 +371,8 @@ TEST_F(FileCommandsTest, AppendOfNothingValidShowsTheFirstQuestionAndMarksModifi
     EXPECT_TRUE(doc.Modified);
 }
 
-TEST_F(FileCommandsTest, AppendOfAMissingNameKeepsTheFieldsAndMarksModified) {
+TEST_F(FileCommandsTest, AppendOfAMissingNameKeepsTheFieldsAndMarksModified)
+{
     FillTexts({"A", "B"}, 1);
     TypeQuestion({"B edited"});
     doc.Modified = false;
@@ -355,7 +384,8 @@ TEST_F(FileCommandsTest, AppendOfAMissingNameKeepsTheFieldsAndMarksModified) {
     EXPECT_TRUE(view.errors.empty());
 }
 
-TEST_F(FileCommandsTest, AppendCancelledChangesNothing) {
+TEST_F(FileCommandsTest, AppendCancelledChangesNothing)
+{
     FillTexts({"A"});
     TypeQuestion({"typed"});
     doc.Modified = false;
@@ -366,7 +396,8 @@ TEST_F(FileCommandsTest, AppendCancelledChangesNothing) {
     EXPECT_FALSE(doc.Modified);
 }
 
-TEST_F(FileCommandsTest, AppendReadInPartKeepsTheNameAndSaysWhy) {
+TEST_F(FileCommandsTest, AppendReadInPartKeepsTheNameAndSaysWhy)
+{
     const std::string path = OverfullFile(MaxTriviaQuestions);
     FillTexts({"A"});
     doc.FileName = TFileName("/sets/base.txt");
@@ -380,7 +411,8 @@ TEST_F(FileCommandsTest, AppendReadInPartKeepsTheNameAndSaysWhy) {
 
 // ---- Save and Save as ----
 
-TEST_F(FileCommandsTest, SaveAsWritesTheCommittedSetAndTakesTheName) {
+TEST_F(FileCommandsTest, SaveAsWritesTheCommittedSetAndTakesTheName)
+{
     FillTexts({"A", "B"});
     TypeQuestion({"A edited"});
     const std::string path = dir.Path("out.txt");
@@ -396,7 +428,8 @@ TEST_F(FileCommandsTest, SaveAsWritesTheCommittedSetAndTakesTheName) {
     EXPECT_EQ(back[0]->Question, "A edited");
 }
 
-TEST_F(FileCommandsTest, SaveWritesToTheCurrentName) {
+TEST_F(FileCommandsTest, SaveWritesToTheCurrentName)
+{
     const std::string path = dir.Path("quiz.txt");
     WriteBytes(path, PlainFile({"One?"}));
     view.openAnswers = {path};
@@ -416,11 +449,18 @@ struct DiskChange {
     bool asks;
 };
 
-void PrintTo(const DiskChange& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DiskChange& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const DiskChange DiskChanges[] = {
     {"Unchanged", [](const std::string&) {}, false},
-    {"RewrittenInPlace", [](const std::string& path) { WriteBytes(path, PlainFile({"Theirs?", "More?"})); }, true},
+    {"RewrittenInPlace",
+     [](const std::string& path) {
+         WriteBytes(path, PlainFile({"Theirs?", "More?"}));
+     },
+     true},
     {"ReplacedBySameBytesAndTime",
      [](const std::string& path) {
          const std::string fresh = path + ".new";
@@ -439,7 +479,8 @@ const DiskChange DiskChanges[] = {
 
 class ChangedOnDiskTest : public FileCommandsTest, public ::testing::WithParamInterface<DiskChange> {};
 
-TEST_P(ChangedOnDiskTest, SaveAsksBeforeOverwritingAFileChangedSinceItWasRead) {
+TEST_P(ChangedOnDiskTest, SaveAsksBeforeOverwritingAFileChangedSinceItWasRead)
+{
     const std::string path = dir.Path("quiz.txt");
     WriteBytes(path, PlainFile({"One?"}));
     view.openAnswers = {path};
@@ -468,10 +509,10 @@ TEST_P(ChangedOnDiskTest, SaveAsksBeforeOverwritingAFileChangedSinceItWasRead) {
     EXPECT_EQ(ReadBytes(path), PlainFile({"Mine again?"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Changes, ChangedOnDiskTest, ::testing::ValuesIn(DiskChanges),
-                         CaseName);
+INSTANTIATE_TEST_SUITE_P(Changes, ChangedOnDiskTest, ::testing::ValuesIn(DiskChanges), CaseName);
 
-TEST_F(FileCommandsTest, SaveAfterSaveAsComparesWithTheFileItWrote) {
+TEST_F(FileCommandsTest, SaveAfterSaveAsComparesWithTheFileItWrote)
+{
     FillTexts({"A"});
     const std::string path = dir.Path("out.txt");
     view.saveAnswers = {path};
@@ -485,7 +526,8 @@ TEST_F(FileCommandsTest, SaveAfterSaveAsComparesWithTheFileItWrote) {
     EXPECT_TRUE(doc.Modified);
 }
 
-TEST_F(FileCommandsTest, SaveOfAnEmptySetDoesNothing) {
+TEST_F(FileCommandsTest, SaveOfAnEmptySetDoesNothing)
+{
     doc.ShowQuestion(0);
     doc.Modified = true;
     doc.FileName = TFileName(dir.Path("x.txt"));
@@ -496,7 +538,8 @@ TEST_F(FileCommandsTest, SaveOfAnEmptySetDoesNothing) {
     EXPECT_FALSE(std::filesystem::exists(doc.FileName.Bytes()));
 }
 
-TEST_F(FileCommandsTest, CancelledSaveAsKeepsTheState) {
+TEST_F(FileCommandsTest, CancelledSaveAsKeepsTheState)
+{
     FillTexts({"A"});
     TypeQuestion({"typed"});
     view.saveAnswers = {std::nullopt};
@@ -507,7 +550,8 @@ TEST_F(FileCommandsTest, CancelledSaveAsKeepsTheState) {
     EXPECT_EQ(view.waitCount, 0);
 }
 
-TEST_F(FileCommandsTest, SaveWhenTheCommitRemovesTheLastQuestionLeavesTheFileAlone) {
+TEST_F(FileCommandsTest, SaveWhenTheCommitRemovesTheLastQuestionLeavesTheFileAlone)
+{
     const std::string path = dir.Path("keep.txt");
     WriteBytes(path, PlainFile({"Kept?"}));
     doc.ShowQuestion(0);
@@ -523,7 +567,8 @@ TEST_F(FileCommandsTest, SaveWhenTheCommitRemovesTheLastQuestionLeavesTheFileAlo
 
 class FailedSaveTest : public FileCommandsTest, public ::testing::WithParamInterface<std::string> {};
 
-TEST_P(FailedSaveTest, SaveAsReportsTheErrorAndKeepsNameAndMark) {
+TEST_P(FailedSaveTest, SaveAsReportsTheErrorAndKeepsNameAndMark)
+{
     WriteBytes(dir.Path("plain"), "x");
     const std::string bad = dir.Path(GetParam());
     FillTexts({"A"});
@@ -538,7 +583,8 @@ TEST_P(FailedSaveTest, SaveAsReportsTheErrorAndKeepsNameAndMark) {
     EXPECT_TRUE(doc.Modified);
 }
 
-TEST_P(FailedSaveTest, SaveReportsTheErrorAndKeepsTheMark) {
+TEST_P(FailedSaveTest, SaveReportsTheErrorAndKeepsTheMark)
+{
     WriteBytes(dir.Path("plain"), "x");
     FillTexts({"A"});
     doc.FileName = TFileName(dir.Path(GetParam()));
@@ -549,7 +595,6 @@ TEST_P(FailedSaveTest, SaveReportsTheErrorAndKeepsTheMark) {
     EXPECT_EQ(doc.FileName.Bytes(), dir.Path(GetParam()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, FailedSaveTest,
-                         ::testing::Values("no-such-folder/out.txt", "plain/out.txt"));
+INSTANTIATE_TEST_SUITE_P(Paths, FailedSaveTest, ::testing::Values("no-such-folder/out.txt", "plain/out.txt"));
 
 }  // namespace

@@ -9,11 +9,15 @@ using Strings = std::vector<std::string>;
 
 class HistoryTest : public DocumentTest {
 protected:
-    void UndoAll() {
-        while (doc.History().canUndo()) doc.Undo();
+    void UndoAll()
+    {
+        while (doc.History().canUndo())
+            doc.Undo();
     }
-    void RedoAll() {
-        while (doc.History().canRedo()) doc.Redo();
+    void RedoAll()
+    {
+        while (doc.History().canRedo())
+            doc.Redo();
     }
     TqmTempFolder dir;
 };
@@ -34,12 +38,16 @@ struct HistoryCase {
     std::string shownRedone;  // after redoing everything
 };
 
-void PrintTo(const HistoryCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const HistoryCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class HistoryCaseTest : public HistoryTest, public ::testing::WithParamInterface<HistoryCase> {};
 
 // A, B, C with B current: each change is undone back to that and redone.
-TEST_P(HistoryCaseTest, UndoesAndRedoesTheChange) {
+TEST_P(HistoryCaseTest, UndoesAndRedoesTheChange)
+{
     const HistoryCase& c = GetParam();
     FillTexts({"A", "B", "C"}, 1);
     Scene scene{doc, view, clip, dir};
@@ -59,54 +67,67 @@ TEST_P(HistoryCaseTest, UndoesAndRedoesTheChange) {
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, HistoryCaseTest,
-    ::testing::Values(
-        HistoryCase{"Delete", [](Scene& s) { s.doc.DeleteQuestion(false); }, {"A", "C"}, "B", "C"},
-        HistoryCase{"CommittedEdit",
-                    [](Scene& s) {
-                        s.view.SetQuestionLines({"B2"});
-                        s.doc.NextQuestion();
-                    },
-                    {"A", "B2", "C"}, "B", "B2"},
-        HistoryCase{"InsertTypedAndCommitted",
-                    [](Scene& s) {
-                        s.doc.InsertQuestion();
-                        s.view.SetQuestionLines({"N"});
-                        s.view.SetAnswerText("x");
-                        s.doc.NextQuestion();
-                    },
-                    {"A", "N", "B", "C"}, "B", "N"},
-        HistoryCase{"AppendTypedAndCommitted",
-                    [](Scene& s) {
-                        s.doc.AppendQuestion();
-                        s.view.SetQuestionLines({"N"});
-                        s.view.SetAnswerText("x");
-                        s.doc.PreviousQuestion();
-                    },
-                    {"A", "B", "C", "N"}, "B", "N"},
-        HistoryCase{"PasteOver", [](Scene& s) { PasteOver(s.doc, s.clip, "P", "p"); }, {"A", "B", "C"}, "B", "P"},
-        HistoryCase{"PasteOverThenCommitted",
-                    [](Scene& s) {
-                        PasteOver(s.doc, s.clip, "P", "p");
-                        s.doc.NextQuestion();
-                    },
-                    {"A", "P", "C"}, "B", "P"},
-        HistoryCase{"Restore",
-                    [](Scene& s) {
-                        s.view.SetQuestionLines({"typed"});
-                        s.doc.RestoreQuestion();
-                    },
-                    {"A", "B", "C"}, "typed", "B"},
-        HistoryCase{"FileAppend",
-                    [](Scene& s) {
-                        const std::string path = s.dir.Path("more.txt");
-                        WriteBytes(path, PlainFile({"X", "Y"}));
-                        s.view.openAnswers = {path};
-                        s.doc.Append1Click();
-                    },
-                    {"A", "B", "C", "X", "Y"}, "B", "X"}),
+    ::testing::Values(HistoryCase{"Delete", [](Scene& s) { s.doc.DeleteQuestion(false); }, {"A", "C"}, "B", "C"},
+                      HistoryCase{"CommittedEdit",
+                                  [](Scene& s) {
+                                      s.view.SetQuestionLines({"B2"});
+                                      s.doc.NextQuestion();
+                                  },
+                                  {"A", "B2", "C"},
+                                  "B",
+                                  "B2"},
+                      HistoryCase{"InsertTypedAndCommitted",
+                                  [](Scene& s) {
+                                      s.doc.InsertQuestion();
+                                      s.view.SetQuestionLines({"N"});
+                                      s.view.SetAnswerText("x");
+                                      s.doc.NextQuestion();
+                                  },
+                                  {"A", "N", "B", "C"},
+                                  "B",
+                                  "N"},
+                      HistoryCase{"AppendTypedAndCommitted",
+                                  [](Scene& s) {
+                                      s.doc.AppendQuestion();
+                                      s.view.SetQuestionLines({"N"});
+                                      s.view.SetAnswerText("x");
+                                      s.doc.PreviousQuestion();
+                                  },
+                                  {"A", "B", "C", "N"},
+                                  "B",
+                                  "N"},
+                      HistoryCase{
+                          "PasteOver", [](Scene& s) { PasteOver(s.doc, s.clip, "P", "p"); }, {"A", "B", "C"}, "B", "P"},
+                      HistoryCase{"PasteOverThenCommitted",
+                                  [](Scene& s) {
+                                      PasteOver(s.doc, s.clip, "P", "p");
+                                      s.doc.NextQuestion();
+                                  },
+                                  {"A", "P", "C"},
+                                  "B",
+                                  "P"},
+                      HistoryCase{"Restore",
+                                  [](Scene& s) {
+                                      s.view.SetQuestionLines({"typed"});
+                                      s.doc.RestoreQuestion();
+                                  },
+                                  {"A", "B", "C"},
+                                  "typed",
+                                  "B"},
+                      HistoryCase{"FileAppend",
+                                  [](Scene& s) {
+                                      const std::string path = s.dir.Path("more.txt");
+                                      WriteBytes(path, PlainFile({"X", "Y"}));
+                                      s.view.openAnswers = {path};
+                                      s.doc.Append1Click();
+                                  },
+                                  {"A", "B", "C", "X", "Y"},
+                                  "B",
+                                  "X"}),
     CaseName);
 
-TEST_F(HistoryTest, ADeletedQuestionComesBackWhole) {
+TEST_F(HistoryTest, ADeletedQuestionComesBackWhole)
+{
     Fill({{"Q1"}, {"Q2", {"a1", "a2"}, "Cat", "Msg"}}, 1);
     doc.DeleteQuestion(false);
     doc.Undo();
@@ -119,7 +140,8 @@ TEST_F(HistoryTest, ADeletedQuestionComesBackWhole) {
     EXPECT_EQ(view.category, "Cat");
 }
 
-TEST_F(HistoryTest, UndoingToTheSavedStateClearsModified) {
+TEST_F(HistoryTest, UndoingToTheSavedStateClearsModified)
+{
     const std::string path = dir.Path("set.txt");
     WriteBytes(path, PlainFile({"A", "B", "C"}));
     doc.LoadFile(TFileName(path));
@@ -138,7 +160,8 @@ TEST_F(HistoryTest, UndoingToTheSavedStateClearsModified) {
     EXPECT_FALSE(doc.Modified);
 }
 
-TEST_F(HistoryTest, UndoFirstTakesBackTypingNotYetCommitted) {
+TEST_F(HistoryTest, UndoFirstTakesBackTypingNotYetCommitted)
+{
     FillTexts({"A", "B"});
     doc.DeleteQuestion(false);  // B left, shown
     TypeQuestion({"typed"});
@@ -156,7 +179,8 @@ TEST_F(HistoryTest, UndoFirstTakesBackTypingNotYetCommitted) {
     EXPECT_FALSE(doc.Modified);
 }
 
-TEST_F(HistoryTest, UndoDropsInvalidTypingAsMovingOnWould) {
+TEST_F(HistoryTest, UndoDropsInvalidTypingAsMovingOnWould)
+{
     FillTexts({"A", "B"});
     doc.DeleteQuestion(false);
     TypeAnswer("");  // no answer left: the edit cannot be stored
@@ -166,10 +190,11 @@ TEST_F(HistoryTest, UndoDropsInvalidTypingAsMovingOnWould) {
     EXPECT_TRUE(doc.History().canUndo());  // the delete is still there to undo
 }
 
-TEST_F(HistoryTest, AnEmptyQuestionAddedAndRemovedLeavesNothingToUndo) {
+TEST_F(HistoryTest, AnEmptyQuestionAddedAndRemovedLeavesNothingToUndo)
+{
     FillTexts({"A"});
-    for (const auto& add : {+[](TTriviaDocument& d) { d.InsertQuestion(); },
-                            +[](TTriviaDocument& d) { d.AppendQuestion(); }}) {
+    for (const auto& add :
+         {+[](TTriviaDocument& d) { d.InsertQuestion(); }, +[](TTriviaDocument& d) { d.AppendQuestion(); }}) {
         add(doc);
         EXPECT_TRUE(doc.History().canUndo());
         doc.NextQuestion();  // removes the still-empty question
@@ -179,7 +204,8 @@ TEST_F(HistoryTest, AnEmptyQuestionAddedAndRemovedLeavesNothingToUndo) {
     }
 }
 
-TEST_F(HistoryTest, UndoingAnInsertDoesNotMarkTheSet) {
+TEST_F(HistoryTest, UndoingAnInsertDoesNotMarkTheSet)
+{
     FillTexts({"A"});
     doc.InsertQuestion();
     doc.Undo();
@@ -187,7 +213,8 @@ TEST_F(HistoryTest, UndoingAnInsertDoesNotMarkTheSet) {
     EXPECT_FALSE(doc.Modified);
 }
 
-TEST_F(HistoryTest, ANewChangeEndsWhatCanBeRedone) {
+TEST_F(HistoryTest, ANewChangeEndsWhatCanBeRedone)
+{
     FillTexts({"A", "B"});
     doc.DeleteQuestion(false);
     doc.Undo();
@@ -197,7 +224,8 @@ TEST_F(HistoryTest, ANewChangeEndsWhatCanBeRedone) {
     EXPECT_EQ(view.beeps, 1);
 }
 
-TEST_F(HistoryTest, NothingToUndoOrRedoBeeps) {
+TEST_F(HistoryTest, NothingToUndoOrRedoBeeps)
+{
     FillTexts({"A"});
     doc.Undo();
     doc.Redo();
@@ -205,14 +233,20 @@ TEST_F(HistoryTest, NothingToUndoOrRedoBeeps) {
     EXPECT_EQ(StoredTexts(), Strings{"A"});
 }
 
-TEST_F(HistoryTest, NewLoadAndSaveAsStartAFreshHistory) {
+TEST_F(HistoryTest, NewLoadAndSaveAsStartAFreshHistory)
+{
     const std::string path = dir.Path("set.txt");
     WriteBytes(path, PlainFile({"A", "B"}));
-    const std::vector<std::function<void()>> starts = {
-        [&] { doc.New1Click(); },
-        [&] { view.openAnswers = {path}; doc.Load1Click(); },
-        [&] { doc.LoadFile(TFileName(path)); },
-        [&] { view.saveAnswers = {dir.Path("copy.txt")}; doc.Saveas1Click(); }};
+    const std::vector<std::function<void()>> starts = {[&] { doc.New1Click(); },
+                                                       [&] {
+                                                           view.openAnswers = {path};
+                                                           doc.Load1Click();
+                                                       },
+                                                       [&] { doc.LoadFile(TFileName(path)); },
+                                                       [&] {
+                                                           view.saveAnswers = {dir.Path("copy.txt")};
+                                                           doc.Saveas1Click();
+                                                       }};
     for (const auto& start : starts) {
         FillTexts({"X", "Y"});
         doc.DeleteQuestion(false);
@@ -223,7 +257,8 @@ TEST_F(HistoryTest, NewLoadAndSaveAsStartAFreshHistory) {
     }
 }
 
-TEST_F(HistoryTest, SaveKeepsTheHistory) {
+TEST_F(HistoryTest, SaveKeepsTheHistory)
+{
     const std::string path = dir.Path("set.txt");
     WriteBytes(path, PlainFile({"A", "B"}));
     doc.LoadFile(TFileName(path));
@@ -232,7 +267,8 @@ TEST_F(HistoryTest, SaveKeepsTheHistory) {
     EXPECT_TRUE(doc.History().canUndo());
 }
 
-TEST_F(HistoryTest, CommandsDoNothingWhileBusy) {
+TEST_F(HistoryTest, CommandsDoNothingWhileBusy)
+{
     FillTexts({"A", "B"});
     doc.DeleteQuestion(false);
     doc.Busy = true;

@@ -27,9 +27,11 @@ protected:
     ~ListCommandsTest() override { doc.RemoveListener(listener); }
 
     void FillFive(int current = 0) { FillTexts({"A", "B", "C", "D", "E"}, current); }
-    std::string Categories() const {
+    std::string Categories() const
+    {
         std::string all;
-        for (const auto& q : doc.Questions) all += q->Category + ",";
+        for (const auto& q : doc.Questions)
+            all += q->Category + ",";
         return all;
     }
 
@@ -44,13 +46,17 @@ struct TellCase {
     int questions;  // how often the set is told changed
 };
 
-void PrintTo(const TellCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TellCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ListenerTest : public ListCommandsTest, public ::testing::WithParamInterface<TellCase> {};
 
 // Every command that changes the stored set tells it once, however many
 // steps it takes; moving the cursor tells only that.
-TEST_P(ListenerTest, EveryChangeIsToldOnce) {
+TEST_P(ListenerTest, EveryChangeIsToldOnce)
+{
     FillFive(1);
     WriteBytes(dir.Path("set.txt"), PlainFile({"X", "Y"}));
     listener = {};
@@ -61,96 +67,96 @@ TEST_P(ListenerTest, EveryChangeIsToldOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, ListenerTest,
-    ::testing::Values(
-        TellCase{"next without an edit", [](ListCommandsTest& t) { t.doc.NextQuestion(); }, 0},
-        TellCase{"next after an edit",
-                 [](ListCommandsTest& t) {
-                     t.view.SetQuestionLines({"B2"});
-                     t.doc.NextQuestion();
-                 },
-                 1},
-        TellCase{"previous after an edit",
-                 [](ListCommandsTest& t) {
-                     t.view.SetAnswerText("other");
-                     t.doc.PreviousQuestion();
-                 },
-                 1},
-        TellCase{"insert after an edit",
-                 [](ListCommandsTest& t) {
-                     t.view.SetQuestionLines({"B2"});
-                     t.doc.InsertQuestion();
-                 },
-                 1},
-        TellCase{"append", [](ListCommandsTest& t) { t.doc.AppendQuestion(); }, 1},
-        TellCase{"moving away from a fresh question",
-                 [](ListCommandsTest& t) {
-                     t.doc.AppendQuestion();
-                     t.doc.NextQuestion();
-                 },
-                 2},
-        TellCase{"delete", [](ListCommandsTest& t) { t.doc.DeleteQuestion(false); }, 1},
-        TellCase{"restore", [](ListCommandsTest& t) { t.doc.RestoreQuestion(); }, 0},
-        TellCase{"paste, then its commit",
-                 [](ListCommandsTest& t) {
-                     PasteOver(t.doc, t.clip, "pasted", "a");
-                     t.doc.NextQuestion();
-                 },
-                 1},
-        TellCase{"new",
-                 [](ListCommandsTest& t) {
-                     t.view.confirmAnswers = {true};
-                     t.doc.Modified = true;
-                     t.doc.New1Click();
-                 },
-                 1},
-        TellCase{"load",
-                 [](ListCommandsTest& t) {
-                     t.view.openAnswers = {t.dir.Path("set.txt")};
-                     t.doc.Load1Click();
-                 },
-                 1},
-        TellCase{"append a file after an edit",
-                 [](ListCommandsTest& t) {
-                     t.view.SetQuestionLines({"B2"});
-                     t.view.openAnswers = {t.dir.Path("set.txt")};
-                     t.doc.Append1Click();
-                 },
-                 1},
-        TellCase{"search",
-                 [](ListCommandsTest& t) {
-                     t.doc.Find = {"d", false, true, false, false, TFindMode::FromStart};
-                     t.doc.RepeatSearch(TSearchTrigger::F2);
-                 },
-                 0},
-        TellCase{"go to after an edit",
-                 [](ListCommandsTest& t) {
-                     t.view.SetQuestionLines({"B2"});
-                     t.doc.GoToQuestion(4);
-                 },
-                 1},
-        TellCase{"delete several after an edit",
-                 [](ListCommandsTest& t) {
-                     t.view.SetQuestionLines({"B2"});
-                     t.view.confirmAnswers = {true};
-                     t.doc.DeleteQuestions({0, 3});
-                 },
-                 1},
-        TellCase{"set the category after an edit",
-                 [](ListCommandsTest& t) {
-                     t.view.SetQuestionLines({"B2"});
-                     t.doc.SetCategory({1, 2}, "New");
-                 },
-                 1},
-        TellCase{"undo, and redo",
-                 [](ListCommandsTest& t) {
-                     t.view.confirmAnswers = {true};
-                     t.doc.DeleteQuestions({0, 3});
-                     t.listener = {};
-                     t.doc.Undo();
-                     t.doc.Redo();
-                 },
-                 2},
-        TellCase{"another encoding", [](ListCommandsTest& t) { t.doc.SwitchEncoding(TTextEncoding::Utf8); }, 1}));
+    ::testing::Values(TellCase{"next without an edit", [](ListCommandsTest& t) { t.doc.NextQuestion(); }, 0},
+                      TellCase{"next after an edit",
+                               [](ListCommandsTest& t) {
+                                   t.view.SetQuestionLines({"B2"});
+                                   t.doc.NextQuestion();
+                               },
+                               1},
+                      TellCase{"previous after an edit",
+                               [](ListCommandsTest& t) {
+                                   t.view.SetAnswerText("other");
+                                   t.doc.PreviousQuestion();
+                               },
+                               1},
+                      TellCase{"insert after an edit",
+                               [](ListCommandsTest& t) {
+                                   t.view.SetQuestionLines({"B2"});
+                                   t.doc.InsertQuestion();
+                               },
+                               1},
+                      TellCase{"append", [](ListCommandsTest& t) { t.doc.AppendQuestion(); }, 1},
+                      TellCase{"moving away from a fresh question",
+                               [](ListCommandsTest& t) {
+                                   t.doc.AppendQuestion();
+                                   t.doc.NextQuestion();
+                               },
+                               2},
+                      TellCase{"delete", [](ListCommandsTest& t) { t.doc.DeleteQuestion(false); }, 1},
+                      TellCase{"restore", [](ListCommandsTest& t) { t.doc.RestoreQuestion(); }, 0},
+                      TellCase{"paste, then its commit",
+                               [](ListCommandsTest& t) {
+                                   PasteOver(t.doc, t.clip, "pasted", "a");
+                                   t.doc.NextQuestion();
+                               },
+                               1},
+                      TellCase{"new",
+                               [](ListCommandsTest& t) {
+                                   t.view.confirmAnswers = {true};
+                                   t.doc.Modified = true;
+                                   t.doc.New1Click();
+                               },
+                               1},
+                      TellCase{"load",
+                               [](ListCommandsTest& t) {
+                                   t.view.openAnswers = {t.dir.Path("set.txt")};
+                                   t.doc.Load1Click();
+                               },
+                               1},
+                      TellCase{"append a file after an edit",
+                               [](ListCommandsTest& t) {
+                                   t.view.SetQuestionLines({"B2"});
+                                   t.view.openAnswers = {t.dir.Path("set.txt")};
+                                   t.doc.Append1Click();
+                               },
+                               1},
+                      TellCase{"search",
+                               [](ListCommandsTest& t) {
+                                   t.doc.Find = {"d", false, true, false, false, TFindMode::FromStart};
+                                   t.doc.RepeatSearch(TSearchTrigger::F2);
+                               },
+                               0},
+                      TellCase{"go to after an edit",
+                               [](ListCommandsTest& t) {
+                                   t.view.SetQuestionLines({"B2"});
+                                   t.doc.GoToQuestion(4);
+                               },
+                               1},
+                      TellCase{"delete several after an edit",
+                               [](ListCommandsTest& t) {
+                                   t.view.SetQuestionLines({"B2"});
+                                   t.view.confirmAnswers = {true};
+                                   t.doc.DeleteQuestions({0, 3});
+                               },
+                               1},
+                      TellCase{"set the category after an edit",
+                               [](ListCommandsTest& t) {
+                                   t.view.SetQuestionLines({"B2"});
+                                   t.doc.SetCategory({1, 2}, "New");
+                               },
+                               1},
+                      TellCase{"undo, and redo",
+                               [](ListCommandsTest& t) {
+                                   t.view.confirmAnswers = {true};
+                                   t.doc.DeleteQuestions({0, 3});
+                                   t.listener = {};
+                                   t.doc.Undo();
+                                   t.doc.Redo();
+                               },
+                               2},
+                      TellCase{"another encoding",
+                               [](ListCommandsTest& t) { t.doc.SwitchEncoding(TTextEncoding::Utf8); }, 1}));
 
 struct DeleteCase {
     const char* name;
@@ -161,11 +167,15 @@ struct DeleteCase {
     int shown;  // -1: none
 };
 
-void PrintTo(const DeleteCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DeleteCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class DeleteQuestionsTest : public ListCommandsTest, public ::testing::WithParamInterface<DeleteCase> {};
 
-TEST_P(DeleteQuestionsTest, AsksThenDeletesAndKeepsTheCursorNearby) {
+TEST_P(DeleteQuestionsTest, AsksThenDeletesAndKeepsTheCursorNearby)
+{
     const DeleteCase& c = GetParam();
     FillFive(c.current);
     const Strings all = StoredTexts();
@@ -177,8 +187,8 @@ TEST_P(DeleteQuestionsTest, AsksThenDeletesAndKeepsTheCursorNearby) {
     EXPECT_TRUE(doc.Modified);
     if (c.shown >= 0) {
         EXPECT_EQ(ShownText(), c.left[static_cast<std::size_t>(c.shown)]);
-        EXPECT_EQ(view.heading, " question " + std::to_string(c.shown + 1) + " of " +
-                                    std::to_string(c.left.size()) + " ");
+        EXPECT_EQ(view.heading,
+                  " question " + std::to_string(c.shown + 1) + " of " + std::to_string(c.left.size()) + " ");
     } else {
         EXPECT_FALSE(view.fieldsVisible);
         EXPECT_EQ(view.title, " no file loaded");
@@ -204,7 +214,8 @@ INSTANTIATE_TEST_SUITE_P(
         DeleteCase{"every other one", 2, {0, 2, 4}, "Delete 3 questions?", {"B", "D"}, 1},
         DeleteCase{"all of them", 3, {0, 1, 2, 3, 4}, "Delete 5 questions?", {}, -1}));
 
-TEST_F(ListCommandsTest, DeleteQuestionsDeclinedOrEmptyChangesNothing) {
+TEST_F(ListCommandsTest, DeleteQuestionsDeclinedOrEmptyChangesNothing)
+{
     FillFive(2);
     view.confirmAnswers = {false};
     doc.DeleteQuestions({0, 1});
@@ -215,7 +226,8 @@ TEST_F(ListCommandsTest, DeleteQuestionsDeclinedOrEmptyChangesNothing) {
     EXPECT_EQ(listener.questions, 0);
 }
 
-TEST_F(ListCommandsTest, DeleteQuestionsKeepsTheEditsOfTheCurrentQuestion) {
+TEST_F(ListCommandsTest, DeleteQuestionsKeepsTheEditsOfTheCurrentQuestion)
+{
     FillFive(1);
     TypeQuestion({"B2"});
     view.confirmAnswers = {true};
@@ -225,7 +237,8 @@ TEST_F(ListCommandsTest, DeleteQuestionsKeepsTheEditsOfTheCurrentQuestion) {
 }
 
 // The list shows a fresh question as a row; the commit drops it before the rest go.
-TEST_F(ListCommandsTest, IndicesFollowTheFreshQuestionTheCommitDrops) {
+TEST_F(ListCommandsTest, IndicesFollowTheFreshQuestionTheCommitDrops)
+{
     FillTexts({"A", "B", "C", "D"}, 2);
     doc.InsertQuestion();  // A B _ C D, the fresh one current
     view.confirmAnswers = {true};
@@ -242,7 +255,8 @@ TEST_F(ListCommandsTest, IndicesFollowTheFreshQuestionTheCommitDrops) {
     EXPECT_EQ(Categories(), "Cat,Cat,,");
 }
 
-TEST_F(ListCommandsTest, SetCategoryCommitsFirstAndShowsTheNewCategory) {
+TEST_F(ListCommandsTest, SetCategoryCommitsFirstAndShowsTheNewCategory)
+{
     FillFive(1);
     TypeQuestion({"B2"});
     doc.SetCategory({1, 3}, "Science");
@@ -253,7 +267,8 @@ TEST_F(ListCommandsTest, SetCategoryCommitsFirstAndShowsTheNewCategory) {
     EXPECT_TRUE(doc.Modified);
 }
 
-TEST_F(ListCommandsTest, SetCategoryIsUndoneAsOneChange) {
+TEST_F(ListCommandsTest, SetCategoryIsUndoneAsOneChange)
+{
     FillFive(1);
     doc.SetCategory({0, 3}, "Old");
     view.SetMessageText("typed");
@@ -270,14 +285,16 @@ TEST_F(ListCommandsTest, SetCategoryIsUndoneAsOneChange) {
     EXPECT_EQ(view.category, "New");
 }
 
-TEST_F(ListCommandsTest, SetCategoryToTheSameLeavesTheSetUnmodified) {
+TEST_F(ListCommandsTest, SetCategoryToTheSameLeavesTheSetUnmodified)
+{
     FillFive(0);
     doc.SetCategory({0, 2}, "");
     EXPECT_FALSE(doc.Modified);
     EXPECT_EQ(listener.questions, 0);
 }
 
-TEST_F(ListCommandsTest, GoToQuestionCommitsAndShowsTheChosenOne) {
+TEST_F(ListCommandsTest, GoToQuestionCommitsAndShowsTheChosenOne)
+{
     FillFive(0);
     TypeQuestion({"A2"});
     doc.GoToQuestion(3);

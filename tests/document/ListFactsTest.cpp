@@ -10,13 +10,16 @@ namespace {
 using Strings = std::vector<std::string>;
 using Indices = std::vector<int>;
 
-TqmQuestionList MakeList(const std::vector<TQ>& questions) {
+TqmQuestionList MakeList(const std::vector<TQ>& questions)
+{
     TqmQuestionList list;
-    for (const TQ& q : questions) list.push_back(MakeQuestion(q));
+    for (const TQ& q : questions)
+        list.push_back(MakeQuestion(q));
     return list;
 }
 
-Strings ProblemTexts(const std::vector<TQ>& questions) {
+Strings ProblemTexts(const std::vector<TQ>& questions)
+{
     const TqmQuestionList list = MakeList(questions);
     TTriviaProblems problems;
     problems.Recompute(list);
@@ -34,21 +37,31 @@ struct ProblemCase {
     Strings expected;
 };
 
-void PrintTo(const ProblemCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ProblemCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ProblemsTest : public ::testing::TestWithParam<ProblemCase> {};
 
-TEST_P(ProblemsTest, NamesEveryReason) { EXPECT_EQ(ProblemTexts(GetParam().questions), GetParam().expected); }
+TEST_P(ProblemsTest, NamesEveryReason)
+{
+    EXPECT_EQ(ProblemTexts(GetParam().questions), GetParam().expected);
+}
 
-Strings Numbered(int count) {
+Strings Numbered(int count)
+{
     Strings numbers;
-    for (int i = 1; i <= count; ++i) numbers.push_back(std::to_string(i));
+    for (int i = 1; i <= count; ++i)
+        numbers.push_back(std::to_string(i));
     return numbers;
 }
 
-std::string Lines(int count) {
+std::string Lines(int count)
+{
     std::string text = "line";
-    for (int i = 1; i < count; ++i) text += "\nline";
+    for (int i = 1; i < count; ++i)
+        text += "\nline";
     return text;
 }
 
@@ -62,12 +75,13 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"What is it?"}, {" what   IS\nit?\t"}, {"What is it ?"}},
                     {"", "2 lines, duplicate of 1", ""}},
         ProblemCase{"every later one points to the first of its group",
-                    {{"Other"}, {"Same"}, {"same"}, {"SAME"}}, {"", "", "duplicate of 2", "duplicate of 2"}},
-        ProblemCase{"only A to Z are folded",
-                    {{"Caf\xC9?"}, {"caf\xE9?"}, {"caf\xC9?"}}, {"", "", "duplicate of 1"}},
+                    {{"Other"}, {"Same"}, {"same"}, {"SAME"}},
+                    {"", "", "duplicate of 2", "duplicate of 2"}},
+        ProblemCase{"only A to Z are folded", {{"Caf\xC9?"}, {"caf\xE9?"}, {"caf\xC9?"}}, {"", "", "duplicate of 1"}},
         ProblemCase{"a tab inside is not a space", {{"a b"}, {"a\tb"}}, {"", ""}},
         ProblemCase{"answers and fields other than the question do not count",
-                    {{"Q", {"x"}, "Cat"}, {"Q", {"y"}, "Dog", "m"}}, {"", "has a message, duplicate of 1"}},
+                    {{"Q", {"x"}, "Cat"}, {"Q", {"y"}, "Dog", "m"}},
+                    {"", "has a message, duplicate of 1"}},
         ProblemCase{"the Jorvex limits, one by one and together",
                     {{"one line", SixAnswers, "", "   "},
                      {"two\nlines"},
@@ -79,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"many", Numbered(127)}, {"more", Numbered(300)}, {Lines(126)}, {Lines(128)}},
                     {"127 answers", "300 answers", "126 lines", "128 lines"}}));
 
-TEST(ProblemsTest, AskedOutsideTheSetHasNone) {
+TEST(ProblemsTest, AskedOutsideTheSetHasNone)
+{
     const TqmQuestionList list = MakeList({{"Same"}, {"Same"}});
     TTriviaProblems problems;
     problems.Recompute(list);
@@ -89,7 +104,8 @@ TEST(ProblemsTest, AskedOutsideTheSetHasNone) {
     EXPECT_EQ(problems.Text(list, 5), "");
 }
 
-TEST(CategoriesTest, EachCategoryOnceWithItsCountInFoldedOrder) {
+TEST(CategoriesTest, EachCategoryOnceWithItsCountInFoldedOrder)
+{
     const TqmQuestionList list =
         MakeList({{"1", {"a"}, "b"}, {"2", {"a"}, "B"}, {"3", {"a"}, "a"}, {"4", {"a"}, ""}, {"5", {"a"}, "b"}});
     std::vector<std::pair<std::string, int>> seen;
@@ -114,36 +130,38 @@ struct FilterCase {
     Indices expected;
 };
 
-void PrintTo(const FilterCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FilterCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class FilterTest : public ::testing::TestWithParam<FilterCase> {};
 
-TEST_P(FilterTest, KeepsTheQuestionsThatPassEveryPart) {
+TEST_P(FilterTest, KeepsTheQuestionsThatPassEveryPart)
+{
     const TqmQuestionList list = MakeList(FilterSet);
     TTriviaProblems problems;
     problems.Recompute(list);
     EXPECT_EQ(FilterQuestions(list, problems, GetParam().filter), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FilterTest,
-    ::testing::Values(
-        FilterCase{"no filter", {}, {0, 1, 2, 3, 4}},
-        FilterCase{"text in the category", {"GEOG"}, {0, 1}},
-        FilterCase{"text in the question", {"bastille"}, {2}},
-        FilterCase{"text in the full answer", {"seine"}, {1}},
-        FilterCase{"text in another answer", {"lutetia"}, {0}},
-        FilterCase{"text in the message", {"think"}, {2}},
-        FilterCase{"text in any field, A to Z folded", {"paris"}, {0, 2, 4}},
-        FilterCase{"other letters are not folded", {"CAF\xC9"}, {}},
-        FilterCase{"the same letter matches", {"caf\xE9"}, {3}},
-        FilterCase{"a line break is no space", {"river flows"}, {}},
-        FilterCase{"the line break itself", {"river\nflows"}, {1}},
-        FilterCase{"category, exactly", {"", std::string("geography")}, {1}},
-        FilterCase{"an empty category", {"", std::string("")}, {}},
-        FilterCase{"only problems", {"", std::nullopt, true}, {1, 2, 4}},
-        FilterCase{"text and category", {"capital", std::string("Travel")}, {4}},
-        FilterCase{"text and only problems", {"paris", std::nullopt, true}, {2, 4}},
-        FilterCase{"all three", {"france", std::string("Geography"), true}, {}}));
+INSTANTIATE_TEST_SUITE_P(Cases, FilterTest,
+                         ::testing::Values(FilterCase{"no filter", {}, {0, 1, 2, 3, 4}},
+                                           FilterCase{"text in the category", {"GEOG"}, {0, 1}},
+                                           FilterCase{"text in the question", {"bastille"}, {2}},
+                                           FilterCase{"text in the full answer", {"seine"}, {1}},
+                                           FilterCase{"text in another answer", {"lutetia"}, {0}},
+                                           FilterCase{"text in the message", {"think"}, {2}},
+                                           FilterCase{"text in any field, A to Z folded", {"paris"}, {0, 2, 4}},
+                                           FilterCase{"other letters are not folded", {"CAF\xC9"}, {}},
+                                           FilterCase{"the same letter matches", {"caf\xE9"}, {3}},
+                                           FilterCase{"a line break is no space", {"river flows"}, {}},
+                                           FilterCase{"the line break itself", {"river\nflows"}, {1}},
+                                           FilterCase{"category, exactly", {"", std::string("geography")}, {1}},
+                                           FilterCase{"an empty category", {"", std::string("")}, {}},
+                                           FilterCase{"only problems", {"", std::nullopt, true}, {1, 2, 4}},
+                                           FilterCase{"text and category", {"capital", std::string("Travel")}, {4}},
+                                           FilterCase{"text and only problems", {"paris", std::nullopt, true}, {2, 4}},
+                                           FilterCase{"all three", {"france", std::string("Geography"), true}, {}}));
 
 }  // namespace

@@ -14,26 +14,29 @@ struct WrapCase {
     int expected;
 };
 
-void PrintTo(const WrapCase& c, std::ostream* os) {
+void PrintTo(const WrapCase& c, std::ostream* os)
+{
     *os << "count " << c.count << ", value " << c.value;
 }
 
 class WrapTest : public DocumentTest, public ::testing::WithParamInterface<WrapCase> {};
 
-TEST_P(WrapTest, SetCurrentIndexWrapsIntoTheList) {
+TEST_P(WrapTest, SetCurrentIndexWrapsIntoTheList)
+{
     const WrapCase c = GetParam();
-    for (int i = 0; i < c.count; ++i) doc.Questions.push_back(MakeQuestion({"q"}));
+    for (int i = 0; i < c.count; ++i)
+        doc.Questions.push_back(MakeQuestion({"q"}));
     doc.SetCurrentIndex(c.value);
     EXPECT_EQ(doc.CurrentIndex(), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WrapTest,
                          ::testing::Values(WrapCase{0, 0, -1}, WrapCase{0, 5, -1}, WrapCase{4, -1, 3},
-                                           WrapCase{4, 4, 0}, WrapCase{4, -5, 3}, WrapCase{4, -8, 0},
-                                           WrapCase{4, 9, 1}, WrapCase{1, -1, 0}, WrapCase{1, 7, 0},
-                                           WrapCase{4, 2, 2}));
+                                           WrapCase{4, 4, 0}, WrapCase{4, -5, 3}, WrapCase{4, -8, 0}, WrapCase{4, 9, 1},
+                                           WrapCase{1, -1, 0}, WrapCase{1, 7, 0}, WrapCase{4, 2, 2}));
 
-TEST_F(DocumentTest, CursorLeftBeyondAShorterListPointsIntoIt) {
+TEST_F(DocumentTest, CursorLeftBeyondAShorterListPointsIntoIt)
+{
     FillTexts({"A", "B", "C"});
     doc.StoredIndex = 7;
     EXPECT_EQ(doc.CurrentIndex(), 1);
@@ -48,33 +51,36 @@ struct MoveCase {
     int expected;
 };
 
-void PrintTo(const MoveCase& c, std::ostream* os) {
+void PrintTo(const MoveCase& c, std::ostream* os)
+{
     *os << (c.next ? "next" : "previous") << " from " << c.start << " of " << c.count;
 }
 
 class MoveTest : public DocumentTest, public ::testing::WithParamInterface<MoveCase> {};
 
-TEST_P(MoveTest, NextAndPreviousWrapAround) {
+TEST_P(MoveTest, NextAndPreviousWrapAround)
+{
     const MoveCase c = GetParam();
     Strings texts;
-    for (int i = 0; i < c.count; ++i) texts.push_back("Q" + std::to_string(i + 1));
+    for (int i = 0; i < c.count; ++i)
+        texts.push_back("Q" + std::to_string(i + 1));
     FillTexts(texts, c.start);
     c.next ? doc.NextQuestion() : doc.PreviousQuestion();
     EXPECT_EQ(doc.CurrentIndex(), c.expected);
     EXPECT_EQ(ShownText(), texts[c.expected]);
-    EXPECT_EQ(view.heading, " question " + std::to_string(c.expected + 1) + " of " +
-                                std::to_string(c.count) + " ");
+    EXPECT_EQ(view.heading, " question " + std::to_string(c.expected + 1) + " of " + std::to_string(c.count) + " ");
     EXPECT_FALSE(doc.Modified);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MoveTest,
-                         ::testing::Values(MoveCase{1, 0, true, 0}, MoveCase{1, 0, false, 0},
-                                           MoveCase{4, 3, true, 0}, MoveCase{4, 0, false, 3},
-                                           MoveCase{4, 1, true, 2}, MoveCase{4, 2, false, 1}));
+                         ::testing::Values(MoveCase{1, 0, true, 0}, MoveCase{1, 0, false, 0}, MoveCase{4, 3, true, 0},
+                                           MoveCase{4, 0, false, 3}, MoveCase{4, 1, true, 2},
+                                           MoveCase{4, 2, false, 1}));
 
 // ---- Showing a question ----
 
-TEST_F(DocumentTest, ShowQuestionFillsEveryFieldWithoutMarkingModified) {
+TEST_F(DocumentTest, ShowQuestionFillsEveryFieldWithoutMarkingModified)
+{
     Fill({{"first\n\nsecond\n", {"full", "other1", "other2"}, "Cat", " note "}});
     EXPECT_EQ(view.category, "Cat");
     EXPECT_EQ(view.question, (Strings{"first", "second"}));
@@ -88,7 +94,8 @@ TEST_F(DocumentTest, ShowQuestionFillsEveryFieldWithoutMarkingModified) {
     EXPECT_FALSE(doc.Updating);
 }
 
-TEST_F(DocumentTest, AnEmptySetHidesTheFields) {
+TEST_F(DocumentTest, AnEmptySetHidesTheFields)
+{
     doc.FileName = TFileName("/data/old.txt");
     doc.ShowQuestion(0);
     EXPECT_EQ(doc.CurrentIndex(), -1);
@@ -97,7 +104,8 @@ TEST_F(DocumentTest, AnEmptySetHidesTheFields) {
     EXPECT_FALSE(view.fieldsVisible);
 }
 
-TEST_F(DocumentTest, TitleShowsTheFileNameWithoutItsPath) {
+TEST_F(DocumentTest, TitleShowsTheFileNameWithoutItsPath)
+{
     FillTexts({"A"});
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"", " untitled"}, {"/home/me/sets/quiz.txt", " quiz.txt"}, {"quiz.txt", " quiz.txt"}};
@@ -110,7 +118,8 @@ TEST_F(DocumentTest, TitleShowsTheFileNameWithoutItsPath) {
 
 // ---- Taking the fields back ----
 
-TEST_F(DocumentTest, GatherEditsSkipsBlankLinesAndKeepsTextUntrimmed) {
+TEST_F(DocumentTest, GatherEditsSkipsBlankLinesAndKeepsTextUntrimmed)
+{
     FillTexts({"A"});
     view.category = " cat ";
     view.question = {"a", "", " \t", " b "};
@@ -124,7 +133,8 @@ TEST_F(DocumentTest, GatherEditsSkipsBlankLinesAndKeepsTextUntrimmed) {
     EXPECT_EQ(doc.EditBuffer.Message, " m ");
 }
 
-TEST_F(DocumentTest, ABlankFullAnswerLetsTheOtherAnswersMoveUp) {
+TEST_F(DocumentTest, ABlankFullAnswerLetsTheOtherAnswersMoveUp)
+{
     FillTexts({"A"});
     view.answer = "   ";
     view.more = {"one", "two"};
@@ -132,7 +142,8 @@ TEST_F(DocumentTest, ABlankFullAnswerLetsTheOtherAnswersMoveUp) {
     EXPECT_EQ(doc.EditBuffer.Answers, (Strings{"one", "two"}));
 }
 
-TEST_F(DocumentTest, ValidEditsAreStoredWhenMovingOn) {
+TEST_F(DocumentTest, ValidEditsAreStoredWhenMovingOn)
+{
     FillTexts({"A", "B"});
     TypeQuestion({"A changed", "", "line 2"});
     EXPECT_TRUE(doc.Modified);
@@ -145,11 +156,15 @@ struct InvalidEdit {
     std::function<void(TFakeTriviaView&)> edit;
 };
 
-void PrintTo(const InvalidEdit& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const InvalidEdit& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class InvalidEditTest : public DocumentTest, public ::testing::WithParamInterface<InvalidEdit> {};
 
-TEST_P(InvalidEditTest, InvalidEditsOfAValidQuestionAreDropped) {
+TEST_P(InvalidEditTest, InvalidEditsOfAValidQuestionAreDropped)
+{
     Fill({{"Capital?", {"Paris"}, "Geo"}, {"B"}});
     GetParam().edit(view);
     view.category = "Changed";
@@ -163,16 +178,18 @@ TEST_P(InvalidEditTest, InvalidEditsOfAValidQuestionAreDropped) {
     EXPECT_EQ(ShownText(), "Capital?");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, InvalidEditTest,
-    ::testing::Values(InvalidEdit{"NoAnswer", [](TFakeTriviaView& v) { v.SetAnswerText(" "); }},
-                      InvalidEdit{"BlankQuestion",
-                                  [](TFakeTriviaView& v) { v.SetQuestionLines({" ", "\t"}); }}),
-    CaseName);
+INSTANTIATE_TEST_SUITE_P(Cases, InvalidEditTest,
+                         ::testing::Values(InvalidEdit{"NoAnswer", [](TFakeTriviaView& v) { v.SetAnswerText(" "); }},
+                                           InvalidEdit{"BlankQuestion",
+                                                       [](TFakeTriviaView& v) {
+                                                           v.SetQuestionLines({" ", "\t"});
+                                                       }}),
+                         CaseName);
 
 // ---- Insert and append ----
 
-TEST_F(DocumentTest, InsertIntoAnEmptySetShowsAnEmptyQuestionUntilMovingAway) {
+TEST_F(DocumentTest, InsertIntoAnEmptySetShowsAnEmptyQuestionUntilMovingAway)
+{
     doc.ShowQuestion(0);
     doc.InsertQuestion();
     EXPECT_EQ(doc.Questions.size(), 1u);
@@ -194,17 +211,21 @@ struct AddCase {
     std::string shown;
 };
 
-void PrintTo(const AddCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const AddCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class AddAndLeaveTest : public DocumentTest, public ::testing::WithParamInterface<AddCase> {};
 
-TEST_P(AddAndLeaveTest, AnUntouchedNewQuestionIsRemovedBeforeTheMove) {
+TEST_P(AddAndLeaveTest, AnUntouchedNewQuestionIsRemovedBeforeTheMove)
+{
     const AddCase c = GetParam();
     FillTexts({"A", "B", "C", "D"}, c.start);
     c.insert ? doc.InsertQuestion() : doc.AppendQuestion();
     EXPECT_EQ(doc.Questions.size(), 5u);
-    EXPECT_EQ(view.heading, c.insert ? " question " + std::to_string(c.start + 1) + " of 5 "
-                                     : std::string(" question 5 of 5 "));
+    EXPECT_EQ(view.heading,
+              c.insert ? " question " + std::to_string(c.start + 1) + " of 5 " : std::string(" question 5 of 5 "));
     EXPECT_TRUE(view.question.empty());
     c.next ? doc.NextQuestion() : doc.PreviousQuestion();
     EXPECT_EQ(StoredTexts(), (Strings{"A", "B", "C", "D"}));
@@ -220,7 +241,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, AddAndLeaveTest,
                                            AddCase{"AppendPrevious", 2, false, false, "C"}),
                          CaseName);
 
-TEST_F(DocumentTest, ANewQuestionMadeValidStays) {
+TEST_F(DocumentTest, ANewQuestionMadeValidStays)
+{
     FillTexts({"A", "B"}, 1);
     doc.InsertQuestion();
     TypeQuestion({"New"});
@@ -232,7 +254,8 @@ TEST_F(DocumentTest, ANewQuestionMadeValidStays) {
 }
 
 // The reader reads no more than MaxTriviaQuestions back.
-TEST_F(DocumentTest, InsertAndAppendBeepOnAFullSet) {
+TEST_F(DocumentTest, InsertAndAppendBeepOnAFullSet)
+{
     FillTexts(Strings(MaxTriviaQuestions, "Q"), 7);
     TypeQuestion({"edited"});
     doc.InsertQuestion();
@@ -255,11 +278,15 @@ struct DeleteCase {
     std::string shown;
 };
 
-void PrintTo(const DeleteCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DeleteCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class DeleteTest : public DocumentTest, public ::testing::WithParamInterface<DeleteCase> {};
 
-TEST_P(DeleteTest, DeletesTheCurrentQuestion) {
+TEST_P(DeleteTest, DeletesTheCurrentQuestion)
+{
     const DeleteCase& c = GetParam();
     const Strings all = {"A", "B", "C"};
     FillTexts(Strings(all.begin(), all.begin() + c.count), c.current);
@@ -271,15 +298,15 @@ TEST_P(DeleteTest, DeletesTheCurrentQuestion) {
     EXPECT_EQ(doc.Modified, c.left.size() < static_cast<std::size_t>(c.count));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DeleteTest,
-    ::testing::Values(DeleteCase{"WarnAnsweredNo", 3, 1, true, {false}, {"A", "B", "C"}, "B"},
-                      DeleteCase{"WarnAnsweredOk", 3, 1, true, {true}, {"A", "C"}, "C"},
-                      DeleteCase{"NoWarning", 3, 0, false, {}, {"B", "C"}, "B"},
-                      DeleteCase{"Last", 3, 2, false, {}, {"A", "B"}, "B"}),
-    CaseName);
+INSTANTIATE_TEST_SUITE_P(Cases, DeleteTest,
+                         ::testing::Values(DeleteCase{"WarnAnsweredNo", 3, 1, true, {false}, {"A", "B", "C"}, "B"},
+                                           DeleteCase{"WarnAnsweredOk", 3, 1, true, {true}, {"A", "C"}, "C"},
+                                           DeleteCase{"NoWarning", 3, 0, false, {}, {"B", "C"}, "B"},
+                                           DeleteCase{"Last", 3, 2, false, {}, {"A", "B"}, "B"}),
+                         CaseName);
 
-TEST_F(DocumentTest, DeletingTheOnlyQuestionHidesTheFields) {
+TEST_F(DocumentTest, DeletingTheOnlyQuestionHidesTheFields)
+{
     FillTexts({"A"});
     doc.FileName = TFileName("/sets/one.txt");
     doc.DeleteQuestion(false);
@@ -295,7 +322,8 @@ TEST_F(DocumentTest, DeletingTheOnlyQuestionHidesTheFields) {
 
 // ---- Copy, paste, restore ----
 
-TEST_F(DocumentTest, CopyTakesTheFieldsAsTheyStandWithoutCommitting) {
+TEST_F(DocumentTest, CopyTakesTheFieldsAsTheyStandWithoutCommitting)
+{
     Fill({{"Q", {"a"}, "Cat"}});
     view.answer = "";  // invalid, yet copied
     view.question = {"edited"};
@@ -307,7 +335,8 @@ TEST_F(DocumentTest, CopyTakesTheFieldsAsTheyStandWithoutCommitting) {
     EXPECT_FALSE(doc.Modified);
 }
 
-TEST_F(DocumentTest, PasteMarksModifiedOnlyWhenAFieldChanges) {
+TEST_F(DocumentTest, PasteMarksModifiedOnlyWhenAFieldChanges)
+{
     Fill({{"Q", {"a", "b"}, "Cat", "msg"}, {"R"}});
     clip.Assign(doc.Questions[0].get());
     doc.PasteQuestion();
@@ -322,7 +351,8 @@ TEST_F(DocumentTest, PasteMarksModifiedOnlyWhenAFieldChanges) {
     EXPECT_EQ(doc.Questions[0]->Message, "other");
 }
 
-TEST_F(DocumentTest, PasteIntoAnotherDocumentSharesTheCopyBuffer) {
+TEST_F(DocumentTest, PasteIntoAnotherDocumentSharesTheCopyBuffer)
+{
     Fill({{"Source", {"s"}}});
     TFakeTriviaView otherView;
     TTriviaDocument other(otherView, clip);
@@ -336,7 +366,8 @@ TEST_F(DocumentTest, PasteIntoAnotherDocumentSharesTheCopyBuffer) {
     EXPECT_FALSE(doc.Modified);
 }
 
-TEST_F(DocumentTest, RestoreBringsBackTheStoredQuestionWithoutMarking) {
+TEST_F(DocumentTest, RestoreBringsBackTheStoredQuestionWithoutMarking)
+{
     FillTexts({"A"});
     view.question = {"typed"};  // set directly: no change notice
     doc.RestoreQuestion();
@@ -344,7 +375,8 @@ TEST_F(DocumentTest, RestoreBringsBackTheStoredQuestionWithoutMarking) {
     EXPECT_FALSE(doc.Modified);
 }
 
-TEST_F(DocumentTest, CopyPasteRestoreDoNothingWhileTheFieldsAreHidden) {
+TEST_F(DocumentTest, CopyPasteRestoreDoNothingWhileTheFieldsAreHidden)
+{
     doc.ShowQuestion(0);
     PasteOver(doc, clip, "clip", "x");
     doc.RestoreQuestion();
@@ -355,25 +387,32 @@ TEST_F(DocumentTest, CopyPasteRestoreDoNothingWhileTheFieldsAreHidden) {
     EXPECT_FALSE(doc.Modified);
 }
 
-TEST_F(DocumentTest, TypingIntoAnEmptySetDoesNotMarkIt) {
+TEST_F(DocumentTest, TypingIntoAnEmptySetDoesNotMarkIt)
+{
     doc.ShowQuestion(0);
     view.SetCategoryText("x");
     EXPECT_FALSE(doc.Modified);
 }
 
-TEST_F(DocumentTest, CommandsDoNothingWhileBusy) {
+TEST_F(DocumentTest, CommandsDoNothingWhileBusy)
+{
     FillTexts({"A", "B", "C"}, 1);
     doc.Find.FindText = "a";
     doc.Busy = true;
-    const std::vector<std::function<void()>> commands = {
-        [&] { doc.NextQuestion(); },        [&] { doc.PreviousQuestion(); },
-        [&] { doc.InsertQuestion(); },      [&] { doc.AppendQuestion(); },
-        [&] { doc.DeleteQuestion(false); }, [&] { doc.PasteQuestion(); },
-        [&] { doc.RepeatSearch(TSearchTrigger::F2); }, [&] { doc.ShowFindDialog(); },
-        [&] { doc.ShowGotoDialog(); },      [&] { doc.ShowCompatibilityTest(); }};
+    const std::vector<std::function<void()>> commands = {[&] { doc.NextQuestion(); },
+                                                         [&] { doc.PreviousQuestion(); },
+                                                         [&] { doc.InsertQuestion(); },
+                                                         [&] { doc.AppendQuestion(); },
+                                                         [&] { doc.DeleteQuestion(false); },
+                                                         [&] { doc.PasteQuestion(); },
+                                                         [&] { doc.RepeatSearch(TSearchTrigger::F2); },
+                                                         [&] { doc.ShowFindDialog(); },
+                                                         [&] { doc.ShowGotoDialog(); },
+                                                         [&] { doc.ShowCompatibilityTest(); }};
     clip.Question = "clip";
     clip.AddAnswer("x");
-    for (const auto& command : commands) command();
+    for (const auto& command : commands)
+        command();
     EXPECT_EQ(StoredTexts(), (Strings{"A", "B", "C"}));
     EXPECT_EQ(ShownText(), "B");
     EXPECT_FALSE(doc.Modified);

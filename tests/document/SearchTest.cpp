@@ -13,40 +13,43 @@ struct FoldCase {
     bool found;
 };
 
-void PrintTo(const FoldCase& c, std::ostream* os) {
+void PrintTo(const FoldCase& c, std::ostream* os)
+{
     *os << ::testing::PrintToString(c.needle) << " in " << ::testing::PrintToString(c.haystack);
 }
 
 class FoldTest : public ::testing::TestWithParam<FoldCase> {};
 
-TEST_P(FoldTest, FoldsOnlyTheLettersAToZ) {
+TEST_P(FoldTest, FoldsOnlyTheLettersAToZ)
+{
     const FoldCase& c = GetParam();
     EXPECT_EQ(TFoldedNeedle(c.needle).FoundIn(c.haystack), c.found) << c.needle << " in " << c.haystack;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FoldTest,
-    ::testing::Values(FoldCase{"paris", "PARIS", true}, FoldCase{"PaRiS", "in paris.", true},
-                      FoldCase{"paris", "Pari", false}, FoldCase{"ris", "Paris", true},
-                      FoldCase{"\xC4", "\xE4", false}, FoldCase{"\xE4", "\xC4", false},
-                      FoldCase{"g\xE4", "G\xC4", false}, FoldCase{"G\xC4", "g\xE4", false},
-                      FoldCase{"\xC4pfel", "\xC4PFEL", true}, FoldCase{"@", "`", false},
-                      FoldCase{"[", "{", false}, FoldCase{"1+1", "x 1+1=2", true},
-                      FoldCase{"a\nb", "A\nB", true}, FoldCase{"a b", "a\nb", false},
-                      FoldCase{"aab", "aaab", true}, FoldCase{"x", "", false},
-                      FoldCase{std::string("a\0b", 3), std::string("A\0B", 3), true}));
+INSTANTIATE_TEST_SUITE_P(Cases, FoldTest,
+                         ::testing::Values(FoldCase{"paris", "PARIS", true}, FoldCase{"PaRiS", "in paris.", true},
+                                           FoldCase{"paris", "Pari", false}, FoldCase{"ris", "Paris", true},
+                                           FoldCase{"\xC4", "\xE4", false}, FoldCase{"\xE4", "\xC4", false},
+                                           FoldCase{"g\xE4", "G\xC4", false}, FoldCase{"G\xC4", "g\xE4", false},
+                                           FoldCase{"\xC4pfel", "\xC4PFEL", true}, FoldCase{"@", "`", false},
+                                           FoldCase{"[", "{", false}, FoldCase{"1+1", "x 1+1=2", true},
+                                           FoldCase{"a\nb", "A\nB", true}, FoldCase{"a b", "a\nb", false},
+                                           FoldCase{"aab", "aaab", true}, FoldCase{"x", "", false},
+                                           FoldCase{std::string("a\0b", 3), std::string("A\0B", 3), true}));
 
 // ---- Searching a set ----
 
 class SearchTest : public DocumentTest {
 protected:
-    SearchTest() {
+    SearchTest()
+    {
         Fill({{"Capital of FRANCE?", {"Paris"}, "Geography"},
               {"Who was\nfirst?", {"Washington", "George"}, "History", " think "},
               {"What is H2O?", {"water"}, "Science"},
               {"Capital of Germany?", {"Berlin"}, "Geography", "\xC4rger"}});
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         EXPECT_EQ(view.waitDepth, 0);
         EXPECT_FALSE(doc.Busy);
     }
@@ -61,15 +64,20 @@ struct SearchCase {
     int expected;          // -1: a miss, the cursor stays
 };
 
-void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SearchCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-TFindSettings Fields(bool category, bool question, bool answers, bool message) {
+TFindSettings Fields(bool category, bool question, bool answers, bool message)
+{
     return {"", category, question, answers, message, TFindMode::FromStart};
 }
 
 class SearchCaseTest : public SearchTest, public ::testing::WithParamInterface<SearchCase> {};
 
-TEST_P(SearchCaseTest, RepeatSearchMovesToTheHitOrBeeps) {
+TEST_P(SearchCaseTest, RepeatSearchMovesToTheHitOrBeeps)
+{
     const SearchCase& c = GetParam();
     doc.ShowQuestion(c.start);
     TFindSettings settings = c.fields;
@@ -88,32 +96,33 @@ const TFindSettings Question = Fields(false, true, false, false);
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SearchCaseTest,
-    ::testing::Values(
-        SearchCase{"F2FindsTheCurrentItself", 0, TSearchTrigger::F2, "capital", Question, 0},
-        SearchCase{"F2FromTheMiddle", 2, TSearchTrigger::F2, "capital", Question, 0},
-        SearchCase{"F3SkipsTheCurrent", 0, TSearchTrigger::F3, "capital", Question, 3},
-        SearchCase{"F3OnTheLastMisses", 3, TSearchTrigger::F3, "capital", Question, -1},
-        SearchCase{"F4GoesBackwards", 3, TSearchTrigger::F4, "capital", Question, 0},
-        SearchCase{"F4OnTheFirstMisses", 0, TSearchTrigger::F4, "capital", Question, -1},
-        SearchCase{"F5FromTheEnd", 0, TSearchTrigger::F5, "capital", Question, 3},
-        SearchCase{"F3DoesNotWrap", 1, TSearchTrigger::F3, "who", Question, -1},
-        SearchCase{"ModeUsesFindMode", 0, TSearchTrigger::Mode, "capital", Question, 3},
-        SearchCase{"CapitalsFound", 2, TSearchTrigger::F2, "france", Question, 0},
-        SearchCase{"FieldNotSelected", 2, TSearchTrigger::F2, "paris", Question, -1},
-        SearchCase{"Answers", 0, TSearchTrigger::F2, "PARIS", Fields(false, false, true, false), 0},
-        SearchCase{"LaterAnswer", 0, TSearchTrigger::F2, "george", Fields(false, false, true, false), 1},
-        SearchCase{"Category", 0, TSearchTrigger::F5, "geo", Fields(true, false, false, false), 3},
-        SearchCase{"MessageUntrimmed", 0, TSearchTrigger::F2, " think ", Fields(false, false, false, true), 1},
-        SearchCase{"LinesAreNotOnePhrase", 0, TSearchTrigger::F2, "was first", Question, -1},
-        SearchCase{"LineBreakMatches", 0, TSearchTrigger::F2, "WAS\nFIRST", Question, 1},
-        SearchCase{"AccentedCapitalsOnlyAsTyped", 0, TSearchTrigger::F2, "\xE4rger",
-                   Fields(false, false, false, true), -1},
-        SearchCase{"AccentedCapitalsMatchThemselves", 0, TSearchTrigger::F2, "\xC4RGER",
-                   Fields(false, false, false, true), 3},
-        SearchCase{"AnyFieldOfMany", 0, TSearchTrigger::F3, "h2o", Fields(true, true, true, true), 2}),
+    ::testing::Values(SearchCase{"F2FindsTheCurrentItself", 0, TSearchTrigger::F2, "capital", Question, 0},
+                      SearchCase{"F2FromTheMiddle", 2, TSearchTrigger::F2, "capital", Question, 0},
+                      SearchCase{"F3SkipsTheCurrent", 0, TSearchTrigger::F3, "capital", Question, 3},
+                      SearchCase{"F3OnTheLastMisses", 3, TSearchTrigger::F3, "capital", Question, -1},
+                      SearchCase{"F4GoesBackwards", 3, TSearchTrigger::F4, "capital", Question, 0},
+                      SearchCase{"F4OnTheFirstMisses", 0, TSearchTrigger::F4, "capital", Question, -1},
+                      SearchCase{"F5FromTheEnd", 0, TSearchTrigger::F5, "capital", Question, 3},
+                      SearchCase{"F3DoesNotWrap", 1, TSearchTrigger::F3, "who", Question, -1},
+                      SearchCase{"ModeUsesFindMode", 0, TSearchTrigger::Mode, "capital", Question, 3},
+                      SearchCase{"CapitalsFound", 2, TSearchTrigger::F2, "france", Question, 0},
+                      SearchCase{"FieldNotSelected", 2, TSearchTrigger::F2, "paris", Question, -1},
+                      SearchCase{"Answers", 0, TSearchTrigger::F2, "PARIS", Fields(false, false, true, false), 0},
+                      SearchCase{"LaterAnswer", 0, TSearchTrigger::F2, "george", Fields(false, false, true, false), 1},
+                      SearchCase{"Category", 0, TSearchTrigger::F5, "geo", Fields(true, false, false, false), 3},
+                      SearchCase{"MessageUntrimmed", 0, TSearchTrigger::F2, " think ",
+                                 Fields(false, false, false, true), 1},
+                      SearchCase{"LinesAreNotOnePhrase", 0, TSearchTrigger::F2, "was first", Question, -1},
+                      SearchCase{"LineBreakMatches", 0, TSearchTrigger::F2, "WAS\nFIRST", Question, 1},
+                      SearchCase{"AccentedCapitalsOnlyAsTyped", 0, TSearchTrigger::F2, "\xE4rger",
+                                 Fields(false, false, false, true), -1},
+                      SearchCase{"AccentedCapitalsMatchThemselves", 0, TSearchTrigger::F2, "\xC4RGER",
+                                 Fields(false, false, false, true), 3},
+                      SearchCase{"AnyFieldOfMany", 0, TSearchTrigger::F3, "h2o", Fields(true, true, true, true), 2}),
     CaseName);
 
-TEST_F(SearchTest, KeysWithoutASearchTextCommitAndBeep) {
+TEST_F(SearchTest, KeysWithoutASearchTextCommitAndBeep)
+{
     doc.ShowQuestion(1);
     TypeQuestion({"Who came", "first?"});
     for (TSearchTrigger key : {TSearchTrigger::F2, TSearchTrigger::F3, TSearchTrigger::F4, TSearchTrigger::F5}) {
@@ -125,7 +134,8 @@ TEST_F(SearchTest, KeysWithoutASearchTextCommitAndBeep) {
     EXPECT_EQ(view.waitCount, 0);
 }
 
-TEST_F(SearchTest, KeysOnAnEmptySetBeep) {
+TEST_F(SearchTest, KeysOnAnEmptySetBeep)
+{
     doc.FreeQuestions();
     doc.ShowQuestion(0);
     doc.Find.FindText = "x";
@@ -133,7 +143,8 @@ TEST_F(SearchTest, KeysOnAnEmptySetBeep) {
     EXPECT_EQ(view.beeps, 1);
 }
 
-TEST_F(SearchTest, TheFindDialogGetsTheSettingsAndRunsTheSearch) {
+TEST_F(SearchTest, TheFindDialogGetsTheSettingsAndRunsTheSearch)
+{
     doc.ShowQuestion(3);
     TFindSettings chosen{"berlin", false, false, true, false, TFindMode::NextBackwards};
     view.findAnswers = {chosen};
@@ -151,7 +162,8 @@ TEST_F(SearchTest, TheFindDialogGetsTheSettingsAndRunsTheSearch) {
     EXPECT_EQ(view.beeps, 1);
 }
 
-TEST_F(SearchTest, ACancelledFindDialogKeepsTheSettings) {
+TEST_F(SearchTest, ACancelledFindDialogKeepsTheSettings)
+{
     const TFindSettings before{"capital", false, true, false, false, TFindMode::FromStart};
     doc.Find = before;
     view.findAnswers = {std::nullopt};
@@ -162,7 +174,8 @@ TEST_F(SearchTest, ACancelledFindDialogKeepsTheSettings) {
     EXPECT_EQ(doc.CurrentIndex(), 3);
 }
 
-TEST_F(SearchTest, NoFieldSelectedBeepsWithoutMoving) {
+TEST_F(SearchTest, NoFieldSelectedBeepsWithoutMoving)
+{
     doc.ShowQuestion(2);
     view.findAnswers = {TFindSettings{"capital", false, false, false, false, TFindMode::FromStart}};
     doc.ShowFindDialog();
@@ -171,7 +184,8 @@ TEST_F(SearchTest, NoFieldSelectedBeepsWithoutMoving) {
     EXPECT_EQ(view.waitCount, 0);
 }
 
-TEST_F(SearchTest, AModeOutsideTheDialogsChoicesFindsNothing) {
+TEST_F(SearchTest, AModeOutsideTheDialogsChoicesFindsNothing)
+{
     doc.Find = {"capital", false, true, false, false, static_cast<TFindMode>(-1)};
     EXPECT_FALSE(doc.SearchQuestions(TSearchTrigger::Mode));
     doc.Find.FindMode = static_cast<TFindMode>(4);
@@ -180,31 +194,36 @@ TEST_F(SearchTest, AModeOutsideTheDialogsChoicesFindsNothing) {
 
 class CommitEmptiesTest : public DocumentTest {
 protected:
-    CommitEmptiesTest() {
+    CommitEmptiesTest()
+    {
         doc.ShowQuestion(0);
         doc.InsertQuestion();  // a fresh question the next commit removes
     }
 };
 
-TEST_F(CommitEmptiesTest, FindOpensNoDialog) {
+TEST_F(CommitEmptiesTest, FindOpensNoDialog)
+{
     doc.ShowFindDialog();
     EXPECT_TRUE(view.findShown.empty());
     EXPECT_TRUE(doc.Questions.empty());
 }
 
-TEST_F(CommitEmptiesTest, GotoOpensNoDialog) {
+TEST_F(CommitEmptiesTest, GotoOpensNoDialog)
+{
     doc.ShowGotoDialog();
     EXPECT_TRUE(view.gotoCalls.empty());
     EXPECT_TRUE(doc.Questions.empty());
 }
 
-TEST_F(CommitEmptiesTest, CompatibilityTestOpensNoDialog) {
+TEST_F(CommitEmptiesTest, CompatibilityTestOpensNoDialog)
+{
     doc.ShowCompatibilityTest();
     EXPECT_TRUE(view.reports.empty());
     EXPECT_TRUE(doc.Questions.empty());
 }
 
-TEST_F(DocumentTest, DialogsStayClosedOnAnEmptySet) {
+TEST_F(DocumentTest, DialogsStayClosedOnAnEmptySet)
+{
     doc.ShowQuestion(0);
     doc.ShowFindDialog();
     doc.ShowGotoDialog();
@@ -223,13 +242,15 @@ struct GotoCase {
     int beeps;
 };
 
-void PrintTo(const GotoCase& c, std::ostream* os) {
+void PrintTo(const GotoCase& c, std::ostream* os)
+{
     *os << (c.chosen ? std::to_string(*c.chosen) : std::string("cancelled"));
 }
 
 class GotoTest : public DocumentTest, public ::testing::WithParamInterface<GotoCase> {};
 
-TEST_P(GotoTest, GoesToTheNumberInRangeAndBeepsOtherwise) {
+TEST_P(GotoTest, GoesToTheNumberInRangeAndBeepsOtherwise)
+{
     const GotoCase& c = GetParam();
     FillTexts({"1", "2", "3", "4", "5"}, 2);
     TypeQuestion({"3 edited"});
@@ -242,9 +263,8 @@ TEST_P(GotoTest, GoesToTheNumberInRangeAndBeepsOtherwise) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GotoTest,
-                         ::testing::Values(GotoCase{1, 0, 0}, GotoCase{5, 4, 0}, GotoCase{3, 2, 0},
-                                           GotoCase{0, 2, 1}, GotoCase{6, 2, 1}, GotoCase{-4, 2, 1},
-                                           GotoCase{std::nullopt, 2, 0}));
+                         ::testing::Values(GotoCase{1, 0, 0}, GotoCase{5, 4, 0}, GotoCase{3, 2, 0}, GotoCase{0, 2, 1},
+                                           GotoCase{6, 2, 1}, GotoCase{-4, 2, 1}, GotoCase{std::nullopt, 2, 0}));
 
 // ---- Compatibility ----
 
@@ -256,16 +276,23 @@ struct CompatCase {
     int expected;
 };
 
-void PrintTo(const CompatCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CompatCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class CompatibilityTest : public DocumentTest, public ::testing::WithParamInterface<CompatCase> {};
 
-TEST_P(CompatibilityTest, ReportsAndMovesToTheFirstIncompatible) {
+TEST_P(CompatibilityTest, ReportsAndMovesToTheFirstIncompatible)
+{
     const CompatCase& c = GetParam();
     std::vector<TQ> questions;
-    for (int i = 0; i < 9; ++i) questions.push_back({"Q" + std::to_string(i + 1)});
-    const std::vector<TQ> kinds = {{"Q", {"1", "2", "3", "4", "5", "6", "7"}}, {"line 1\nline 2"}, {"Q", {"a"}, "", "msg"}};
-    for (std::size_t k = 0; k < c.bad.size(); ++k) questions[c.bad[k]] = kinds[k % kinds.size()];
+    for (int i = 0; i < 9; ++i)
+        questions.push_back({"Q" + std::to_string(i + 1)});
+    const std::vector<TQ> kinds = {
+        {"Q", {"1", "2", "3", "4", "5", "6", "7"}}, {"line 1\nline 2"}, {"Q", {"a"}, "", "msg"}};
+    for (std::size_t k = 0; k < c.bad.size(); ++k)
+        questions[c.bad[k]] = kinds[k % kinds.size()];
     Fill(questions, c.start);
     doc.ShowCompatibilityTest();
     EXPECT_EQ(view.reports, Strings{c.text});
@@ -275,16 +302,23 @@ TEST_P(CompatibilityTest, ReportsAndMovesToTheFirstIncompatible) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CompatibilityTest,
-    ::testing::Values(
-        CompatCase{"None", {}, 4, "These questions are Jorvex compatible.", 4},
-        CompatCase{"OneMultiLine", {6}, 0, "One question is not Jorvex compatible: 7\nTaking you there...", 6},
-        CompatCase{"Several", {2, 7}, 8,
-                   "2 questions are not Jorvex compatible.\nThe first one is: 3\nTaking you there...", 2},
-        CompatCase{"AllKinds", {1, 4, 8}, 0,
-                   "3 questions are not Jorvex compatible.\nThe first one is: 2\nTaking you there...", 1}),
+    ::testing::Values(CompatCase{"None", {}, 4, "These questions are Jorvex compatible.", 4},
+                      CompatCase{
+                          "OneMultiLine", {6}, 0, "One question is not Jorvex compatible: 7\nTaking you there...", 6},
+                      CompatCase{"Several",
+                                 {2, 7},
+                                 8,
+                                 "2 questions are not Jorvex compatible.\nThe first one is: 3\nTaking you there...",
+                                 2},
+                      CompatCase{"AllKinds",
+                                 {1, 4, 8},
+                                 0,
+                                 "3 questions are not Jorvex compatible.\nThe first one is: 2\nTaking you there...",
+                                 1}),
     CaseName);
 
-TEST(CheckCompatibilityTest, CountsEveryIncompatibleQuestion) {
+TEST(CheckCompatibilityTest, CountsEveryIncompatibleQuestion)
+{
     TqmQuestionList questions;
     questions.push_back(MakeQuestion({"ok", {"1", "2", "3", "4", "5", "6"}, "", "   "}));
     EXPECT_TRUE(CheckCompatibility(questions).allCompatible);

@@ -11,7 +11,8 @@ const std::string Cafe1252 = "Caf\xe9";
 
 class TextEncodingTest : public DocumentTest {
 protected:
-    std::string FileOf(const std::string& name, const std::vector<std::string>& texts) {
+    std::string FileOf(const std::string& name, const std::vector<std::string>& texts)
+    {
         const std::string path = dir.Path(name);
         WriteBytes(path, PlainFile(texts));
         return path;
@@ -27,7 +28,8 @@ struct LoadCase {
 
 class LoadEncodingTest : public TextEncodingTest, public ::testing::WithParamInterface<LoadCase> {};
 
-TEST_P(LoadEncodingTest, LoadChoosesTheEncodingAndTellsTheWindow) {
+TEST_P(LoadEncodingTest, LoadChoosesTheEncodingAndTellsTheWindow)
+{
     doc.SwitchEncoding(TTextEncoding::Utf8);  // the opposite of ASCII's choice
     doc.LoadFile(TFileName(FileOf("set.txt", GetParam().texts)));
     EXPECT_EQ(doc.Encoding, GetParam().expected);
@@ -35,15 +37,15 @@ TEST_P(LoadEncodingTest, LoadChoosesTheEncodingAndTellsTheWindow) {
     EXPECT_EQ(ShownText(), GetParam().texts[0]);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, LoadEncodingTest,
-    ::testing::Values(LoadCase{"Utf8", {"Plain", Dvorak}, TTextEncoding::Utf8},
-                      LoadCase{"Ascii", {"Plain", "Text"}, TTextEncoding::Windows1252},
-                      LoadCase{"Windows1252", {Cafe1252, "Plain"}, TTextEncoding::Windows1252},
-                      LoadCase{"Mixed", {Dvorak, Cafe1252}, TTextEncoding::Windows1252}),
-    CaseName);
+INSTANTIATE_TEST_SUITE_P(Files, LoadEncodingTest,
+                         ::testing::Values(LoadCase{"Utf8", {"Plain", Dvorak}, TTextEncoding::Utf8},
+                                           LoadCase{"Ascii", {"Plain", "Text"}, TTextEncoding::Windows1252},
+                                           LoadCase{"Windows1252", {Cafe1252, "Plain"}, TTextEncoding::Windows1252},
+                                           LoadCase{"Mixed", {Dvorak, Cafe1252}, TTextEncoding::Windows1252}),
+                         CaseName);
 
-TEST_F(TextEncodingTest, AByteOrderMarkBeforeTheHeaderLineIsNoObstacle) {
+TEST_F(TextEncodingTest, AByteOrderMarkBeforeTheHeaderLineIsNoObstacle)
+{
     const std::string path = dir.Path("marked.txt");
     WriteBytes(path, "\xef\xbb\xbfquembar trivia\r\n~Music~" + Dvorak + "~~Composer?\r\n");
     doc.LoadFile(TFileName(path));
@@ -51,7 +53,8 @@ TEST_F(TextEncodingTest, AByteOrderMarkBeforeTheHeaderLineIsNoObstacle) {
     EXPECT_EQ(view.answer, Dvorak);
 }
 
-TEST_F(TextEncodingTest, NewStartsAsWindows1252AndAppendKeepsTheEncoding) {
+TEST_F(TextEncodingTest, NewStartsAsWindows1252AndAppendKeepsTheEncoding)
+{
     doc.LoadFile(TFileName(FileOf("utf8.txt", {Dvorak})));
     view.openAnswers = {FileOf("more.txt", {Cafe1252})};
     doc.Append1Click();
@@ -64,7 +67,8 @@ TEST_F(TextEncodingTest, NewStartsAsWindows1252AndAppendKeepsTheEncoding) {
     EXPECT_EQ(view.encoding, TTextEncoding::Windows1252);
 }
 
-TEST_F(TextEncodingTest, SwitchingShowsTheSameBytesAgainAndStoresNothing) {
+TEST_F(TextEncodingTest, SwitchingShowsTheSameBytesAgainAndStoresNothing)
+{
     FillTexts({Dvorak, "Other"});
     view.SetCategoryText("typed");  // not yet committed: kept through the switch
     doc.Modified = false;
@@ -78,7 +82,8 @@ TEST_F(TextEncodingTest, SwitchingShowsTheSameBytesAgainAndStoresNothing) {
     }
 }
 
-TEST_F(TextEncodingTest, Utf8IsRefusedNamingTheFirstQuestionThatIsNotValidUtf8) {
+TEST_F(TextEncodingTest, Utf8IsRefusedNamingTheFirstQuestionThatIsNotValidUtf8)
+{
     FillTexts({Dvorak, "Plain", Cafe1252, "\xff"});
     EXPECT_FALSE(doc.SwitchEncoding(TTextEncoding::Utf8));
     EXPECT_EQ(doc.Encoding, TTextEncoding::Windows1252);
@@ -87,7 +92,8 @@ TEST_F(TextEncodingTest, Utf8IsRefusedNamingTheFirstQuestionThatIsNotValidUtf8) 
     EXPECT_EQ(StoredTexts(), (Strings{Dvorak, "Plain", Cafe1252, "\xff"}));
 }
 
-TEST_F(TextEncodingTest, Utf8IsRefusedForFieldsNotYetCommitted) {
+TEST_F(TextEncodingTest, Utf8IsRefusedForFieldsNotYetCommitted)
+{
     FillTexts({"A", "B", Cafe1252}, 1);
     view.SetQuestionLines({Cafe1252});  // what typing é in a Windows-1252 window stores
     EXPECT_FALSE(doc.SwitchEncoding(TTextEncoding::Utf8));
@@ -95,7 +101,8 @@ TEST_F(TextEncodingTest, Utf8IsRefusedForFieldsNotYetCommitted) {
     EXPECT_EQ(view.informations[0].rfind("Question 2 ", 0), 0u) << view.informations[0];
 }
 
-TEST_F(TextEncodingTest, TheFindTextKeepsItsCharacters) {
+TEST_F(TextEncodingTest, TheFindTextKeepsItsCharacters)
+{
     FillTexts({"A"});
     doc.Find.FindText = Cafe1252;
     doc.SwitchEncoding(TTextEncoding::Utf8);
@@ -115,7 +122,8 @@ struct PasteCase {
 
 class PasteAcrossTest : public TextEncodingTest, public ::testing::WithParamInterface<PasteCase> {};
 
-TEST_P(PasteAcrossTest, PasteCarriesTheCharactersNotTheBytes) {
+TEST_P(PasteAcrossTest, PasteCarriesTheCharactersNotTheBytes)
+{
     const PasteCase& c = GetParam();
     TFakeTriviaView sourceView;
     TTriviaDocument source(sourceView, clip);
@@ -132,19 +140,19 @@ TEST_P(PasteAcrossTest, PasteCarriesTheCharactersNotTheBytes) {
     EXPECT_EQ(view.category, c.pasted);
     EXPECT_EQ(view.answer, c.pasted);
     EXPECT_EQ(view.message, c.pasted);
-    EXPECT_EQ(view.unstorable, c.refused.empty() ? std::vector<std::u32string>{}
-                                                 : std::vector<std::u32string>{c.refused + c.refused +
-                                                                               c.refused + c.refused});
+    EXPECT_EQ(view.unstorable, c.refused.empty()
+                                   ? std::vector<std::u32string>{}
+                                   : std::vector<std::u32string>{c.refused + c.refused + c.refused + c.refused});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PasteAcrossTest,
-    ::testing::Values(
-        PasteCase{"SameEncodingKeepsBytes", TTextEncoding::Utf8, TTextEncoding::Utf8, Dvorak, Dvorak, U""},
-        PasteCase{"IntoUtf8", TTextEncoding::Windows1252, TTextEncoding::Utf8, "\x80 \x93q\x94",
-                  "\xe2\x82\xac \xe2\x80\x9cq\xe2\x80\x9d", U""},
-        PasteCase{"IntoWindows1252", TTextEncoding::Utf8, TTextEncoding::Windows1252,
-                  Dvorak + " \xe2\x82\xac \xf0\x9f\x98\x80", "Dvo\xe1k \x80 ", U"ř😀"}),
-    CaseName);
+INSTANTIATE_TEST_SUITE_P(Cases, PasteAcrossTest,
+                         ::testing::Values(PasteCase{"SameEncodingKeepsBytes", TTextEncoding::Utf8, TTextEncoding::Utf8,
+                                                     Dvorak, Dvorak, U""},
+                                           PasteCase{"IntoUtf8", TTextEncoding::Windows1252, TTextEncoding::Utf8,
+                                                     "\x80 \x93q\x94", "\xe2\x82\xac \xe2\x80\x9cq\xe2\x80\x9d", U""},
+                                           PasteCase{"IntoWindows1252", TTextEncoding::Utf8, TTextEncoding::Windows1252,
+                                                     Dvorak + " \xe2\x82\xac \xf0\x9f\x98\x80", "Dvo\xe1k \x80 ",
+                                                     U"ř😀"}),
+                         CaseName);
 
 }  // namespace

@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#define FUZZ_CHECK(condition)                                                          \
-    do {                                                                               \
-        if (!(condition)) {                                                            \
-            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
-            std::abort();                                                              \
-        }                                                                              \
+#define FUZZ_CHECK(condition)                                                                                          \
+    do {                                                                                                               \
+        if (!(condition)) {                                                                                            \
+            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition);                         \
+            std::abort();                                                                                              \
+        }                                                                                                              \
     } while (false)
 
 // A question whose text, as the writer writes it (its empty lines left out),
@@ -32,6 +32,5 @@ inline TqmTriviaQuestion AsWritten(const TqmTriviaQuestion& q)
 
 inline bool SameTexts(const TqmTriviaQuestion& a, const TqmTriviaQuestion& b)
 {
-    return a.Category == b.Category && a.Question == b.Question && a.Answers == b.Answers &&
-           a.Message == b.Message;
+    return a.Category == b.Category && a.Question == b.Question && a.Answers == b.Answers && a.Message == b.Message;
 }

@@ -19,7 +19,7 @@ bool Save(const TqmQuestionList& questions, const std::string& path)
     }
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

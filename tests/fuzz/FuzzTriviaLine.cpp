@@ -75,7 +75,7 @@ void CheckQuestion(const TqmTriviaQuestion& q, std::string_view line, bool exten
         FUZZ_CHECK(SameTexts(*again, AsWritten(q)));
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -50,22 +50,24 @@ struct Utf8Case {
 
 class Utf8Validity : public testing::TestWithParam<Utf8Case> {};
 
-TEST_P(Utf8Validity, Checks) { EXPECT_EQ(IsValidUtf8(GetParam().bytes), GetParam().valid); }
+TEST_P(Utf8Validity, Checks)
+{
+    EXPECT_EQ(IsValidUtf8(GetParam().bytes), GetParam().valid);
+}
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, Utf8Validity,
-    testing::Values(Utf8Case{"plain ascii", true}, Utf8Case{"Dvo\xc5\x99\xc3\xa1k", true},
-                    Utf8Case{"\xe2\x82\xac", true}, Utf8Case{"\xf0\x9f\x98\x80", true},
-                    Utf8Case{"\xef\xbb\xbfwith a mark", true}, Utf8Case{"\xf4\x8f\xbf\xbf", true},
-                    Utf8Case{"\x80", false},              // a lone continuation byte
-                    Utf8Case{"caf\xe9", false},           // Windows-1252
-                    Utf8Case{"\xe2\x82", false},          // cut short
-                    Utf8Case{"\xc0\xaf", false},          // overlong slash
-                    Utf8Case{"\xe0\x80\xaf", false},      // overlong slash, three bytes
-                    Utf8Case{"\xf0\x80\x80\xaf", false},  // overlong slash, four bytes
-                    Utf8Case{"\xed\xa0\x80", false},      // a surrogate
-                    Utf8Case{"\xf4\x90\x80\x80", false},  // above U+10FFFF
-                    Utf8Case{"\xf5\x80\x80\x80", false}));
+INSTANTIATE_TEST_SUITE_P(Table, Utf8Validity,
+                         testing::Values(Utf8Case{"plain ascii", true}, Utf8Case{"Dvo\xc5\x99\xc3\xa1k", true},
+                                         Utf8Case{"\xe2\x82\xac", true}, Utf8Case{"\xf0\x9f\x98\x80", true},
+                                         Utf8Case{"\xef\xbb\xbfwith a mark", true}, Utf8Case{"\xf4\x8f\xbf\xbf", true},
+                                         Utf8Case{"\x80", false},              // a lone continuation byte
+                                         Utf8Case{"caf\xe9", false},           // Windows-1252
+                                         Utf8Case{"\xe2\x82", false},          // cut short
+                                         Utf8Case{"\xc0\xaf", false},          // overlong slash
+                                         Utf8Case{"\xe0\x80\xaf", false},      // overlong slash, three bytes
+                                         Utf8Case{"\xf0\x80\x80\xaf", false},  // overlong slash, four bytes
+                                         Utf8Case{"\xed\xa0\x80", false},      // a surrogate
+                                         Utf8Case{"\xf4\x90\x80\x80", false},  // above U+10FFFF
+                                         Utf8Case{"\xf5\x80\x80\x80", false}));
 
 struct DetectCase {
     const char* name;
@@ -126,7 +128,11 @@ TEST(Transcode, CharactersWithoutAByteAreReportedNotReplaced)
 
 TEST(Transcode, InvalidUtf8BytesStayAsTheyAre)
 {
-    EXPECT_EQ(Transcode("a\xff" "b", TTextEncoding::Utf8, TTextEncoding::Windows1252), "a\xff" "b");
+    EXPECT_EQ(Transcode("a\xff"
+                        "b",
+                        TTextEncoding::Utf8, TTextEncoding::Windows1252),
+              "a\xff"
+              "b");
 }
 
-} // namespace
+}  // namespace

@@ -35,7 +35,10 @@ struct LineCase {
     std::vector<std::string> lines;
 };
 
-std::string Xs(std::size_t n) { return std::string(n, 'x'); }
+std::string Xs(std::size_t n)
+{
+    return std::string(n, 'x');
+}
 
 class LineReaderCases : public testing::TestWithParam<LineCase> {};
 
@@ -50,19 +53,15 @@ TEST_P(LineReaderCases, SameLinesForEveryBlockSize)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LineReaderCases,
-    testing::Values(
-        LineCase{"Empty", "", {}},
-        LineCase{"CrLf", "a\r\nb", {"a", "b"}},
-        LineCase{"CrAlone", "a\rb\r", {"a", "b"}},
-        LineCase{"LfAlone", "a\nb\n", {"a", "b"}},
-        LineCase{"BlankLinesDropped", "\r\n\r\na\r\n\n\rb", {"a", "b"}},
-        LineCase{"LeftoverLfIsALine", "a\r\n", {"a", "\n"}},
-        LineCase{"OnlyLineEnds", "\r\n\n", {"\r\n\n"}},
-        LineCase{"LongLineAtStart", Xs(3000), {Xs(2048), Xs(952)}},
-        LineCase{"LongLineAfterCrLf", "ab\r\n" + Xs(3000), {"ab", Xs(2047), Xs(953)}},
-        LineCase{"LongestLineWithItsEnd", Xs(2047) + "\r\nb", {Xs(2047), "b"}},
-        LineCase{"FullLineEndReadLater", Xs(2048) + "\r\nb", {Xs(2048), "b"}},
-        LineCase{"LineEndsFillTheLimit", std::string(2049, '\n') + "a", {std::string(2048, '\n'), "a"}}),
+    testing::Values(LineCase{"Empty", "", {}}, LineCase{"CrLf", "a\r\nb", {"a", "b"}},
+                    LineCase{"CrAlone", "a\rb\r", {"a", "b"}}, LineCase{"LfAlone", "a\nb\n", {"a", "b"}},
+                    LineCase{"BlankLinesDropped", "\r\n\r\na\r\n\n\rb", {"a", "b"}},
+                    LineCase{"LeftoverLfIsALine", "a\r\n", {"a", "\n"}}, LineCase{"OnlyLineEnds", "\r\n\n", {"\r\n\n"}},
+                    LineCase{"LongLineAtStart", Xs(3000), {Xs(2048), Xs(952)}},
+                    LineCase{"LongLineAfterCrLf", "ab\r\n" + Xs(3000), {"ab", Xs(2047), Xs(953)}},
+                    LineCase{"LongestLineWithItsEnd", Xs(2047) + "\r\nb", {Xs(2047), "b"}},
+                    LineCase{"FullLineEndReadLater", Xs(2048) + "\r\nb", {Xs(2048), "b"}},
+                    LineCase{"LineEndsFillTheLimit", std::string(2049, '\n') + "a", {std::string(2048, '\n'), "a"}}),
     CaseName);
 
 // A piece as the reader hands it out: its text, the line it starts on, and
@@ -104,21 +103,26 @@ TEST_P(LineNumberCases, CountedAsATextEditorCountsForEveryBlockSize)
 INSTANTIATE_TEST_SUITE_P(
     Cases, LineNumberCases,
     testing::Values(
-        NumberCase{"CrLf", "a\r\nb\r\n\r\nc\r\n", {{"a", 1, false}, {"b", 2, false}, {"c", 4, false}, {"\n", 5, false}}},
+        NumberCase{
+            "CrLf", "a\r\nb\r\n\r\nc\r\n", {{"a", 1, false}, {"b", 2, false}, {"c", 4, false}, {"\n", 5, false}}},
         NumberCase{"CrAlone", "a\rb\r\rc", {{"a", 1, false}, {"b", 2, false}, {"c", 4, false}}},
         NumberCase{"LfAlone", "\n\na\nb\n\nc", {{"a", 3, false}, {"b", 4, false}, {"c", 6, false}}},
         NumberCase{"LfCrIsTwoLines", "a\n\rb", {{"a", 1, false}, {"b", 3, false}}},
         NumberCase{"MixedEnds", "a\r\n\rb\n\r\nc", {{"a", 1, false}, {"b", 3, false}, {"c", 5, false}}},
         // A line of exactly 2048 bytes fits; after a CR LF the leftover LF makes it one too many.
         NumberCase{"FullLineIsNotCut", Xs(2048) + "\r\nb", {{Xs(2048), 1, false}, {"b", 2, false}}},
-        NumberCase{"LongLineCutOnceWhateverItsPieces", "ab\r\n" + Xs(5000) + "\nc",
+        NumberCase{"LongLineCutOnceWhateverItsPieces",
+                   "ab\r\n" + Xs(5000) + "\nc",
                    {{"ab", 1, false}, {Xs(2047), 2, true}, {Xs(2048), 2, false}, {Xs(905), 2, false}, {"c", 3, false}}},
-        NumberCase{"LeftoverLfCutsAFullLine", "ab\r\n" + Xs(2048) + "\r\n",
+        NumberCase{"LeftoverLfCutsAFullLine",
+                   "ab\r\n" + Xs(2048) + "\r\n",
                    {{"ab", 1, false}, {Xs(2047), 2, true}, {"x", 2, false}, {"\n", 3, false}}},
         NumberCase{"CutAtTheVeryEndIsNoCut", Xs(2048), {{Xs(2048), 1, false}}},
-        NumberCase{"LineEndsFillingTheLimit", std::string(2049, '\n') + "a",
+        NumberCase{"LineEndsFillingTheLimit",
+                   std::string(2049, '\n') + "a",
                    {{std::string(2048, '\n'), 1, false}, {"a", 2050, false}}},
-        NumberCase{"CrLfAcrossTheLimit", std::string(2047, '\n') + "\r\na",
+        NumberCase{"CrLfAcrossTheLimit",
+                   std::string(2047, '\n') + "\r\na",
                    {{std::string(2047, '\n') + "\r", 1, false}, {"a", 2049, false}}}),
     CaseName);
 
@@ -130,4 +134,4 @@ TEST(LineReader, ReadErrorKeepsTheWholeLinesBeforeIt)
     EXPECT_EQ(reader.ReadLine(), "");
 }
 
-} // namespace
+}  // namespace

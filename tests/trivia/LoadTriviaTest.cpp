@@ -51,27 +51,44 @@ TEST_P(ParseLineCases, Parse)
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseLineCases,
     testing::Values(
-        ParseCase{"PlainExample", "/Geography/Paris//Capital of France?", false, true,
-                  "Geography", "Capital of France?", {"Paris"}, "", '\x7f'},
-        ParseCase{"ExtendedExample", "~Science~H2O~water~~What is~the formula?~~Think chemistry", true, true,
-                  "Science", "What is\nthe formula?", {"H2O", "water"}, "Think chemistry", '~'},
+        ParseCase{"PlainExample",
+                  "/Geography/Paris//Capital of France?",
+                  false,
+                  true,
+                  "Geography",
+                  "Capital of France?",
+                  {"Paris"},
+                  "",
+                  '\x7f'},
+        ParseCase{"ExtendedExample",
+                  "~Science~H2O~water~~What is~the formula?~~Think chemistry",
+                  true,
+                  true,
+                  "Science",
+                  "What is\nthe formula?",
+                  {"H2O", "water"},
+                  "Think chemistry",
+                  '~'},
         ParseCase{"EmptyCategoryPlain", "/ /Paris//Capital?", false, true, "", "Capital?", {"Paris"}, "", '\x7f'},
         ParseCase{"EmptyCategoryExtended", "/ /Paris//Capital?", true, true, "", "Capital?", {"Paris"}, "", '/'},
-        ParseCase{"PlainKeepsDelimitersAsTextAndBreaksAtDel", "/Cat/A//What//is\x7fthis", false, true,
-                  "Cat", "What//is\nthis", {"A"}, "", '\x7f'},
-        ParseCase{"ExtendedTakesTheMessage", "/Cat/A//What//is\x7fthis", true, true,
-                  "Cat", "What", {"A"}, "is\x7fthis", '/'},
-        ParseCase{"AnswersTrimmedAndEmptyOnesDropped", "/ Cat / a / /b //  Q  ", true, true,
-                  "Cat", "Q", {"a", "b"}, "", '/'},
+        ParseCase{"PlainKeepsDelimitersAsTextAndBreaksAtDel",
+                  "/Cat/A//What//is\x7fthis",
+                  false,
+                  true,
+                  "Cat",
+                  "What//is\nthis",
+                  {"A"},
+                  "",
+                  '\x7f'},
+        ParseCase{
+            "ExtendedTakesTheMessage", "/Cat/A//What//is\x7fthis", true, true, "Cat", "What", {"A"}, "is\x7fthis", '/'},
+        ParseCase{
+            "AnswersTrimmedAndEmptyOnesDropped", "/ Cat / a / /b //  Q  ", true, true, "Cat", "Q", {"a", "b"}, "", '/'},
         ParseCase{"MessageTakesTheRest", "/C/A//Q//x//y/", true, true, "C", "Q", {"A"}, "x//y/", '/'},
-        Dropped("NothingAfterTheDoubleDelimiter", "/Cat/A//", true),
-        Dropped("BlankQuestion", "/Cat/A// \x01 ", false),
-        Dropped("QuestionWithoutAnswer", "/Cat///Q", true),
-        Dropped("NoDelimiterFirst", "Hello/World//Q", false),
-        Dropped("TabDelimiterLosesEmptyCategory", "\t \tParis\t\tCapital?", true),
-        Dropped("OneByte", "/", false),
-        Dropped("TwoDelimiters", "//", true),
-        Dropped("LineEndsOnly", "\r\n\r\n", true)),
+        Dropped("NothingAfterTheDoubleDelimiter", "/Cat/A//", true), Dropped("BlankQuestion", "/Cat/A// \x01 ", false),
+        Dropped("QuestionWithoutAnswer", "/Cat///Q", true), Dropped("NoDelimiterFirst", "Hello/World//Q", false),
+        Dropped("TabDelimiterLosesEmptyCategory", "\t \tParis\t\tCapital?", true), Dropped("OneByte", "/", false),
+        Dropped("TwoDelimiters", "//", true), Dropped("LineEndsOnly", "\r\n\r\n", true)),
     CaseName);
 
 class LoadTriviaTest : public testing::Test {
@@ -172,9 +189,9 @@ TEST_F(LoadTriviaTest, AppendKeepsTheListAndTellsTheFirstNew)
 
 struct LimitCase {
     const char* name;
-    int before;         // questions in the list before an append
-    int inFile;         // valid questions in the file
-    std::string tail;   // what follows them
+    int before;        // questions in the list before an append
+    int inFile;        // valid questions in the file
+    std::string tail;  // what follows them
     int added;
     bool complete;
 };
@@ -199,15 +216,14 @@ TEST_P(LoadLimit, StopsAt65535AndSaysSoOnlyWhenMoreWasLeft)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LoadLimit,
-    testing::Values(LimitCase{"ExactlyFull", 0, 65535, "\r\n", 65535, true},
-                    LimitCase{"FullThenInvalidLines", 0, 65535, "junk\r\n/C/A//\r\n", 65535, true},
-                    LimitCase{"OneTooMany", 0, 65535, "junk\r\n/C/A//more\r\n", 65535, false},
-                    LimitCase{"AppendFillsTheLastPlace", 65534, 3, "", 1, false},
-                    LimitCase{"AppendIntoAFullList", 65535, 1, "", 0, false},
-                    LimitCase{"AppendNothingValidIntoAFullList", 65535, 0, "junk\r\n", 0, true}),
-    CaseName);
+INSTANTIATE_TEST_SUITE_P(Cases, LoadLimit,
+                         testing::Values(LimitCase{"ExactlyFull", 0, 65535, "\r\n", 65535, true},
+                                         LimitCase{"FullThenInvalidLines", 0, 65535, "junk\r\n/C/A//\r\n", 65535, true},
+                                         LimitCase{"OneTooMany", 0, 65535, "junk\r\n/C/A//more\r\n", 65535, false},
+                                         LimitCase{"AppendFillsTheLastPlace", 65534, 3, "", 1, false},
+                                         LimitCase{"AppendIntoAFullList", 65535, 1, "", 0, false},
+                                         LimitCase{"AppendNothingValidIntoAFullList", 65535, 0, "junk\r\n", 0, true}),
+                         CaseName);
 
 // What a load told, gathered in a child process, so that a load that never
 // returns fails the test instead of hanging it.
@@ -271,14 +287,14 @@ LoadOutcome LoadInChild(const std::string& path, bool asNobody)
 
 struct SourceCase {
     const char* name;
-    std::function<std::string(const TqmTempFolder&)> make;   // the name to load
+    std::function<std::string(const TqmTempFolder&)> make;  // the name to load
     bool asNobody;
     bool opened;
     bool complete;
-    std::size_t questions;   // in the list afterwards; it held one before
+    std::size_t questions;  // in the list afterwards; it held one before
     std::size_t cutLines;
     std::size_t skippedLines;
-    std::string problem;     // a part of the problem text
+    std::string problem;  // a part of the problem text
 };
 
 std::string MakeFile(const TqmTempFolder& folder, const std::string& bytes, mode_t mode = 0644)
@@ -317,17 +333,18 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         SourceCase{"FifoWithoutWriter", [](const TqmTempFolder& folder) { return MakeFifo(folder.Path("fifo")); },
                    false, false, false, 1, 0, 0, kNotRegular},
-        SourceCase{"LinkToAFifo",
-                   [](const TqmTempFolder& folder) { return MakeLink(MakeFifo(folder.Path("fifo")), folder.Path("link")); },
-                   false, false, false, 1, 0, 0, kNotRegular},
-        SourceCase{"Folder", [](const TqmTempFolder& folder) { return folder.Path(""); }, false, false, false, 1,
-                   0, 0, kNotRegular},
-        SourceCase{"EndlessDevice", [](const TqmTempFolder&) { return std::string("/dev/zero"); }, false, false,
-                   false, 1, 0, 0, kNotRegular},
+        SourceCase{
+            "LinkToAFifo",
+            [](const TqmTempFolder& folder) { return MakeLink(MakeFifo(folder.Path("fifo")), folder.Path("link")); },
+            false, false, false, 1, 0, 0, kNotRegular},
+        SourceCase{"Folder", [](const TqmTempFolder& folder) { return folder.Path(""); }, false, false, false, 1, 0, 0,
+                   kNotRegular},
+        SourceCase{"EndlessDevice", [](const TqmTempFolder&) { return std::string("/dev/zero"); }, false, false, false,
+                   1, 0, 0, kNotRegular},
         SourceCase{"Socket", [](const TqmTempFolder& folder) { return BindSocket(folder.Path("socket")); }, false,
                    false, false, 1, 0, 0, kNotRegular},
-        SourceCase{"NoPermission", [](const TqmTempFolder& folder) { return MakeFile(folder, "/C/A//Q\r\n", 0); },
-                   true, false, false, 1, 0, 0, "Permission denied"},
+        SourceCase{"NoPermission", [](const TqmTempFolder& folder) { return MakeFile(folder, "/C/A//Q\r\n", 0); }, true,
+                   false, false, 1, 0, 0, "Permission denied"},
         SourceCase{"CutLines",
                    [](const TqmTempFolder& folder) {
                        return MakeFile(folder, "/C/A//Q\r\n/C/A//" + std::string(3000, 'q') + "\r\n/C/A//R\r\n");
@@ -373,16 +390,19 @@ const std::string kLong = "/C/A//" + std::string(2100, 'q');
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LoadReports,
-    testing::Values(
-        ReportCase{"Clean", "quembar trivia\r\n/C/A//Q\r\n\r\n  \t\r\n/C/A//R", 0, {}, 0, {}},
-        ReportCase{"CrLfEnds", "/C/A//Q\r\njunk\r\n\r\n" + kLong + "\r\nx\r\n", 1, {4}, 3, {2, 4, 5}},
-        ReportCase{"CrEnds", "/C/A//Q\rjunk\r\r" + kLong + "\rx\r", 1, {4}, 3, {2, 4, 5}},
-        ReportCase{"LfEnds", "/C/A//Q\njunk\n\n" + kLong + "\nx\n", 1, {4}, 3, {2, 4, 5}},
-        ReportCase{"BlankLinesCountAsLines", "\n\r\n\r\rjunk\n \n\n" + kLong, 1, {8}, 2, {5, 8}},
-        ReportCase{"HeaderLineIsNoSkippedLine", "Quembar Trivia\r\n~C~A~~Q\r\n", 0, {}, 0, {}},
-        ReportCase{"LineOfExactlyTheLimitIsWhole", std::string(2048, 'x') + "\n/C/A//Q", 0, {}, 1, {1}},
-        ReportCase{"FirstTenNumbersAndTheFullCount", Repeat("junk\n" + kLong + "\n", 12), 12,
-                   {2, 4, 6, 8, 10, 12, 14, 16, 18, 20}, 24, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}),
+    testing::Values(ReportCase{"Clean", "quembar trivia\r\n/C/A//Q\r\n\r\n  \t\r\n/C/A//R", 0, {}, 0, {}},
+                    ReportCase{"CrLfEnds", "/C/A//Q\r\njunk\r\n\r\n" + kLong + "\r\nx\r\n", 1, {4}, 3, {2, 4, 5}},
+                    ReportCase{"CrEnds", "/C/A//Q\rjunk\r\r" + kLong + "\rx\r", 1, {4}, 3, {2, 4, 5}},
+                    ReportCase{"LfEnds", "/C/A//Q\njunk\n\n" + kLong + "\nx\n", 1, {4}, 3, {2, 4, 5}},
+                    ReportCase{"BlankLinesCountAsLines", "\n\r\n\r\rjunk\n \n\n" + kLong, 1, {8}, 2, {5, 8}},
+                    ReportCase{"HeaderLineIsNoSkippedLine", "Quembar Trivia\r\n~C~A~~Q\r\n", 0, {}, 0, {}},
+                    ReportCase{"LineOfExactlyTheLimitIsWhole", std::string(2048, 'x') + "\n/C/A//Q", 0, {}, 1, {1}},
+                    ReportCase{"FirstTenNumbersAndTheFullCount",
+                               Repeat("junk\n" + kLong + "\n", 12),
+                               12,
+                               {2, 4, 6, 8, 10, 12, 14, 16, 18, 20},
+                               24,
+                               {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}),
     CaseName);
 
 TEST_F(LoadTriviaTest, ReadErrorIsReported)
@@ -394,4 +414,4 @@ TEST_F(LoadTriviaTest, ReadErrorIsReported)
     EXPECT_NE(result.problem.find("read error"), std::string::npos) << result.problem;
 }
 
-} // namespace
+}  // namespace

@@ -11,8 +11,8 @@
 
 namespace {
 
-std::size_t gHeld = 0;     // bytes held through operator new
-std::size_t gLimit = 0;    // 0: no limit
+std::size_t gHeld = 0;   // bytes held through operator new
+std::size_t gLimit = 0;  // 0: no limit
 
 void* Allocate(std::size_t size)
 {
@@ -42,21 +42,39 @@ public:
     TqmMemoryLimit& operator=(const TqmMemoryLimit&) = delete;
 };
 
-} // namespace
+}  // namespace
 
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void operator delete(void* block) noexcept { Free(block); }
-void operator delete[](void* block) noexcept { Free(block); }
-void operator delete(void* block, std::size_t) noexcept { Free(block); }
-void operator delete[](void* block, std::size_t) noexcept { Free(block); }
+void* operator new(std::size_t size)
+{
+    return Allocate(size);
+}
+void* operator new[](std::size_t size)
+{
+    return Allocate(size);
+}
+void operator delete(void* block) noexcept
+{
+    Free(block);
+}
+void operator delete[](void* block) noexcept
+{
+    Free(block);
+}
+void operator delete(void* block, std::size_t) noexcept
+{
+    Free(block);
+}
+void operator delete[](void* block, std::size_t) noexcept
+{
+    Free(block);
+}
 
 namespace {
 
 struct MemoryCase {
     const char* name;
     std::size_t limit;
-    bool opened;   // the file was opened and the list replaced
+    bool opened;  // the file was opened and the list replaced
 };
 
 class LoadOutOfMemory : public testing::TestWithParam<MemoryCase> {};
@@ -124,4 +142,4 @@ TEST(SaveOutOfMemory, RaisesTheSaveErrorAndKeepsTheOldFile)
     EXPECT_EQ(FolderListing(folder.Path("")).size(), 1u);  // no new file left behind
 }
 
-} // namespace
+}  // namespace

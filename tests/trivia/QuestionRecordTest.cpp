@@ -61,18 +61,16 @@ TEST_P(QuestionRules, Apply)
     EXPECT_EQ(IsCompatibleQuestion(q), c.compatible);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, QuestionRules,
-    testing::Values(
-        RuleCase{"OneLineOneAnswer", "Capital?", 1, "", true, false, true},
-        RuleCase{"NoAnswer", "Capital?", 0, "", false, false, true},
-        RuleCase{"OnlySpacesAndLineFeeds", " \n \t\n ", 3, "", false, true, false},
-        RuleCase{"EmptyQuestion", "", 1, "", false, false, true},
-        RuleCase{"DelIsNotBlank", "\x7f", 1, "", true, false, true},
-        RuleCase{"SixAnswersBlankMessage", "Q", 6, "   ", true, false, true},
-        RuleCase{"SevenAnswers", "Q", 7, "", true, false, false},
-        RuleCase{"TwoLines", "What is\nthis?", 2, "", true, true, false},
-        RuleCase{"Message", "Q", 1, " hint ", true, true, false}),
-    CaseName);
+INSTANTIATE_TEST_SUITE_P(Cases, QuestionRules,
+                         testing::Values(RuleCase{"OneLineOneAnswer", "Capital?", 1, "", true, false, true},
+                                         RuleCase{"NoAnswer", "Capital?", 0, "", false, false, true},
+                                         RuleCase{"OnlySpacesAndLineFeeds", " \n \t\n ", 3, "", false, true, false},
+                                         RuleCase{"EmptyQuestion", "", 1, "", false, false, true},
+                                         RuleCase{"DelIsNotBlank", "\x7f", 1, "", true, false, true},
+                                         RuleCase{"SixAnswersBlankMessage", "Q", 6, "   ", true, false, true},
+                                         RuleCase{"SevenAnswers", "Q", 7, "", true, false, false},
+                                         RuleCase{"TwoLines", "What is\nthis?", 2, "", true, true, false},
+                                         RuleCase{"Message", "Q", 1, " hint ", true, true, false}),
+                         CaseName);
 
-} // namespace
+}  // namespace

@@ -39,4 +39,4 @@ TEST(RoundTrip, RandomSetsSaveAndLoadBackAsShown)
     }
 }
 
-} // namespace
+}  // namespace

@@ -79,7 +79,10 @@ protected:
     std::string path_ = folder_.Path("set.txt");
 };
 
-TqmQuestionList SmallSet() { return MakeList({*MakeQuestion("C", "new", {"A"})}); }
+TqmQuestionList SmallSet()
+{
+    return MakeList({*MakeQuestion("C", "new", {"A"})});
+}
 
 TEST_F(SaveFaultTest, UncreatableFileRaisesItsName)
 {
@@ -159,8 +162,8 @@ TEST_F(SaveFaultTest, RecordLongerThanTheReaderTakesIsRefused)
     EXPECT_EQ(DescribeAll(back), DescribeAll(fits));
 
     WriteBytes(path_, kOldContent);
-    const auto tooLong = MakeList({*MakeQuestion("", "short", {"A"}),
-                                   *MakeQuestion("", std::string(2038, 'q'), {"A"}, "hi")});
+    const auto tooLong =
+        MakeList({*MakeQuestion("", "short", {"A"}), *MakeQuestion("", std::string(2038, 'q'), {"A"}, "hi")});
     const std::string message = SaveError(tooLong, path_);
     EXPECT_NE(message.find("question 2 "), std::string::npos) << message;
     EXPECT_NE(message.find("2048"), std::string::npos) << message;
@@ -173,7 +176,7 @@ struct RefusalCase {
     // Makes the target in the folder and returns its name; empty when the
     // system does not allow making it here.
     std::function<std::string(const TqmTempFolder&)> target;
-    std::string cause;   // a part of the message
+    std::string cause;  // a part of the message
 };
 
 TqmQuestionList SecondQuestion(std::string category, std::string question, std::vector<std::string> answers,
@@ -185,7 +188,10 @@ TqmQuestionList SecondQuestion(std::string category, std::string question, std::
     return list;
 }
 
-std::string OldFile(const TqmTempFolder& folder) { return folder.Path("set.txt"); }
+std::string OldFile(const TqmTempFolder& folder)
+{
+    return folder.Path("set.txt");
+}
 
 class SaveRefusals : public SaveFaultTest, public testing::WithParamInterface<RefusalCase> {};
 
@@ -209,45 +215,51 @@ TEST_P(SaveRefusals, NothingWrittenAndTheMessageNamesTheCause)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SaveRefusals,
-    testing::Values(
-        RefusalCase{"LfInCategory", [] { return SecondQuestion("a\nb", "Q", {"A"}); }, OldFile,
-                    "question 2 holds a line break in its category"},
-        RefusalCase{"CrInCategory", [] { return SecondQuestion("a\r", "Q", {"A"}); }, OldFile,
-                    "question 2 holds a line break in its category"},
-        RefusalCase{"CrInQuestion", [] { return SecondQuestion("C", "a\r\nb", {"A"}); }, OldFile,
-                    "question 2 holds a line break in its question text"},
-        RefusalCase{"LfInFullAnswer", [] { return SecondQuestion("C", "Q", {"a\nb"}); }, OldFile,
-                    "question 2 holds a line break in its full answer"},
-        RefusalCase{"CrInOtherAnswer", [] { return SecondQuestion("C", "Q", {"A", "B", "c\r"}); }, OldFile,
-                    "question 2 holds a line break in its answer 3"},
-        RefusalCase{"LfInMessage", [] { return SecondQuestion("C", "Q", {"A"}, "see\nhere"); }, OldFile,
-                    "question 2 holds a line break in its message"},
-        RefusalCase{"MoreThan65535Questions",
-                    [] {
-                        TqmQuestionList list;
-                        for (int i = 0; i <= MaxTriviaQuestions; ++i)
-                            list.push_back(MakeQuestion("", "Q", {"A"}));
-                        return list;
-                    },
-                    OldFile, "the set holds 65536 questions; a file holds at most 65535"},
-        RefusalCase{"Fifo", nullptr, [](const TqmTempFolder& folder) { return MakeFifo(folder.Path("fifo")); },
-                    "not a regular file"},
-        RefusalCase{"LinkToAFifo", nullptr,
-                    [](const TqmTempFolder& folder) { return MakeLink(MakeFifo(folder.Path("fifo")), folder.Path("link")); },
-                    "not a regular file"},
-        RefusalCase{"Folder", nullptr,
-                    [](const TqmTempFolder& folder) {
-                        const std::string path = folder.Path("folder");
-                        return ::mkdir(path.c_str(), 0755) == 0 ? path : std::string();
-                    },
-                    "not a regular file"},
-        RefusalCase{"Device", nullptr,
-                    [](const TqmTempFolder& folder) {
-                        // A device like /dev/null; making one needs privileges.
-                        const std::string path = folder.Path("null");
-                        return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0 ? path : std::string();
-                    },
-                    "not a regular file"}),
+    testing::Values(RefusalCase{"LfInCategory", [] { return SecondQuestion("a\nb", "Q", {"A"}); }, OldFile,
+                                "question 2 holds a line break in its category"},
+                    RefusalCase{"CrInCategory", [] { return SecondQuestion("a\r", "Q", {"A"}); }, OldFile,
+                                "question 2 holds a line break in its category"},
+                    RefusalCase{"CrInQuestion", [] { return SecondQuestion("C", "a\r\nb", {"A"}); }, OldFile,
+                                "question 2 holds a line break in its question text"},
+                    RefusalCase{"LfInFullAnswer", [] { return SecondQuestion("C", "Q", {"a\nb"}); }, OldFile,
+                                "question 2 holds a line break in its full answer"},
+                    RefusalCase{"CrInOtherAnswer",
+                                [] {
+                                    return SecondQuestion("C", "Q", {"A", "B", "c\r"});
+                                },
+                                OldFile, "question 2 holds a line break in its answer 3"},
+                    RefusalCase{"LfInMessage", [] { return SecondQuestion("C", "Q", {"A"}, "see\nhere"); }, OldFile,
+                                "question 2 holds a line break in its message"},
+                    RefusalCase{"MoreThan65535Questions",
+                                [] {
+                                    TqmQuestionList list;
+                                    for (int i = 0; i <= MaxTriviaQuestions; ++i)
+                                        list.push_back(MakeQuestion("", "Q", {"A"}));
+                                    return list;
+                                },
+                                OldFile, "the set holds 65536 questions; a file holds at most 65535"},
+                    RefusalCase{"Fifo", nullptr,
+                                [](const TqmTempFolder& folder) { return MakeFifo(folder.Path("fifo")); },
+                                "not a regular file"},
+                    RefusalCase{"LinkToAFifo", nullptr,
+                                [](const TqmTempFolder& folder) {
+                                    return MakeLink(MakeFifo(folder.Path("fifo")), folder.Path("link"));
+                                },
+                                "not a regular file"},
+                    RefusalCase{"Folder", nullptr,
+                                [](const TqmTempFolder& folder) {
+                                    const std::string path = folder.Path("folder");
+                                    return ::mkdir(path.c_str(), 0755) == 0 ? path : std::string();
+                                },
+                                "not a regular file"},
+                    RefusalCase{"Device", nullptr,
+                                [](const TqmTempFolder& folder) {
+                                    // A device like /dev/null; making one needs privileges.
+                                    const std::string path = folder.Path("null");
+                                    return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0 ? path
+                                                                                                     : std::string();
+                                },
+                                "not a regular file"}),
     CaseName);
 
 TqmQuestionList BigSet()
@@ -291,9 +303,9 @@ std::string SaveAsNobody(const TqmQuestionList& list, const std::string& path, r
 
 struct InPlaceCase {
     const char* name;
-    bool big;            // a set larger than the size limit
+    bool big;  // a set larger than the size limit
     rlim_t sizeLimit;
-    std::string message; // a part of the message; "saved" when it succeeds
+    std::string message;  // a part of the message; "saved" when it succeeds
 };
 
 class InPlaceSaves : public SaveFaultTest, public testing::WithParamInterface<InPlaceCase> {};
@@ -322,11 +334,10 @@ TEST_P(InPlaceSaves, WholeNewContentOrTheOldBytesUntouched)
     ExpectOldFileAlone(false);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, InPlaceSaves,
-    testing::Values(InPlaceCase{"Shrinks", false, RLIM_INFINITY, "saved"},
-                    InPlaceCase{"Grows", true, RLIM_INFINITY, "saved"},
-                    InPlaceCase{"GrowsPastTheSizeLimit", true, 2048, "File too large"}),
-    CaseName);
+INSTANTIATE_TEST_SUITE_P(Cases, InPlaceSaves,
+                         testing::Values(InPlaceCase{"Shrinks", false, RLIM_INFINITY, "saved"},
+                                         InPlaceCase{"Grows", true, RLIM_INFINITY, "saved"},
+                                         InPlaceCase{"GrowsPastTheSizeLimit", true, 2048, "File too large"}),
+                         CaseName);
 
-} // namespace
+}  // namespace

@@ -59,17 +59,17 @@ TEST_P(ChooseDelimiterCases, Choose)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ChooseDelimiterCases,
-    testing::Values(
-        DelimiterCase{"Empty", "", "", {}, "", '/'},
-        DelimiterCase{"MessageIsNotExamined", "", "Q", {"A"}, "a/b", '/'},
-        DelimiterCase{"SlashInCategory", "AC/DC", "Q", {"A"}, "", '\\'},
-        DelimiterCase{"EachTextCounts", "/", "\\", {"x", "|"}, "", '~'},
-        DelimiterCase{"AllPunctuation", "", "/\\|~!@$%^&*:;,?{}[]_=-+", {"A"}, "", 160},
-        DelimiterCase{"AllButTheLast", "", AllCandidates().substr(0, 118), {"A"}, "", 255},
-        DelimiterCase{"AllCandidatesFallBackToQuote", "", AllCandidates(), {"A"}, "", '"'},
-        DelimiterCase{"FallbackSkipsUsedBytes", AllCandidates(), "\"#Q", {"A"}, "", '\''},
-        DelimiterCase{"FallbackCanBeAHighControlByte", BytesFrom(33, 127), BytesFrom(160, 255), {}, "", 128},
-        DelimiterCase{"NothingFree", BytesFrom(33, 255), "Q", {"A"}, "", 0}),
+    testing::Values(DelimiterCase{"Empty", "", "", {}, "", '/'},
+                    DelimiterCase{"MessageIsNotExamined", "", "Q", {"A"}, "a/b", '/'},
+                    DelimiterCase{"SlashInCategory", "AC/DC", "Q", {"A"}, "", '\\'},
+                    DelimiterCase{"EachTextCounts", "/", "\\", {"x", "|"}, "", '~'},
+                    DelimiterCase{"AllPunctuation", "", "/\\|~!@$%^&*:;,?{}[]_=-+", {"A"}, "", 160},
+                    DelimiterCase{"AllButTheLast", "", AllCandidates().substr(0, 118), {"A"}, "", 255},
+                    DelimiterCase{"AllCandidatesFallBackToQuote", "", AllCandidates(), {"A"}, "", '"'},
+                    DelimiterCase{"FallbackSkipsUsedBytes", AllCandidates(), "\"#Q", {"A"}, "", '\''},
+                    DelimiterCase{
+                        "FallbackCanBeAHighControlByte", BytesFrom(33, 127), BytesFrom(160, 255), {}, "", 128},
+                    DelimiterCase{"NothingFree", BytesFrom(33, 255), "Q", {"A"}, "", 0}),
     CaseName);
 
 struct LineCase {
@@ -93,11 +93,14 @@ TEST_P(FormatLineCases, Format)
 INSTANTIATE_TEST_SUITE_P(
     Cases, FormatLineCases,
     testing::Values(
-        LineCase{"WorkedExample", "Science", "What is\nthe formula?", {"H2O", "water"}, "Think chemistry",
+        LineCase{"WorkedExample",
+                 "Science",
+                 "What is\nthe formula?",
+                 {"H2O", "water"},
+                 "Think chemistry",
                  "/Science/H2O/water//What is/the formula?//Think chemistry"},
         LineCase{"EmptyCategoryIsASpace", "", "Capital?", {"Paris"}, "", "/ /Paris//Capital?"},
-        LineCase{"TextsAsStoredEmptyAnswersLeftOut", " Geo/Pol ", "Q ", {"", " a ", ""}, "",
-                 "\\ Geo/Pol \\ a \\\\Q "},
+        LineCase{"TextsAsStoredEmptyAnswersLeftOut", " Geo/Pol ", "Q ", {"", " a ", ""}, "", "\\ Geo/Pol \\ a \\\\Q "},
         LineCase{"MessageTrimmedBlankOneLeftOut", "C", "Q", {"A"}, " \t ", "/C/A//Q"},
         LineCase{"MessageWrittenTrimmed", "C", "Q", {"A"}, "  see / here ", "/C/A//Q//see / here"},
         // Two delimiters in a row would end the question early.
@@ -133,12 +136,14 @@ TEST_P(FormatVersionCases, Version)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FormatVersionCases,
-    testing::Values(VersionCase{"Empty", {}, Empty},
-                    VersionCase{"OneLineQuestions", {Q("a"), Q("b", "  ")}, Plain},
+    testing::Values(VersionCase{"Empty", {}, Empty}, VersionCase{"OneLineQuestions", {Q("a"), Q("b", "  ")}, Plain},
                     VersionCase{"MultiLineAnywhere", {Q("a"), Q("b\nc")}, Extended},
                     VersionCase{"MessageAnywhere", {Q("a"), Q("b", "hint")}, Extended},
                     // A plain file would read the DEL back as a line break.
-                    VersionCase{"DelInAQuestion", {Q("a\x7f" "b")}, Extended},
+                    VersionCase{"DelInAQuestion",
+                                {Q("a\x7f"
+                                   "b")},
+                                Extended},
                     VersionCase{"DelInACategory", {Q("a", "", "\x7f")}, Plain},
                     // A plain file would take that record for the header and drop it.
                     VersionCase{"FirstRecordHoldsTheHeader", {Q("Who wrote Quembar Trivia?")}, Extended},
@@ -156,8 +161,7 @@ protected:
 TEST_F(SaveTriviaTest, ExtendedSetWritesTheHeaderAndADelimiterPerLine)
 {
     const auto list = MakeList({*MakeQuestion("Science", "What is\nthe formula?", {"H2O", "water"}, "Think chemistry"),
-                                *MakeQuestion("AC/DC", "Year?", {"1973"}),
-                                Q("Plain")});
+                                *MakeQuestion("AC/DC", "Year?", {"1973"}), Q("Plain")});
     SaveTrivia(list, path_);
     EXPECT_EQ(ReadBytes(path_), "quembar trivia\r\n"
                                 "/Science/H2O/water//What is/the formula?//Think chemistry\r\n"
@@ -181,7 +185,9 @@ TEST_F(SaveTriviaTest, OneLineSetsAPlainFileWouldSpoilReadBack)
 {
     // A DEL would come back as a line break; a first record holding the
     // header would be taken for it and dropped.
-    for (const std::string& question : {std::string("a\x7f" "b"), std::string("Who wrote Quembar Trivia?")}) {
+    for (const std::string& question : {std::string("a\x7f"
+                                                    "b"),
+                                        std::string("Who wrote Quembar Trivia?")}) {
         const auto list = MakeList({Q(question), Q("second")});
         SaveTrivia(list, path_);
         TqmQuestionList back;
@@ -269,8 +275,8 @@ TEST_F(SaveTriviaTest, NameThatIsNoUtf8SavesAndLoadsUnderTheSameBytes)
     const auto list = MakeList({Q("first"), Q("second")});
     SaveTrivia(list, path);
     SaveTrivia(list, path);  // replacing it, too, keeps the name
-    ASSERT_EQ(FolderListing(folder), std::vector<std::string>{name + " mode " + std::to_string(FileMode(path)) +
-                                                              " bytes " + ReadBytes(path)});
+    ASSERT_EQ(FolderListing(folder),
+              std::vector<std::string>{name + " mode " + std::to_string(FileMode(path)) + " bytes " + ReadBytes(path)});
     TqmQuestionList back;
     const TqmLoadResult result = LoadTrivia(back, path, false);
     EXPECT_TRUE(result.existed && result.opened && result.complete);
@@ -292,10 +298,10 @@ TEST_F(SaveTriviaTest, SavingThroughALinkUpdatesItsTarget)
 
 struct LinkCase {
     const char* name;
-    std::string link;     // made in the folder
-    std::string points;   // what the link holds
-    std::string target;   // the file that gets the content, in the folder
-    std::string other;    // a further link in the chain, or empty
+    std::string link;    // made in the folder
+    std::string points;  // what the link holds
+    std::string target;  // the file that gets the content, in the folder
+    std::string other;   // a further link in the chain, or empty
     std::string otherPoints;
 };
 
@@ -327,4 +333,4 @@ INSTANTIATE_TEST_SUITE_P(
                     LinkCase{"DanglingLinkMakesItsTarget", "link", "sub/new.txt", "sub/new.txt", "", ""}),
     CaseName);
 
-} // namespace
+}  // namespace

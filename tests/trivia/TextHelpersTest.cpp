@@ -26,17 +26,13 @@ TEST_P(SplitFirstCases, Split)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SplitFirstCases,
-    testing::Values(SplitCase{"a/b/c", "/", false, "a", "b/c"},
-                    SplitCase{" a / b ", "/", true, "a", "b"},
-                    SplitCase{"abc", "//", false, "abc", ""},
-                    SplitCase{"abc", "//", true, "abc", ""},
-                    SplitCase{"a/", "/", false, "a", ""},
-                    SplitCase{"/", "/", false, "", ""},
-                    SplitCase{" abc\t", "/", true, "abc", ""},   // trimmed without a hit
+    testing::Values(SplitCase{"a/b/c", "/", false, "a", "b/c"}, SplitCase{" a / b ", "/", true, "a", "b"},
+                    SplitCase{"abc", "//", false, "abc", ""}, SplitCase{"abc", "//", true, "abc", ""},
+                    SplitCase{"a/", "/", false, "a", ""}, SplitCase{"/", "/", false, "", ""},
+                    SplitCase{" abc\t", "/", true, "abc", ""},  // trimmed without a hit
                     SplitCase{" abc ", "/", false, " abc ", ""},
-                    SplitCase{"a/b", "", false, "a/b", ""},      // an empty separator is never found
-                    SplitCase{" / b", "/", true, "", "b"},
-                    SplitCase{"x\x7f/\x80y", "/", true, "x\x7f", "\x80y"},
+                    SplitCase{"a/b", "", false, "a/b", ""},  // an empty separator is never found
+                    SplitCase{" / b", "/", true, "", "b"}, SplitCase{"x\x7f/\x80y", "/", true, "x\x7f", "\x80y"},
                     SplitCase{"a///b", "//", false, "a", "/b"}));
 
 TEST(SplitFirst, WalksADelimitedListWithEmptyPieces)
@@ -87,13 +83,11 @@ TEST_P(ReplaceAllCases, Replace)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReplaceAllCases,
-                         testing::Values(ReplaceCase{"a/b/", "/", "\n", "a\nb\n"},
-                                         ReplaceCase{"//", "/", "x", "xx"},
-                                         ReplaceCase{"abc", "", "x", "abc"},
-                                         ReplaceCase{"abc", "z", "x", "abc"},
-                                         ReplaceCase{"aaa", "aa", "b", "ba"},       // no overlaps
-                                         ReplaceCase{"aXa", "a", "aa", "aaXaa"},    // never searched again
-                                         ReplaceCase{"AbA", "a", "x", "AbA"},       // case-sensitive
+                         testing::Values(ReplaceCase{"a/b/", "/", "\n", "a\nb\n"}, ReplaceCase{"//", "/", "x", "xx"},
+                                         ReplaceCase{"abc", "", "x", "abc"}, ReplaceCase{"abc", "z", "x", "abc"},
+                                         ReplaceCase{"aaa", "aa", "b", "ba"},     // no overlaps
+                                         ReplaceCase{"aXa", "a", "aa", "aaXaa"},  // never searched again
+                                         ReplaceCase{"AbA", "a", "x", "AbA"},     // case-sensitive
                                          ReplaceCase{"a/b", "/", "", "ab"}));
 
 TEST(ReplaceAll, SameVariableInAndOut)
@@ -106,7 +100,10 @@ TEST(ReplaceAll, SameVariableInAndOut)
 TEST(Trim, RemovesControlBytesAndSpacesOnly)
 {
     EXPECT_EQ(Trim(std::string("\x01\t \r\n x y\x1f \0", 12)), "x y");
-    EXPECT_EQ(Trim("\x7f" "a\x80"), "\x7f" "a\x80");
+    EXPECT_EQ(Trim("\x7f"
+                   "a\x80"),
+              "\x7f"
+              "a\x80");
     EXPECT_EQ(Trim(" \xa0 "), "\xa0");
     EXPECT_EQ(Trim(" \t "), "");
     EXPECT_EQ(TrimView("  a  "), "a");
@@ -117,4 +114,4 @@ TEST(LowerAscii, ChangesOnlyAToZ)
     EXPECT_EQ(LowerAscii("AZaz@[`{ \xc4\xd6"), "azaz@[`{ \xc4\xd6");
 }
 
-} // namespace
+}  // namespace

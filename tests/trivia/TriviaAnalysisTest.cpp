@@ -20,16 +20,20 @@ TEST_P(DuplicateKeys, Fold)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DuplicateKeys,
-    testing::Values(
-        KeyCase{"Trimmed", " \t Capital of France? \x01", "capital of france?"},
-        KeyCase{"RunsOfSpacesAndBreaks", "What  is\n \r\nTHIS?", "what is this?"},
-        KeyCase{"OnlyAToZFolded", "\xC4PFEL \xC9T\xC9", "\xC4pfel \xC9t\xC9"},
-        KeyCase{"TabInsideStays", "a\tb", "a\tb"},
-        KeyCase{"DelIsNotSpace", "\x7f" "A\x7f", "\x7f" "a\x7f"},
-        KeyCase{"Blank", " \n ", ""},
-        // Long enough to be taken sixteen bytes at a time, with runs across those blocks.
-        KeyCase{"LongText", "Which RIVER flows through\r\nthe   capital of  FRANCE, and which through ROME?",
-                "which river flows through the capital of france, and which through rome?"}),
+    testing::Values(KeyCase{"Trimmed", " \t Capital of France? \x01", "capital of france?"},
+                    KeyCase{"RunsOfSpacesAndBreaks", "What  is\n \r\nTHIS?", "what is this?"},
+                    KeyCase{"OnlyAToZFolded", "\xC4PFEL \xC9T\xC9", "\xC4pfel \xC9t\xC9"},
+                    KeyCase{"TabInsideStays", "a\tb", "a\tb"},
+                    KeyCase{"DelIsNotSpace",
+                            "\x7f"
+                            "A\x7f",
+                            "\x7f"
+                            "a\x7f"},
+                    KeyCase{"Blank", " \n ", ""},
+                    // Long enough to be taken sixteen bytes at a time, with runs across those blocks.
+                    KeyCase{"LongText",
+                            "Which RIVER flows through\r\nthe   capital of  FRANCE, and which through ROME?",
+                            "which river flows through the capital of france, and which through rome?"}),
     CaseName);
 
 // The rule read plainly, against which texts of every length are held.
@@ -92,13 +96,14 @@ TEST_P(Duplicates, Group)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Duplicates,
-    testing::Values(
-        DuplicateCase{"Empty", {}, {}, {}},
-        DuplicateCase{"NoneAlike", {"a b", "a\tb", "ab", "a  b?"}, {0, 1, 2, 3}, {}},
-        DuplicateCase{"LaterOnesPointToTheFirst", {"Q", "x", " q", "Q\nQ", "q\r\n", "q q"},
-                      {0, 1, 0, 3, 0, 3}, {{0, 2, 4}, {3, 5}}},
-        // The second group completes first; groups still follow their first questions.
-        DuplicateCase{"GroupsInOrderOfTheirFirst", {"x", "y", "Y", "X"}, {0, 1, 1, 0}, {{0, 3}, {1, 2}}}),
+    testing::Values(DuplicateCase{"Empty", {}, {}, {}},
+                    DuplicateCase{"NoneAlike", {"a b", "a\tb", "ab", "a  b?"}, {0, 1, 2, 3}, {}},
+                    DuplicateCase{"LaterOnesPointToTheFirst",
+                                  {"Q", "x", " q", "Q\nQ", "q\r\n", "q q"},
+                                  {0, 1, 0, 3, 0, 3},
+                                  {{0, 2, 4}, {3, 5}}},
+                    // The second group completes first; groups still follow their first questions.
+                    DuplicateCase{"GroupsInOrderOfTheirFirst", {"x", "y", "Y", "X"}, {0, 1, 1, 0}, {{0, 3}, {1, 2}}}),
     CaseName);
 
 // A full set of distinct questions, each followed later by a copy in
@@ -138,14 +143,12 @@ TEST_P(JorvexLimits, Reasons)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, JorvexLimits,
-    testing::Values(
-        JorvexCase{"Compatible", "Q", 1, "", ""},
-        JorvexCase{"SixAnswersBlankMessage", "Q", 6, " \t ", ""},
-        JorvexCase{"TwoLines", "What is\nthis?", 1, "", "2 lines"},
-        JorvexCase{"ThreeLinesOneEmpty", "a\n\nb", 1, "", "3 lines"},
-        JorvexCase{"Message", "Q", 1, " hint ", "has a message"},
-        JorvexCase{"SevenAnswers", "Q", 7, "", "7 answers"},
-        JorvexCase{"Everything", "a\nb", 9, "hint", "2 lines, has a message, 9 answers"}),
+    testing::Values(JorvexCase{"Compatible", "Q", 1, "", ""}, JorvexCase{"SixAnswersBlankMessage", "Q", 6, " \t ", ""},
+                    JorvexCase{"TwoLines", "What is\nthis?", 1, "", "2 lines"},
+                    JorvexCase{"ThreeLinesOneEmpty", "a\n\nb", 1, "", "3 lines"},
+                    JorvexCase{"Message", "Q", 1, " hint ", "has a message"},
+                    JorvexCase{"SevenAnswers", "Q", 7, "", "7 answers"},
+                    JorvexCase{"Everything", "a\nb", 9, "hint", "2 lines, has a message, 9 answers"}),
     CaseName);
 
-} // namespace
+}  // namespace

@@ -25,8 +25,7 @@ TEST_F(ControllerTest, TheFirstWindowOpensAtTheDesktopCentre)
     const QPoint centre = QGuiApplication::primaryScreen()->geometry().center();
     // Placed before the first showing, when the frame is not yet known.
     const QSize frame = window.frameGeometry().size() - window.geometry().size();
-    EXPECT_LE((window.frameGeometry().center() - centre).manhattanLength(),
-              (frame.width() + frame.height()) / 2 + 2);
+    EXPECT_LE((window.frameGeometry().center() - centre).manhattanLength(), (frame.width() + frame.height()) / 2 + 2);
 }
 
 TEST_F(ControllerTest, NewEditorOpensEighteenPixelsRightOfAndBelowItsSource)

@@ -76,12 +76,12 @@ TEST_F(GotoDialogTest, ShowsTheRangeAndItsButtonsSetTheBoundsWithTheFocusKept)
 struct GotoCase {
     const char* name;
     int questions;
-    const char* typed;      // replaces the number
-    int upPresses;          // then the up arrow
-    bool clickGo;           // confirm with the button instead of Enter
-    int expectedIndex;      // from index 0
-    int numberAfterUp;      // checked when the up arrow was pressed
-    int from = 0;           // the question current when the dialog opens
+    const char* typed;  // replaces the number
+    int upPresses;      // then the up arrow
+    bool clickGo;       // confirm with the button instead of Enter
+    int expectedIndex;  // from index 0
+    int numberAfterUp;  // checked when the up arrow was pressed
+    int from = 0;       // the question current when the dialog opens
 };
 
 void PrintTo(const GotoCase& c, std::ostream* os)
@@ -120,22 +120,22 @@ TEST_P(GotoEntryTest, ConfirmsTheNumberAsTyped)
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, GotoEntryTest,
-    testing::Values(GotoCase{"Seven", 12, "7", 0, false, 6, 0},
-                    GotoCase{"EmptyGoesToTheFirst", 12, "", 0, false, 0, 0},
-                    GotoCase{"LoneMinusGoesToTheFirst", 12, "-", 0, false, 0, 0},
-                    GotoCase{"DecimalIsNoNumber", 12, "3.5", 0, false, 0, 0},
-                    GotoCase{"AboveTheCountWithEnterStays", 12, "99", 0, false, 0, 0},
-                    GotoCase{"ZeroWithEnterStays", 12, "0", 0, false, 0, 0},
-                    GotoCase{"AboveTheCountWithGoIsLowered", 12, "99", 0, true, 11, 0},
-                    GotoCase{"ZeroWithGoIsRaised", 12, "0", 0, true, 0, 0, 4},
-                    GotoCase{"EmptyWithGoGoesToTheFirst", 12, "", 0, true, 0, 0, 4},
-                    GotoCase{"LoneMinusWithGoGoesToTheFirst", 12, "-", 0, true, 0, 0, 4},
-                    GotoCase{"DecimalWithGoIsNoNumber", 12, "3.5", 0, true, 0, 0, 4},
-                    GotoCase{"EmptyWithEnterFromTheFifth", 12, "", 0, false, 0, 0, 4},
-                    GotoCase{"LettersAreRefused", 12, "1x2", 0, false, 11, 0},
-                    GotoCase{"OneQuestionHasNoBounds", 1, "1", 2, false, 0, 3},
-                    GotoCase{"UpStopsAtTheCount", 3, "2", 5, false, 2, 3}),
-    CaseName);
+                         testing::Values(GotoCase{"Seven", 12, "7", 0, false, 6, 0},
+                                         GotoCase{"EmptyGoesToTheFirst", 12, "", 0, false, 0, 0},
+                                         GotoCase{"LoneMinusGoesToTheFirst", 12, "-", 0, false, 0, 0},
+                                         GotoCase{"DecimalIsNoNumber", 12, "3.5", 0, false, 0, 0},
+                                         GotoCase{"AboveTheCountWithEnterStays", 12, "99", 0, false, 0, 0},
+                                         GotoCase{"ZeroWithEnterStays", 12, "0", 0, false, 0, 0},
+                                         GotoCase{"AboveTheCountWithGoIsLowered", 12, "99", 0, true, 11, 0},
+                                         GotoCase{"ZeroWithGoIsRaised", 12, "0", 0, true, 0, 0, 4},
+                                         GotoCase{"EmptyWithGoGoesToTheFirst", 12, "", 0, true, 0, 0, 4},
+                                         GotoCase{"LoneMinusWithGoGoesToTheFirst", 12, "-", 0, true, 0, 0, 4},
+                                         GotoCase{"DecimalWithGoIsNoNumber", 12, "3.5", 0, true, 0, 0, 4},
+                                         GotoCase{"EmptyWithEnterFromTheFifth", 12, "", 0, false, 0, 0, 4},
+                                         GotoCase{"LettersAreRefused", 12, "1x2", 0, false, 11, 0},
+                                         GotoCase{"OneQuestionHasNoBounds", 1, "1", 2, false, 0, 3},
+                                         GotoCase{"UpStopsAtTheCount", 3, "2", 5, false, 2, 3}),
+                         CaseName);
 
 TEST(SpinEditTest, BoundsApplyToProgramValuesAndDisappearWhenEqual)
 {
@@ -275,8 +275,8 @@ void ExpectCaptionsFit(QWidget& dialog)
     for (QLabel* label : dialog.findChildren<QLabel*>()) {
         if (!label->wordWrap())
             continue;
-        const QRect needed = label->fontMetrics().boundingRect(
-            QRect(0, 0, label->width(), 1000), Qt::TextWordWrap | Qt::AlignTop, label->text());
+        const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 1000),
+                                                               Qt::TextWordWrap | Qt::AlignTop, label->text());
         EXPECT_LE(needed.height(), label->height()) << label->text().toStdString();
     }
 }

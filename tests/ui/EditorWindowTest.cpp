@@ -116,13 +116,15 @@ TEST_P(EditorKeyTest, MovesFromTheSecondQuestionWhateverFieldHasTheFocus)
         window.Document().ShowQuestion(1);
         field->setFocus();
         PressKey(window, GetParam().key, GetParam().modifiers);
-        EXPECT_EQ(window.Document().CurrentIndex(), GetParam().expectedIndex) << (field == window.editCat ? "editCat" : "editQuestion");
+        EXPECT_EQ(window.Document().CurrentIndex(), GetParam().expectedIndex)
+            << (field == window.editCat ? "editCat" : "editQuestion");
     }
     QTest::qWait(50);
     EXPECT_FALSE(unexpected.Answered());
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, EditorKeyTest,
+INSTANTIATE_TEST_SUITE_P(
+    Keys, EditorKeyTest,
     testing::Values(KeyCase{"PgDn", Qt::Key_PageDown, {}, 2},
                     KeyCase{"ShiftPgDn", Qt::Key_PageDown, Qt::ShiftModifier, 2},
                     KeyCase{"AltPgUp", Qt::Key_PageUp, Qt::AltModifier, 0},
@@ -161,19 +163,18 @@ TEST_P(EditorSearchKeyTest, FunctionKeysRepeatTheSearchInTheirOwnDirection)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, EditorSearchKeyTest,
-    testing::Values(SearchKeyCase{Qt::Key_F2, 2, 0}, SearchKeyCase{Qt::Key_F3, 0, 2},
-                    SearchKeyCase{Qt::Key_F4, 2, 0}, SearchKeyCase{Qt::Key_F5, 0, 2},
-                    SearchKeyCase{Qt::Key_F3, 2, 2}));
+                         testing::Values(SearchKeyCase{Qt::Key_F2, 2, 0}, SearchKeyCase{Qt::Key_F3, 0, 2},
+                                         SearchKeyCase{Qt::Key_F4, 2, 0}, SearchKeyCase{Qt::Key_F5, 0, 2},
+                                         SearchKeyCase{Qt::Key_F3, 2, 2}));
 
 TEST_F(EditorWindowTest, AnEmptySetHidesTheFieldsButKeepsLabelsButtonsAndMenu)
 {
     TfrmTriviaFile& window = OpenWindow();
     EXPECT_FALSE(window.FieldsVisible());
-    for (QWidget* field : Widgets(window.editCat, window.editQuestion, window.editAns,
-                                  window.editMore, window.editMsg))
+    for (QWidget* field : Widgets(window.editCat, window.editQuestion, window.editAns, window.editMore, window.editMsg))
         EXPECT_FALSE(field->isVisible());
-    for (QWidget* kept : Widgets(window.Label1, window.Label6, window.SpeedButton5,
-                                 window.cbxWarnMeDelete, window.MainMenu1, window.labelCopyright))
+    for (QWidget* kept : Widgets(window.Label1, window.Label6, window.SpeedButton5, window.cbxWarnMeDelete,
+                                 window.MainMenu1, window.labelCopyright))
         EXPECT_TRUE(kept->isVisible());
     EXPECT_EQ(window.gbQuestion->title(), QStringLiteral(" no questions "));
     EXPECT_EQ(window.windowTitle(), QStringLiteral(" no file loaded"));
@@ -185,10 +186,9 @@ TEST_F(EditorWindowTest, OnAnEmptySetOnlyInsertAndAppendAct)
     TfrmTriviaFile& window = OpenWindow();
     // Any dialog the keys open by mistake is closed and counted.
     const ModalAnswer unexpected([](QWidget& modal) { modal.close(); });
-    const std::vector<QToolButton*> idle = {
-        window.SpeedButton1, window.SpeedButton2, window.SpeedButton5, window.SpeedButton6,
-        window.SpeedButton7, window.SpeedButton8, window.SpeedButton9, window.SpeedButton10,
-        window.SpeedButton11};
+    const std::vector<QToolButton*> idle = {window.SpeedButton1, window.SpeedButton2,  window.SpeedButton5,
+                                            window.SpeedButton6, window.SpeedButton7,  window.SpeedButton8,
+                                            window.SpeedButton9, window.SpeedButton10, window.SpeedButton11};
     controller.ClipQuestion.Question = "clip";
     controller.ClipQuestion.AddAnswer("answer");
     for (QToolButton* button : idle) {
@@ -236,7 +236,8 @@ TEST_F(EditorWindowTest, CtrlFAndCtrlGOpenTheirDialogFromEveryField)
 
 TEST_F(EditorWindowTest, AltVPastesWhatAltCCopiedInAnotherWindow)
 {
-    TfrmTriviaFile& source = OpenWindow({"quembar trivia", "~Science~H2O~water~~What is~the formula?~~Think chemistry"});
+    TfrmTriviaFile& source =
+        OpenWindow({"quembar trivia", "~Science~H2O~water~~What is~the formula?~~Think chemistry"});
     TfrmTriviaFile& target = OpenWindow(FourQuestions);
     source.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&source));
@@ -309,9 +310,7 @@ TEST_F(EditorWindowTest, ConfirmBoxOffersNoThenOkAndAnswersNoByDefault)
     EXPECT_EQ(seen.buttons, (QStringList{QStringLiteral("&No"), QStringLiteral("OK")}));
     EXPECT_EQ(seen.defaultButton, QStringLiteral("&No"));
 
-    const ModalAnswer answer([](QWidget& modal) {
-        dynamic_cast<QMessageBox&>(modal).buttons().at(1)->click();
-    });
+    const ModalAnswer answer([](QWidget& modal) { dynamic_cast<QMessageBox&>(modal).buttons().at(1)->click(); });
     window.SpeedButton5->click();
     EXPECT_EQ(window.Document().Questions.size(), 3u);
 }
@@ -416,8 +415,8 @@ TEST_F(EditorWindowTest, LinesThatAreNoQuestionsAreToldOnceOverTheShownSet)
     QTest::qWait(50);
     EXPECT_EQ(boxes, 1);
     EXPECT_EQ(icon, QMessageBox::Information);
-    EXPECT_TRUE(text.startsWith(QStringLiteral("1 non-empty line of \"%1\" is not a question (line 2)")
-                                    .arg(ShownFileName(TFileName(path)))))
+    EXPECT_TRUE(text.startsWith(
+        QStringLiteral("1 non-empty line of \"%1\" is not a question (line 2)").arg(ShownFileName(TFileName(path)))))
         << text.toStdString();
     EXPECT_EQ(heading, QStringLiteral(" question 1 of 2 "));
     EXPECT_EQ(title, QStringLiteral(" set.txt"));
@@ -465,12 +464,11 @@ TEST_F(EditorWindowTest, CaptionsFitTheirControls)
     TfrmTriviaFile& window = OpenWindow(FourQuestions);
     for (QToolButton* button : window.gbQuestion->findChildren<QToolButton*>()) {
         const QString caption = button->text().remove(QLatin1Char('&'));
-        EXPECT_LE(button->fontMetrics().horizontalAdvance(caption) + 6, button->width())
-            << caption.toStdString();
+        EXPECT_LE(button->fontMetrics().horizontalAdvance(caption) + 6, button->width()) << caption.toStdString();
     }
     for (QLabel* label : {window.Label3}) {
-        const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 1000),
-                                                               Qt::TextWordWrap, label->text());
+        const QRect needed =
+            label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 1000), Qt::TextWordWrap, label->text());
         EXPECT_LE(needed.height(), label->height());
     }
     EXPECT_LE(window.labelCopyright->geometry().right(), window.centralWidget()->width());
@@ -554,5 +552,6 @@ TEST_F(EditorWindowTest, TheChangedOnDiskQuestionShowsTheNameAsTheFileSystemHasI
     });
     window.Save1->trigger();
     ASSERT_TRUE(answer.Answered());
-    EXPECT_EQ(asked, QStringLiteral("'caf\u00E9.txt' has been changed by another program since it was loaded. Overwrite it?"));
+    EXPECT_EQ(asked,
+              QStringLiteral("'caf\u00E9.txt' has been changed by another program since it was loaded. Overwrite it?"));
 }

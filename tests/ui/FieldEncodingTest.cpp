@@ -44,8 +44,10 @@ const BytesCase ByteCases[] = {
     {"EveryByte", EveryByteButLineEnds()},
     {"EuroWindows1252", "\x80"},
     {"CurlyQuotesWindows1252", "\x93quoted\x94"},
-    {"NoBreakSpaceWindows1252", "a\xa0" "b"},
-    {"NoBreakSpaceUtf8", "a\xc2\xa0" "b"},
+    {"NoBreakSpaceWindows1252", "a\xa0"
+                                "b"},
+    {"NoBreakSpaceUtf8", "a\xc2\xa0"
+                         "b"},
     {"TwoByteUtf8", "Dvo\xc5\x99\xc3\xa1k"},
     {"ThreeByteUtf8", "\xe2\x82\xac \xe2\x80\x9cq\xe2\x80\x9d \xe2\x80\x93"},
     {"FourByteUtf8", "\xf0\x9f\x98\x80"},
@@ -144,7 +146,10 @@ struct TypingCase {
     QStringList noted;              // for each go, the character the note names, if any
 };
 
-void PrintTo(const TypingCase& c, std::ostream* os) { *os << NameOf(c.encoding); }
+void PrintTo(const TypingCase& c, std::ostream* os)
+{
+    *os << NameOf(c.encoding);
+}
 
 class TypingTest : public FieldEncodingTest, public testing::WithParamInterface<TypingCase> {};
 
@@ -175,9 +180,12 @@ TEST_P(TypingTest, TypedTextIsSavedByteForByteOrLeftOutWithANote)
 INSTANTIATE_TEST_SUITE_P(
     Encodings, TypingTest,
     testing::Values(
-        TypingCase{TTextEncoding::Utf8, {"/Caf\xc3\xa9/answer//question"},
-                   "Dvo\xc5\x99\xc3\xa1k \xe2\x82\xac \xe2\x80\x9cquoted\xe2\x80\x9d \xe2\x80\x93 \xf0\x9f\x98\x80", {}},
-        TypingCase{TTextEncoding::Windows1252, {"/Caf\xe9/answer//question"},
+        TypingCase{TTextEncoding::Utf8,
+                   {"/Caf\xc3\xa9/answer//question"},
+                   "Dvo\xc5\x99\xc3\xa1k \xe2\x82\xac \xe2\x80\x9cquoted\xe2\x80\x9d \xe2\x80\x93 \xf0\x9f\x98\x80",
+                   {}},
+        TypingCase{TTextEncoding::Windows1252,
+                   {"/Caf\xe9/answer//question"},
                    "Dvo\xe1k \x80 \x93quoted\x94 \x96 ",
                    {QString::fromUtf8("\u0159"), QString::fromUtf8("\U0001F600")}}));
 

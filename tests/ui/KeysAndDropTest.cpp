@@ -43,9 +43,8 @@ protected:
 // Clicks the confirmation box's OK or No once it is shown.
 ModalAnswer* AnswerConfirm(bool ok)
 {
-    return new ModalAnswer([ok](QWidget& modal) {
-        dynamic_cast<QMessageBox&>(modal).buttons().at(ok ? 1 : 0)->click();
-    });
+    return new ModalAnswer(
+        [ok](QWidget& modal) { dynamic_cast<QMessageBox&>(modal).buttons().at(ok ? 1 : 0)->click(); });
 }
 
 // While it lives, answers OK to every confirmation box and counts them.
@@ -77,7 +76,10 @@ struct MenuKeyCase {
     std::optional<QKeySequence::StandardKey> standard;
 };
 
-void PrintTo(const MenuKeyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const MenuKeyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class MenuKeyTest : public KeysTest, public testing::WithParamInterface<MenuKeyCase> {};
 
@@ -123,7 +125,10 @@ struct DialogKeyCase {
     QString title;
 };
 
-void PrintTo(const DialogKeyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DialogKeyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class DialogKeyTest : public KeysTest, public testing::WithParamInterface<DialogKeyCase> {};
 
@@ -228,7 +233,8 @@ TEST_F(KeysTest, UndoKeyTakesBackTypingInTheFieldFirstThenTheSetsChange)
     EXPECT_EQ(window.CategoryText(), "Geography");
 
     // Both redo keys bring the change back, from a field or elsewhere.
-    for (const QKeySequence& redo : {QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))}) {
+    for (const QKeySequence& redo :
+         {QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))}) {
         window.editQuestion->setFocus();
         QTest::keySequence(window.editQuestion, redo);
         EXPECT_EQ(window.Document().Questions.size(), 3u) << redo.toString().toStdString();

@@ -89,7 +89,7 @@ protected:
 TEST_P(ListModelTest, FollowsEveryDocumentCommand)
 {
     WriteBytes(files.Path("a.txt"), "/Geography/Paris//Capital of France?\r\n/History/1789//Year of the Bastille?\r\n"
-                                "/Geography/Seine//River of Paris?\r\n/Music/Bach//Composer of the Mass?\r\n");
+                                    "/Geography/Seine//River of Paris?\r\n/Music/Bach//Composer of the Mass?\r\n");
     WriteBytes(files.Path("b.txt"), "/Music/Bach//Composer of the Mass?\r\n/Film/Jaws//Shark film?\r\n");
     view.openAnswers = {files.Path("a.txt")};
     doc.Load1Click();
@@ -146,10 +146,8 @@ INSTANTIATE_TEST_SUITE_P(Filter, ListModelTest, testing::Values(false, true),
 // ---- The window ----
 
 const std::vector<std::string> FiveQuestions = {
-    "/Geography/Paris//Is Paris the capital of France?",
-    "/History/1789//Year of the storming of the Bastille?",
-    "/Travel/Seine//Which river flows through PARIS?",
-    "/Music/Bach//Who wrote the Mass in B minor?",
+    "/Geography/Paris//Is Paris the capital of France?",  "/History/1789//Year of the storming of the Bastille?",
+    "/Travel/Seine//Which river flows through PARIS?",    "/Music/Bach//Who wrote the Mass in B minor?",
     "/Geography/Rome//Is Paris the capital of   France?",
 };
 
@@ -248,7 +246,8 @@ TEST_F(ListWindowTest, FiltersCombineAndTheCountFollows)
     QStringList categories;
     for (int i = 0; i < list.ComboBox1->count(); ++i)
         categories << list.ComboBox1->itemText(i);
-    EXPECT_EQ(categories, (QStringList{"all categories (5)", "Geography (2)", "History (1)", "Music (1)", "Travel (1)"}));
+    EXPECT_EQ(categories,
+              (QStringList{"all categories (5)", "Geography (2)", "History (1)", "Music (1)", "Travel (1)"}));
     EXPECT_EQ(Text(list.Model().data(list.Model().index(4, TTriviaListModel::ColProblems))), "duplicate of 1");
 
     QTest::keyClicks(list.Edit1, "paris");

@@ -124,7 +124,10 @@ QString Settings(const QWidget& widget)
 std::string Place(const QRect& geometry)
 {
     return QStringLiteral("%1, %2; %3 by %4")
-        .arg(geometry.left()).arg(geometry.top()).arg(geometry.width()).arg(geometry.height())
+        .arg(geometry.left())
+        .arg(geometry.top())
+        .arg(geometry.width())
+        .arg(geometry.height())
         .toStdString();
 }
 
@@ -170,8 +173,7 @@ std::string Owner(const std::vector<TControlPin>& table, const QWidget* focus)
 // The stops that Tab visits from the first one until it comes back to it.
 std::vector<std::string> TabWalk(const std::vector<TControlPin>& table)
 {
-    const auto first = std::find_if(table.begin(), table.end(),
-                                    [](const TControlPin& pin) { return pin.tab == 0; });
+    const auto first = std::find_if(table.begin(), table.end(), [](const TControlPin& pin) { return pin.tab == 0; });
     if (first == table.end())
         return {};
     // QTest takes a dialog for active while its owner is; the keys need the
@@ -198,8 +200,7 @@ void ExpectTabOrder(const std::vector<TControlPin>& table)
     for (const TControlPin& pin : table)
         if (pin.tab >= 0)
             stops.push_back(&pin);
-    std::sort(stops.begin(), stops.end(),
-              [](const TControlPin* a, const TControlPin* b) { return a->tab < b->tab; });
+    std::sort(stops.begin(), stops.end(), [](const TControlPin* a, const TControlPin* b) { return a->tab < b->tab; });
     std::vector<std::string> expected;
     for (const TControlPin* pin : stops)
         expected.push_back(pin->name);
@@ -208,8 +209,7 @@ void ExpectTabOrder(const std::vector<TControlPin>& table)
     EXPECT_EQ(TabWalk(table), expected);
 }
 
-void ExpectForm(QWidget& window, const QWidget& client, const TWindowPin& pin,
-                const std::vector<TControlPin>& table)
+void ExpectForm(QWidget& window, const QWidget& client, const TWindowPin& pin, const std::vector<TControlPin>& table)
 {
     ExpectWindow(window, client, pin);
     ExpectControls(table);
@@ -419,8 +419,8 @@ struct TShown {
 
 void PrintTo(const TShown& shown, std::ostream* os)
 {
-    *os << "heading '" << shown.heading << "', category '" << shown.category << "', copy '"
-        << shown.copy << "', dialog '" << shown.dialog << "'";
+    *os << "heading '" << shown.heading << "', category '" << shown.category << "', copy '" << shown.copy
+        << "', dialog '" << shown.dialog << "'";
 }
 
 struct TAltLetterPin {
@@ -452,8 +452,8 @@ TEST_P(AltLetterPinTest, RunsTheCommandOfItsButton)
         modal.close();
     });
     const auto shown = [&] {
-        return TShown{window.gbQuestion->title().toStdString(), window.CategoryText(),
-                      controller.ClipQuestion.Category, dialog};
+        return TShown{window.gbQuestion->title().toStdString(), window.CategoryText(), controller.ClipQuestion.Category,
+                      dialog};
     };
     const TShown before = shown();
     ASSERT_EQ(before, (TShown{" question 2 of 3 ", "Edited", "Clip", ""}));
