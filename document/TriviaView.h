@@ -12,10 +12,12 @@
 
 // The window side of a document. Texts are bytes of three kinds: the fields'
 // texts, in the window's encoding; file names, as TFileName; and the
-// program's own words (title, heading, the boxes' texts), which are ASCII but
-// for the file names they quote, which stand in them as their bytes. A setter that changes what
-// a field shows must make the window call TTriviaDocument::FieldChanged, just
-// as typing does; a setter that leaves the field as it was calls nothing.
+// program's own words (title, heading, what the boxes say), which are ASCII
+// but for the file names they quote, which stand in them as their bytes.
+//
+// A setter that changes what a field shows must make the window call
+// TTriviaDocument::FieldChanged, just as typing does; a setter that leaves the
+// field as it was calls nothing.
 class ITriviaView {
 public:
     virtual ~ITriviaView() = default;
