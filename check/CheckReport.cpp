@@ -25,11 +25,11 @@ std::string LineList(const std::vector<std::size_t>& lines)
 // Writes "file:line: message" lines (or "file: message" for line 0).
 class TqmTextReport {
 public:
-    explicit TqmTextReport(const std::string& fileName) : fileName_(fileName) {}
+    explicit TqmTextReport(const TFileName& fileName) : fileName_(fileName) {}
 
     void Add(std::size_t line, const std::string& message)
     {
-        text_ += fileName_;
+        text_ += fileName_.Bytes();
         if (line > 0) {
             text_ += ':';
             text_ += std::to_string(line);
@@ -52,7 +52,7 @@ public:
     const std::string& Text() const { return text_; }
 
 private:
-    const std::string& fileName_;
+    const TFileName& fileName_;
     std::string text_;
 };
 
@@ -137,7 +137,7 @@ QJsonObject CheckJson(const TqmFileCheck& check)
         variant = check.extended ? "extended" : "plain";
 
     return {
-        {"file", QFile::decodeName(QByteArray::fromStdString(check.fileName))},
+        {"file", QFile::decodeName(QByteArray::fromStdString(check.fileName.Bytes()))},
         {"error", check.Unreadable() ? QJsonValue(JsonText(check.readProblem)) : QJsonValue()},
         {"variant", variant},
         {"questions", static_cast<qint64>(check.questions.size())},

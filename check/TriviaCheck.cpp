@@ -81,7 +81,7 @@ void FindSaveRefusal(TqmFileCheck& check)
 
 }  // namespace
 
-TqmFileCheck CheckTriviaFile(const std::string& fileName, const TqmCheckOptions& options)
+TqmFileCheck CheckTriviaFile(const TFileName& fileName, const TqmCheckOptions& options)
 {
     TqmFileCheck check;
     check.fileName = fileName;

@@ -29,7 +29,7 @@ struct TqmCheckOptions {
 
 // Lines are 1-based lines of the file, as a text editor counts them.
 struct TqmFileCheck {
-    std::string fileName;
+    TFileName fileName;
     bool opened = false;      // false: nothing could be read
     std::string readProblem;  // why the file could not be read, or not to its end
     bool extended = false;
@@ -49,4 +49,4 @@ struct TqmFileCheck {
     std::size_t ProblemCount() const;
 };
 
-TqmFileCheck CheckTriviaFile(const std::string& fileName, const TqmCheckOptions& options = {});
+TqmFileCheck CheckTriviaFile(const TFileName& fileName, const TqmCheckOptions& options = {});

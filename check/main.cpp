@@ -28,28 +28,28 @@ void Print(const std::string& text)
 // The file names as the bytes given: decoding them to text and back could
 // change a name that is not valid in the locale's encoding. No option takes a
 // value, so every argument that is no option names a file.
-std::vector<std::string> FileArguments(int argc, char** argv)
+std::vector<TFileName> FileArguments(int argc, char** argv)
 {
-    std::vector<std::string> files;
+    std::vector<TFileName> files;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (!optionsEnded && argument == "--")
             optionsEnded = true;
         else if (optionsEnded || argument == "-" || !argument.starts_with('-'))
-            files.emplace_back(argument);
+            files.emplace_back(std::string(argument));
     }
     return files;
 }
 
-std::vector<std::string> FileNames(const QCommandLineParser& parser, int argc, char** argv)
+std::vector<TFileName> FileNames(const QCommandLineParser& parser, int argc, char** argv)
 {
-    std::vector<std::string> files = FileArguments(argc, argv);
+    std::vector<TFileName> files = FileArguments(argc, argv);
     const QStringList positional = parser.positionalArguments();
     if (files.size() != static_cast<std::size_t>(positional.size())) {
         files.clear();
         for (const QString& name : positional)
-            files.push_back(QFile::encodeName(name).toStdString());
+            files.emplace_back(QFile::encodeName(name).toStdString());
     }
     return files;
 }
@@ -85,7 +85,7 @@ int main(int argc, char** argv)
         parser.showHelp(0);
     if (parser.isSet(QStringLiteral("version")))
         parser.showVersion();
-    const std::vector<std::string> files = FileNames(parser, argc, argv);
+    const std::vector<TFileName> files = FileNames(parser, argc, argv);
     if (files.empty()) {
         std::fprintf(stderr, "No file to check; see --help.\n");
         return kUsageError;
@@ -97,7 +97,7 @@ int main(int argc, char** argv)
     int status = 0;
     QJsonArray reports;
     // One file at a time, so that only one set is held in memory.
-    for (const std::string& file : files) {
+    for (const TFileName& file : files) {
         const TqmFileCheck check = CheckTriviaFile(file, options);
         status = std::max(status, CheckStatus(check));
         if (json)

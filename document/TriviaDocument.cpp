@@ -534,7 +534,7 @@ void TTriviaDocument::ReadFile(const TFileName& path)
     {
         TNotifyScope notify(*this);
         TWaitCursor wait(view_);
-        result = LoadTrivia(Questions, path.Bytes(), false);
+        result = LoadTrivia(Questions, path, false);
         if (!NotOpened(result)) {
             if (result.existed) {
                 QuestionsTouched();
@@ -567,7 +567,7 @@ void TTriviaDocument::Append1Click()
     {
         TNotifyScope notify(*this);
         TWaitCursor wait(view_);
-        result = LoadTrivia(Questions, path->Bytes(), true);
+        result = LoadTrivia(Questions, *path, true);
         if (!NotOpened(result)) {
             if (result.existed)
                 QuestionsTouched();
@@ -606,7 +606,7 @@ void TTriviaDocument::ReportLoad(const TFileName& path, const TqmLoadResult& res
 // A file deleted since is no reason to ask.
 bool TTriviaDocument::ChangedOnDisk() const
 {
-    const TqmFileStamp now = FileStampOf(FileName.Bytes());
+    const TqmFileStamp now = FileStampOf(FileName);
     return now.exists && now != FileStamp;
 }
 
@@ -623,7 +623,7 @@ void TTriviaDocument::Save1Click()
     try {
         TWaitCursor wait(view_);
         CommitCurrent();
-        FileStamp = SaveTrivia(Questions, FileName.Bytes());
+        FileStamp = SaveTrivia(Questions, FileName);
         Modified = false;
         history_->setClean();
     } catch (const ETriviaError& error) {
@@ -641,7 +641,7 @@ void TTriviaDocument::Saveas1Click()
     try {
         TWaitCursor wait(view_);
         CommitCurrent();
-        FileStamp = SaveTrivia(Questions, path->Bytes());
+        FileStamp = SaveTrivia(Questions, *path);
         FileName = *path;
         Modified = false;
         StartHistory();

@@ -191,10 +191,10 @@ void TqmTriviaScanner::TState::Open(const std::string& fileName)
     });
 }
 
-TqmTriviaScanner::TqmTriviaScanner(const std::string& fileName) : state_(std::make_unique<TState>())
+TqmTriviaScanner::TqmTriviaScanner(const TFileName& fileName) : state_(std::make_unique<TState>())
 {
     try {
-        state_->Open(fileName);
+        state_->Open(fileName.Bytes());
     } catch (const std::bad_alloc&) {
         state_->reader.reset();
         state_->problem = kOutOfMemory;
@@ -265,10 +265,11 @@ bool TqmTriviaScanner::Next(TqmScannedLine& line)
     }
 }
 
-TqmFileStamp FileStampOf(const std::string& fileName)
+TqmFileStamp FileStampOf(const TFileName& fileName)
 {
+    const std::string& bytes = fileName.Bytes();
     struct stat info {};
-    if (!IsUsableFileName(fileName) || ::stat(fileName.c_str(), &info) != 0)
+    if (!IsUsableFileName(bytes) || ::stat(bytes.c_str(), &info) != 0)
         return {};
     return StampOf(info);
 }
@@ -314,7 +315,7 @@ void ReadQuestions(TqmTriviaScanner& scanner, TqmQuestionList& questions, TqmLoa
 
 }  // namespace
 
-TqmLoadResult LoadTrivia(TqmQuestionList& questions, const std::string& fileName, bool append)
+TqmLoadResult LoadTrivia(TqmQuestionList& questions, const TFileName& fileName, bool append)
 {
     TqmLoadResult result;
     try {

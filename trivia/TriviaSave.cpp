@@ -330,7 +330,7 @@ TqmFileStamp WriteTrivia(const TqmQuestionList& questions, const std::string& fi
 {
     const TqmFormatVersion version = FormatVersion(questions);
     if (version == TqmFormatVersion::Empty)
-        return FileStampOf(fileName);
+        return FileStampOf(TFileName(fileName));
     std::vector<char> delimiters;
     if (const std::string reason = CheckQuestions(questions, &delimiters); !reason.empty())
         ThrowSaveError(fileName, reason);
@@ -360,13 +360,13 @@ TqmFileStamp WriteTrivia(const TqmQuestionList& questions, const std::string& fi
 
 }  // namespace
 
-TqmFileStamp SaveTrivia(const TqmQuestionList& questions, const std::string& fileName)
+TqmFileStamp SaveTrivia(const TqmQuestionList& questions, const TFileName& fileName)
 {
     try {
-        return WriteTrivia(questions, fileName);
+        return WriteTrivia(questions, fileName.Bytes());
     } catch (const std::bad_alloc&) {
         // No file is left damaged: the buffers are taken before the writing
         // starts, and an unfinished new file is removed.
-        ThrowSaveError(fileName, "there is not enough memory to save it.");
+        ThrowSaveError(fileName.Bytes(), "there is not enough memory to save it.");
     }
 }

@@ -1,5 +1,6 @@
 // Trivia data: the question record, the text helpers that take lines apart,
-// and the reader and writer of trivia files. Texts are bytes throughout.
+// and the reader and writer of trivia files. Texts are bytes throughout;
+// file names are TFileName.
 #pragma once
 
 #include <array>
@@ -10,6 +11,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "TriviaFileName.h"
 
 // One trivia question. Answer 0 is the full answer, the others follow in order.
 class TqmTriviaQuestion {
@@ -129,7 +132,7 @@ struct TqmFileStamp {
 };
 // The stamp of the file a name leads to (symbolic links followed); a missing
 // file gives exists == false.
-TqmFileStamp FileStampOf(const std::string& fileName);
+TqmFileStamp FileStampOf(const TFileName& fileName);
 
 // How many line numbers a load reports of each kind of line it could not take whole.
 inline constexpr std::size_t MaxReportedLines = 10;
@@ -156,7 +159,7 @@ struct TqmLoadResult {
 // and only once the file is open). Reads regular files only (symbolic links
 // to them included) and never blocks on opening. Never throws; lines that
 // make no valid question are left out and reported.
-TqmLoadResult LoadTrivia(TqmQuestionList& questions, const std::string& fileName, bool append);
+TqmLoadResult LoadTrivia(TqmQuestionList& questions, const TFileName& fileName, bool append);
 
 // One piece of a file as the reader takes it apart.
 struct TqmScannedLine {
@@ -170,7 +173,7 @@ struct TqmScannedLine {
 // Reads a trivia file piece by piece by the reader's rules. LoadTrivia is built on it.
 class TqmTriviaScanner {
 public:
-    explicit TqmTriviaScanner(const std::string& fileName);  // opens (regular files only, never blocks)
+    explicit TqmTriviaScanner(const TFileName& fileName);  // opens (regular files only, never blocks)
     ~TqmTriviaScanner();
     TqmTriviaScanner(const TqmTriviaScanner&) = delete;
     TqmTriviaScanner& operator=(const TqmTriviaScanner&) = delete;
@@ -241,4 +244,4 @@ std::string TriviaSaveRefusal(const TqmQuestionList& questions);
 // its old bytes back. A target that is not a regular file is refused. An
 // empty list writes nothing (the stamp is that of the file as it is).
 // Throws ETriviaError, whose message is meant for the error box.
-TqmFileStamp SaveTrivia(const TqmQuestionList& questions, const std::string& fileName);
+TqmFileStamp SaveTrivia(const TqmQuestionList& questions, const TFileName& fileName);

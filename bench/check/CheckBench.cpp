@@ -22,7 +22,7 @@ void RegisterFile(const std::string& name, const std::string& path)
     benchmark::RegisterBenchmark(("Load/" + name).c_str(), [path](benchmark::State& state) {
         TqmQuestionList list;
         for (auto _ : state) {
-            LoadTrivia(list, path, false);
+            LoadTrivia(list, TFileName(path), false);
             benchmark::DoNotOptimize(list.data());
             FreeUntimed(state, [&list] { list = TqmQuestionList(); });
         }
@@ -30,7 +30,7 @@ void RegisterFile(const std::string& name, const std::string& path)
     benchmark::RegisterBenchmark(("Check/" + name).c_str(), [path](benchmark::State& state) {
         std::optional<TqmFileCheck> check;
         for (auto _ : state) {
-            check.emplace(CheckTriviaFile(path));
+            check.emplace(CheckTriviaFile(TFileName(path)));
             benchmark::DoNotOptimize(check->questions.data());
             FreeUntimed(state, [&check] { check.reset(); });
         }

@@ -90,5 +90,5 @@ TqmQuestionList MakeBenchQuestions(int count, TqmBenchVariant variant, unsigned 
 
 void WriteBenchSet(const std::string& fileName, int count, TqmBenchVariant variant, unsigned seed)
 {
-    SaveTrivia(MakeBenchQuestions(count, variant, seed), fileName);
+    SaveTrivia(MakeBenchQuestions(count, variant, seed), TFileName(fileName));
 }

@@ -73,7 +73,7 @@ void ReportGarbageMemory(const std::string& path)
     }
     const long before = PeakRssKiB();
     TqmQuestionList list;
-    LoadTrivia(list, path, false);
+    LoadTrivia(list, TFileName(path), false);
     std::printf("garbage: loading 1 GiB of zero bytes kept %zu questions; peak memory grew by %ld KiB\n", list.size(),
                 PeakRssKiB() - before);
     ::unlink(path.c_str());
@@ -90,7 +90,7 @@ TqmSetFile MakeSetFile(const QTemporaryDir& dir, const char* name, TqmBenchVaria
     TqmSetFile set;
     set.path = QFile::encodeName(dir.filePath(name)).toStdString();
     set.questions = MakeBenchQuestions(DefaultBenchQuestions, variant);
-    SaveTrivia(set.questions, set.path);
+    SaveTrivia(set.questions, TFileName(set.path));
     set.bytes = ReadAll(set.path);
     std::printf("%s: %zu questions, %zu bytes\n", name, set.questions.size(), set.bytes.size());
     return set;
@@ -101,7 +101,7 @@ void RegisterLoad(const std::string& name, const TqmSetFile& set)
     benchmark::RegisterBenchmark(("Load/" + name).c_str(), [&set](benchmark::State& state) {
         TqmQuestionList list;
         for (auto _ : state) {
-            LoadTrivia(list, set.path, false);
+            LoadTrivia(list, TFileName(set.path), false);
             benchmark::DoNotOptimize(list.data());
             FreeUntimed(state, [&list] { list.clear(); });
         }
@@ -116,7 +116,7 @@ void RegisterSave(const std::string& name, const TqmSetFile& set, const std::str
 {
     benchmark::RegisterBenchmark(("Save/" + name).c_str(), [&set, target](benchmark::State& state) {
         for (auto _ : state)
-            SaveTrivia(set.questions, target);
+            SaveTrivia(set.questions, TFileName(target));
     })->Unit(benchmark::kMillisecond);
     for (const bool sync : {false, true}) {
         const std::string label = (sync ? "WriteRawSynced/" : "WriteRaw/") + name;

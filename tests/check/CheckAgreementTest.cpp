@@ -41,9 +41,9 @@ TEST(CheckAgreement, TheCheckerReadsTheQuestionsTheEditorLoads)
     const std::string path = folder.Path("set.trivia");
     WriteBytes(path, EveryProblem());
 
-    const TqmFileCheck check = CheckTriviaFile(path);
+    const TqmFileCheck check = CheckTriviaFile(TFileName(path));
     TqmQuestionList loaded;
-    const TqmLoadResult load = LoadTrivia(loaded, path, false);
+    const TqmLoadResult load = LoadTrivia(loaded, TFileName(path), false);
 
     // Every kind of finding is there, so the comparison covers each.
     EXPECT_TRUE(check.extended);

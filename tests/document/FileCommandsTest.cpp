@@ -163,7 +163,7 @@ TEST_F(FileCommandsTest, LoadOfAFileThatCannotBeReadSaysSoAndChangesNothing)
 TqmLoadResult LoadResultOf(const std::string& path)
 {
     TqmQuestionList scratch;
-    return LoadTrivia(scratch, path, false);
+    return LoadTrivia(scratch, TFileName(path), false);
 }
 
 // Something that exists by a name yet is no file to read questions from.
@@ -423,7 +423,7 @@ TEST_F(FileCommandsTest, SaveAsWritesTheCommittedSetAndTakesTheName)
     EXPECT_EQ(view.title, " out.txt");
     EXPECT_FALSE(doc.Modified);
     TqmQuestionList back;
-    LoadTrivia(back, path, false);
+    LoadTrivia(back, TFileName(path), false);
     ASSERT_EQ(back.size(), 2u);
     EXPECT_EQ(back[0]->Question, "A edited");
 }

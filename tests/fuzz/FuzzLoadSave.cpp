@@ -12,7 +12,7 @@ namespace {
 bool Save(const TqmQuestionList& questions, const std::string& path)
 {
     try {
-        SaveTrivia(questions, path);
+        SaveTrivia(questions, TFileName(path));
         return true;
     } catch (const ETriviaError&) {
         return false;
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ::unlink(output.c_str());
 
     TqmQuestionList loaded;
-    const TqmLoadResult first = LoadTrivia(loaded, input, false);
+    const TqmLoadResult first = LoadTrivia(loaded, TFileName(input), false);
     FUZZ_CHECK(first.existed && first.opened && first.complete && first.firstNew == 0);
     FUZZ_CHECK(first.cutLines.size() == std::min(first.cutLineCount, MaxReportedLines));
     FUZZ_CHECK(first.skippedLines.size() == std::min(first.skippedLineCount, MaxReportedLines));
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
 
     TqmQuestionList back;
-    const TqmLoadResult second = LoadTrivia(back, output, false);
+    const TqmLoadResult second = LoadTrivia(back, TFileName(output), false);
     FUZZ_CHECK(second.complete && second.cutLineCount == 0 && second.skippedLineCount == 0);
     // Every question reads back; its question text as written, when the reader's trimming leaves that alone.
     FUZZ_CHECK(back.size() == loaded.size());

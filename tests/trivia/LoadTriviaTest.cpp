@@ -97,7 +97,7 @@ protected:
     {
         const std::string path = folder_.Path("set.txt");
         WriteBytes(path, bytes);
-        return LoadTrivia(list_, path, append);
+        return LoadTrivia(list_, TFileName(path), append);
     }
 
     std::vector<std::string> Questions() const
@@ -118,7 +118,7 @@ TEST_F(LoadTriviaTest, MissingFileLeavesTheListAlone)
     WriteBytes(folder_.Path("set.txt"), "/C/A//Q\r\n");
     for (const std::string& path :
          {folder_.Path("missing.txt"), folder_.Path("no folder/set.txt"), folder_.Path("set.txt/below a file")}) {
-        const TqmLoadResult result = LoadTrivia(list_, path, false);
+        const TqmLoadResult result = LoadTrivia(list_, TFileName(path), false);
         EXPECT_FALSE(result.existed) << path;
         EXPECT_FALSE(result.opened) << path;
         EXPECT_TRUE(result.complete) << path;
@@ -133,8 +133,8 @@ TEST_F(LoadTriviaTest, StampIsTheFileAsRead)
     EXPECT_TRUE(result.opened);
     EXPECT_TRUE(result.stamp.exists);
     EXPECT_EQ(result.stamp.size, 9);
-    EXPECT_EQ(result.stamp, FileStampOf(folder_.Path("set.txt")));
-    EXPECT_FALSE(FileStampOf(folder_.Path("missing.txt")).exists);
+    EXPECT_EQ(result.stamp, FileStampOf(TFileName(folder_.Path("set.txt"))));
+    EXPECT_FALSE(FileStampOf(TFileName(folder_.Path("missing.txt"))).exists);
 }
 
 TEST_F(LoadTriviaTest, HeaderInCapitalsAfterOtherWordsMakesTheFileExtended)
@@ -250,7 +250,7 @@ LoadOutcome LoadInChild(const std::string& path, bool asNobody)
             ::_exit(3);
         TqmQuestionList list;
         list.push_back(MakeQuestion("", "old", {"a"}));
-        const TqmLoadResult r = LoadTrivia(list, path, false);
+        const TqmLoadResult r = LoadTrivia(list, TFileName(path), false);
         const std::string text = std::to_string(r.existed) + " " + std::to_string(r.opened) + " " +
                                  std::to_string(r.complete) + " " + std::to_string(list.size()) + " " +
                                  std::to_string(r.cutLineCount) + " " + std::to_string(r.skippedLineCount) + " " +
@@ -408,7 +408,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LoadTriviaTest, ReadErrorIsReported)
 {
     // Reading a process's own memory at offset 0 fails with an I/O error.
-    const TqmLoadResult result = LoadTrivia(list_, "/proc/self/mem", false);
+    const TqmLoadResult result = LoadTrivia(list_, TFileName("/proc/self/mem"), false);
     EXPECT_TRUE(result.existed);
     EXPECT_FALSE(result.complete);
     EXPECT_NE(result.problem.find("read error"), std::string::npos) << result.problem;

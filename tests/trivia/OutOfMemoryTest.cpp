@@ -84,6 +84,8 @@ TEST_P(LoadOutOfMemory, EndsLikeALoadCutShort)
     const MemoryCase& c = GetParam();
     TqmTempFolder folder;
     const std::string path = folder.Path("set.txt");
+    // Made before the limit, which is on the load alone.
+    const TFileName name(path);
     std::string bytes;
     for (int i = 0; i < 20000; ++i)
         bytes += "/Category/Answer//Question number " + std::to_string(i) + "\r\n";
@@ -94,7 +96,7 @@ TEST_P(LoadOutOfMemory, EndsLikeALoadCutShort)
     TqmLoadResult result;
     {
         const TqmMemoryLimit limit(c.limit);
-        result = LoadTrivia(list, path, false);
+        result = LoadTrivia(list, name, false);
     }
     EXPECT_TRUE(result.existed);
     EXPECT_EQ(result.opened, c.opened);
@@ -109,7 +111,7 @@ TEST_P(LoadOutOfMemory, EndsLikeALoadCutShort)
     }
 
     // The program goes on, and with memory enough the same file loads whole.
-    const TqmLoadResult again = LoadTrivia(list, path, false);
+    const TqmLoadResult again = LoadTrivia(list, name, false);
     EXPECT_TRUE(again.complete);
     EXPECT_EQ(list.size(), 20000u);
 }
@@ -124,6 +126,7 @@ TEST(SaveOutOfMemory, RaisesTheSaveErrorAndKeepsTheOldFile)
 {
     TqmTempFolder folder;
     const std::string path = folder.Path("set.txt");
+    const TFileName name(path);
     WriteBytes(path, "old");
     TqmQuestionList list;
     for (int i = 0; i < 100; ++i)
@@ -132,7 +135,7 @@ TEST(SaveOutOfMemory, RaisesTheSaveErrorAndKeepsTheOldFile)
     {
         const TqmMemoryLimit limit(4096);
         try {
-            SaveTrivia(list, path);
+            SaveTrivia(list, name);
         } catch (const ETriviaError& error) {
             message = error.what();
         }

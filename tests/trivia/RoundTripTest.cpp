@@ -25,16 +25,16 @@ TEST(RoundTrip, RandomSetsSaveAndLoadBackAsShown)
     for (unsigned seed = 1; seed <= 300; ++seed) {
         const bool plain = seed % 3 == 0;
         const TqmQuestionList list = TqmRandomSet(seed, plain).Make();
-        SaveTrivia(list, path);
+        SaveTrivia(list, TFileName(path));
         const std::string saved = ReadBytes(path);
         EXPECT_EQ(saved.rfind("quembar trivia\r\n", 0) == 0, !plain) << "seed " << seed;
 
         TqmQuestionList back;
-        const TqmLoadResult result = LoadTrivia(back, path, false);
+        const TqmLoadResult result = LoadTrivia(back, TFileName(path), false);
         ASSERT_TRUE(result.complete) << "seed " << seed;
         ASSERT_EQ(DescribeAll(back), AsShown(list)) << "seed " << seed;
 
-        SaveTrivia(back, path);
+        SaveTrivia(back, TFileName(path));
         ASSERT_EQ(ReadBytes(path), saved) << "seed " << seed;
     }
 }

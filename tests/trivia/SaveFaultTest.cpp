@@ -38,7 +38,7 @@ int RunInChild(const std::function<int()>& body)
 int SaveAndClassify(const TqmQuestionList& list, const std::string& path)
 {
     try {
-        SaveTrivia(list, path);
+        SaveTrivia(list, TFileName(path));
         return 1;
     } catch (const ETriviaError& error) {
         return std::string(error.what()).find(path) != std::string::npos ? 0 : 2;
@@ -58,7 +58,7 @@ protected:
     std::string SaveError(const TqmQuestionList& list, const std::string& path)
     {
         try {
-            SaveTrivia(list, path);
+            SaveTrivia(list, TFileName(path));
         } catch (const ETriviaError& error) {
             return error.what();
         }
@@ -134,9 +134,9 @@ TEST_F(SaveFaultTest, AllCandidatesTakenFallsBackToAnotherByte)
 {
     const auto& candidates = DelimiterCandidates();
     const auto list = MakeList({*MakeQuestion(std::string(candidates.begin(), candidates.end()), "Q\nR", {"A"})});
-    SaveTrivia(list, path_);
+    SaveTrivia(list, TFileName(path_));
     TqmQuestionList back;
-    LoadTrivia(back, path_, false);
+    LoadTrivia(back, TFileName(path_), false);
     EXPECT_EQ(DescribeAll(back), DescribeAll(list));
     EXPECT_EQ(back[0]->Delimiter, '"');
 }
@@ -156,9 +156,9 @@ TEST_F(SaveFaultTest, RecordLongerThanTheReaderTakesIsRefused)
 {
     // "/ /A//" and the question: a 2047-byte record after a line end still reads back whole.
     const auto fits = MakeList({*MakeQuestion("", "short", {"A"}), *MakeQuestion("", std::string(2041, 'q'), {"A"})});
-    SaveTrivia(fits, path_);
+    SaveTrivia(fits, TFileName(path_));
     TqmQuestionList back;
-    LoadTrivia(back, path_, false);
+    LoadTrivia(back, TFileName(path_), false);
     EXPECT_EQ(DescribeAll(back), DescribeAll(fits));
 
     WriteBytes(path_, kOldContent);
@@ -286,7 +286,7 @@ std::string SaveAsNobody(const TqmQuestionList& list, const std::string& path, r
             return 4;
         std::string message = "saved";
         try {
-            SaveTrivia(list, path);
+            SaveTrivia(list, TFileName(path));
         } catch (const ETriviaError& error) {
             message = error.what();
         }
@@ -325,9 +325,9 @@ TEST_P(InPlaceSaves, WholeNewContentOrTheOldBytesUntouched)
     EXPECT_NE(message.find(c.message), std::string::npos) << message;
     if (c.message == "saved") {
         TqmQuestionList back;
-        LoadTrivia(back, path_, false);
+        LoadTrivia(back, TFileName(path_), false);
         EXPECT_EQ(DescribeAll(back), DescribeAll(list));
-        EXPECT_EQ(ReadBytes(path_).size(), FileStampOf(path_).size);
+        EXPECT_EQ(ReadBytes(path_).size(), FileStampOf(TFileName(path_)).size);
     } else {
         EXPECT_EQ(ReadBytes(path_), kOldContent);
     }

@@ -162,7 +162,7 @@ TEST_F(SaveTriviaTest, ExtendedSetWritesTheHeaderAndADelimiterPerLine)
 {
     const auto list = MakeList({*MakeQuestion("Science", "What is\nthe formula?", {"H2O", "water"}, "Think chemistry"),
                                 *MakeQuestion("AC/DC", "Year?", {"1973"}), Q("Plain")});
-    SaveTrivia(list, path_);
+    SaveTrivia(list, TFileName(path_));
     EXPECT_EQ(ReadBytes(path_), "quembar trivia\r\n"
                                 "/Science/H2O/water//What is/the formula?//Think chemistry\r\n"
                                 "\\AC/DC\\1973\\\\Year?\r\n"
@@ -172,11 +172,11 @@ TEST_F(SaveTriviaTest, ExtendedSetWritesTheHeaderAndADelimiterPerLine)
 TEST_F(SaveTriviaTest, OneLineSetIsPlainAndReadsBack)
 {
     auto list = MakeList({Q("Capital of France?", "", "Geography"), Q("was two lines")});
-    SaveTrivia(list, path_);
+    SaveTrivia(list, TFileName(path_));
     EXPECT_EQ(ReadBytes(path_), "/Geography/A//Capital of France?\r\n/ /A//was two lines\r\n");
 
     TqmQuestionList back;
-    LoadTrivia(back, path_, false);
+    LoadTrivia(back, TFileName(path_), false);
     EXPECT_EQ(DescribeAll(back), DescribeAll(list));
     EXPECT_EQ(back[0]->Delimiter, '\x7f');
 }
@@ -189,20 +189,20 @@ TEST_F(SaveTriviaTest, OneLineSetsAPlainFileWouldSpoilReadBack)
                                                     "b"),
                                         std::string("Who wrote Quembar Trivia?")}) {
         const auto list = MakeList({Q(question), Q("second")});
-        SaveTrivia(list, path_);
+        SaveTrivia(list, TFileName(path_));
         TqmQuestionList back;
-        LoadTrivia(back, path_, false);
+        LoadTrivia(back, TFileName(path_), false);
         EXPECT_EQ(DescribeAll(back), DescribeAll(list));
     }
 }
 
 TEST_F(SaveTriviaTest, EmptyListTouchesNothing)
 {
-    SaveTrivia({}, path_);
+    SaveTrivia({}, TFileName(path_));
     EXPECT_FALSE(QFile::exists(QString::fromStdString(path_)));
 
     WriteBytes(path_, "old");
-    SaveTrivia({}, path_);
+    SaveTrivia({}, TFileName(path_));
     EXPECT_EQ(ReadBytes(path_), "old");
 }
 
@@ -211,7 +211,7 @@ TEST_F(SaveTriviaTest, ReplacingKeepsThePermissions)
     for (const mode_t mode : {0640, 0606, 0755}) {
         WriteBytes(path_, "old");
         ASSERT_EQ(::chmod(path_.c_str(), mode), 0);
-        SaveTrivia(MakeList({Q("new")}), path_);
+        SaveTrivia(MakeList({Q("new")}), TFileName(path_));
         EXPECT_EQ(ReadBytes(path_), "/ /A//new\r\n");
         struct stat info {};
         ASSERT_EQ(::stat(path_.c_str(), &info), 0);
@@ -224,27 +224,27 @@ TEST_F(SaveTriviaTest, TwoDelsInARowReadBackAsTheFieldsShowThem)
     // The empty line between them is not shown, and is not written either.
     WriteBytes(path_, "/C/A//one\x7f\x7ftwo\r\n");
     TqmQuestionList loaded;
-    LoadTrivia(loaded, path_, false);
+    LoadTrivia(loaded, TFileName(path_), false);
     ASSERT_EQ(DescribeAll(loaded), std::vector<std::string>{Describe(*MakeQuestion("C", "one\n\ntwo", {"A"}))});
 
-    SaveTrivia(loaded, path_);
+    SaveTrivia(loaded, TFileName(path_));
     const std::string saved = ReadBytes(path_);
     EXPECT_EQ(saved, "quembar trivia\r\n/C/A//one/two\r\n");
     TqmQuestionList back;
-    LoadTrivia(back, path_, false);
+    LoadTrivia(back, TFileName(path_), false);
     EXPECT_EQ(DescribeAll(back), std::vector<std::string>{Describe(*MakeQuestion("C", "one\ntwo", {"A"}))});
-    SaveTrivia(back, path_);
+    SaveTrivia(back, TFileName(path_));
     EXPECT_EQ(ReadBytes(path_), saved);
 }
 
 TEST_F(SaveTriviaTest, ReturnsTheStampOfTheFileWritten)
 {
-    const TqmFileStamp stamp = SaveTrivia(MakeList({Q("new")}), path_);
+    const TqmFileStamp stamp = SaveTrivia(MakeList({Q("new")}), TFileName(path_));
     EXPECT_TRUE(stamp.exists);
     EXPECT_EQ(stamp.size, 11);
-    EXPECT_EQ(stamp, FileStampOf(path_));
+    EXPECT_EQ(stamp, FileStampOf(TFileName(path_)));
     // An empty list writes nothing and tells the file as it is.
-    EXPECT_EQ(SaveTrivia({}, path_), stamp);
+    EXPECT_EQ(SaveTrivia({}, TFileName(path_)), stamp);
 }
 
 TEST_F(SaveTriviaTest, ReplacingKeepsEveryModeBitAndTheOwner)
@@ -257,7 +257,7 @@ TEST_F(SaveTriviaTest, ReplacingKeepsEveryModeBitAndTheOwner)
         WriteBytes(path_, "old");
         ASSERT_EQ(::chown(path_.c_str(), owner, group), 0);
         ASSERT_EQ(::chmod(path_.c_str(), mode), 0);
-        SaveTrivia(MakeList({Q("new")}), path_);
+        SaveTrivia(MakeList({Q("new")}), TFileName(path_));
         struct stat info {};
         ASSERT_EQ(::stat(path_.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, mode) << std::oct << mode;
@@ -273,12 +273,12 @@ TEST_F(SaveTriviaTest, NameThatIsNoUtf8SavesAndLoadsUnderTheSameBytes)
     const std::string name = "set \xff\xfe\xc3(.txt";
     const std::string path = folder + "/" + name;
     const auto list = MakeList({Q("first"), Q("second")});
-    SaveTrivia(list, path);
-    SaveTrivia(list, path);  // replacing it, too, keeps the name
+    SaveTrivia(list, TFileName(path));
+    SaveTrivia(list, TFileName(path));  // replacing it, too, keeps the name
     ASSERT_EQ(FolderListing(folder),
               std::vector<std::string>{name + " mode " + std::to_string(FileMode(path)) + " bytes " + ReadBytes(path)});
     TqmQuestionList back;
-    const TqmLoadResult result = LoadTrivia(back, path, false);
+    const TqmLoadResult result = LoadTrivia(back, TFileName(path), false);
     EXPECT_TRUE(result.existed && result.opened && result.complete);
     EXPECT_EQ(DescribeAll(back), DescribeAll(list));
     // The folder's own removal cannot spell the name.
@@ -291,7 +291,7 @@ TEST_F(SaveTriviaTest, SavingThroughALinkUpdatesItsTarget)
     WriteBytes(target, "old");
     ASSERT_TRUE(QFile::link(QString::fromStdString(target), QString::fromStdString(path_)));
 
-    SaveTrivia(MakeList({Q("new")}), path_);
+    SaveTrivia(MakeList({Q("new")}), TFileName(path_));
     EXPECT_TRUE(QFileInfo(QString::fromStdString(path_)).isSymLink());
     EXPECT_EQ(ReadBytes(target), "/ /A//new\r\n");
 }
@@ -315,7 +315,7 @@ TEST_P(SaveThroughLinks, TheLinksStayAndTheirTargetGetsTheContent)
     if (!c.other.empty()) {
         ASSERT_EQ(::symlink(c.otherPoints.c_str(), folder_.Path(c.other).c_str()), 0);
     }
-    SaveTrivia(MakeList({Q("new")}), folder_.Path(c.link));
+    SaveTrivia(MakeList({Q("new")}), TFileName(folder_.Path(c.link)));
     EXPECT_EQ(ReadBytes(folder_.Path(c.target)), "/ /A//new\r\n");
     for (const std::string& link : {c.link, c.other}) {
         struct stat info {};

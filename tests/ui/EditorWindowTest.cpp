@@ -319,7 +319,7 @@ TEST_F(EditorWindowTest, AFailedSaveShowsTheCriticalBox)
 {
     TfrmTriviaFile& window = OpenWindow(FourQuestions);
     window.Document().FileName = TFileName(dir.path().toStdString());  // a folder cannot be written as a file
-    window.Document().FileStamp = FileStampOf(window.Document().FileName.Bytes());
+    window.Document().FileStamp = FileStampOf(window.Document().FileName);
     window.Document().SetModified(true);
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QString text;
@@ -382,7 +382,7 @@ TEST_F(EditorWindowTest, LineBreaksPastedOrDroppedIntoOneLineFieldsBecomeSpaces)
     window.Save1->trigger();
 
     TqmQuestionList back;
-    LoadTrivia(back, path, false);
+    LoadTrivia(back, TFileName(path), false);
     ASSERT_EQ(back.size(), 3u);
     const char* texts[] = {"First?", "Second?", "Third?"};
     for (int q = 0; q < 3; ++q) {

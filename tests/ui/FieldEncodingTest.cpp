@@ -274,7 +274,7 @@ TEST_F(FieldEncodingTest, EveryQuestionShownAndCommittedSavesTheFileUnchanged)
             TqmQuestionList list = TqmRandomSet(seed, seed % 3 == 0).Make();
             for (auto& q : list)
                 TranscodeQuestion(*q, TTextEncoding::Windows1252, encoding);
-            SaveTrivia(list, name);
+            SaveTrivia(list, TFileName(name));
             const std::string saved = ReadBytes(name);
 
             window.OpenFile(TFileName(name));
