@@ -653,7 +653,7 @@ void TTriviaDocument::Saveas1Click()
 
 // ---- Search ----
 
-bool TTriviaDocument::SearchQuestions(TSearchTrigger trigger)
+bool TTriviaDocument::SearchQuestions(TFindMode mode)
 {
     const bool anyField = Find.FindInCategory || Find.FindInQuestion || Find.FindInAnswers || Find.FindInMessage;
     if (Questions.empty() || Find.FindText.empty() || !anyField || Busy)
@@ -661,8 +661,7 @@ bool TTriviaDocument::SearchQuestions(TSearchTrigger trigger)
     const QScopedValueRollback busy(Busy, true);
     TWaitCursor wait(view_);
     const TFoldedNeedle needle(Find.FindText);
-    const TSearchRange range =
-        RangeFor(ModeOf(trigger, Find.FindMode), CurrentIndex(), static_cast<int>(Questions.size()));
+    const TSearchRange range = RangeFor(mode, CurrentIndex(), static_cast<int>(Questions.size()));
     for (int i = range.first; range.Contains(i); i += range.step) {
         if (QuestionMatches(*Questions[i], needle, Find)) {
             ShowQuestion(i);
@@ -672,12 +671,12 @@ bool TTriviaDocument::SearchQuestions(TSearchTrigger trigger)
     return false;
 }
 
-void TTriviaDocument::RepeatSearch(TSearchTrigger key)
+void TTriviaDocument::RepeatSearch(TFindMode mode)
 {
     if (Busy)
         return;
     CommitCurrent();
-    if (!SearchQuestions(key))
+    if (!SearchQuestions(mode))
         view_.Beep();
 }
 
@@ -692,7 +691,7 @@ void TTriviaDocument::ShowFindDialog()
     if (!chosen)
         return;
     Find = *chosen;
-    if (!SearchQuestions(TSearchTrigger::Mode))
+    if (!SearchQuestions(Find.FindMode))
         view_.Beep();
 }
 

@@ -94,8 +94,10 @@ public:
     bool TypingPending() const { return fieldsEdited_; }
 
     // Search.
-    bool SearchQuestions(TSearchTrigger trigger);
-    void RepeatSearch(TSearchTrigger key);
+    // A search from the current question in mode: F2 to F5 each have a mode of
+    // their own, the find dialog uses the settings' mode.
+    bool SearchQuestions(TFindMode mode);
+    void RepeatSearch(TFindMode mode);
     void ShowFindDialog();
 
     // Commands of the question list; indices are those of Questions before the

@@ -2,23 +2,6 @@
 
 #include <cstring>
 
-TFindMode ModeOf(TSearchTrigger trigger, TFindMode settingsMode)
-{
-    switch (trigger) {
-    case TSearchTrigger::F2:
-        return TFindMode::FromStart;
-    case TSearchTrigger::F3:
-        return TFindMode::Next;
-    case TSearchTrigger::F4:
-        return TFindMode::NextBackwards;
-    case TSearchTrigger::F5:
-        return TFindMode::FromEndBackwards;
-    case TSearchTrigger::Mode:
-        break;
-    }
-    return settingsMode;
-}
-
 TFoldedNeedle::TFoldedNeedle(std::string_view text) : needle_(LowerAscii(text)) {}
 
 bool TFoldedNeedle::RestMatchesAt(const char* candidate) const

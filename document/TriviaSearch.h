@@ -23,13 +23,6 @@ struct TFindSettings {
     bool operator==(const TFindSettings&) const = default;
 };
 
-// What a search is started by: the mode of the settings, or a function key,
-// each of which searches in a mode of its own.
-enum class TSearchTrigger { Mode, F2, F3, F4, F5 };
-
-// The mode a search started by trigger runs in.
-TFindMode ModeOf(TSearchTrigger trigger, TFindMode settingsMode);
-
 // A search text lowercased once, tested against fields without copying them.
 class TFoldedNeedle {
 public:

@@ -59,17 +59,17 @@ QToolButton* MakeSpeedButton(QWidget* parent, const QString& caption, const QStr
     return button;
 }
 
-std::optional<TSearchTrigger> SearchTriggerOfKey(int key)
+std::optional<TFindMode> FindModeOfKey(int key)
 {
     switch (key) {
     case Qt::Key_F2:
-        return TSearchTrigger::F2;
+        return TFindMode::FromStart;
     case Qt::Key_F3:
-        return TSearchTrigger::F3;
+        return TFindMode::Next;
     case Qt::Key_F4:
-        return TSearchTrigger::F4;
+        return TFindMode::NextBackwards;
     case Qt::Key_F5:
-        return TSearchTrigger::F5;
+        return TFindMode::FromEndBackwards;
     default:
         return std::nullopt;
     }

@@ -26,8 +26,9 @@ void CentreOnDesktop(QWidget& widget);
 QToolButton* MakeSpeedButton(QWidget* parent, const QString& caption, const QString& hint, int left, int top, int width,
                              int height);
 
-// The search a function key starts: F2 to F5; nothing for other keys.
-std::optional<TSearchTrigger> SearchTriggerOfKey(int key);
+// The search mode of F2 to F5, as the find dialog's items name them;
+// nothing for other keys.
+std::optional<TFindMode> FindModeOfKey(int key);
 
 // Modifiers as the forms test them; the keypad flag does not count.
 Qt::KeyboardModifiers PlainModifiers(const QKeyEvent& event);

@@ -508,8 +508,8 @@ bool TfrmTriviaFile::FormKeyDown(QKeyEvent& event)
         return true;
     default:
         // F2 to F5 search on and still reach the focused control.
-        if (const std::optional<TSearchTrigger> trigger = SearchTriggerOfKey(event.key()))
-            document_->RepeatSearch(*trigger);
+        if (const std::optional<TFindMode> mode = FindModeOfKey(event.key()))
+            document_->RepeatSearch(*mode);
         return false;
     }
 }

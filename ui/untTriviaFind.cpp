@@ -158,7 +158,7 @@ bool TfrmTriviaFind::FormKeyDown(QKeyEvent& event)
         reject();
         return true;
     }
-    if (const std::optional<TSearchTrigger> trigger = SearchTriggerOfKey(event.key()))
-        SelectMode(ModeOf(*trigger, TFindMode::FromStart));
+    if (const std::optional<TFindMode> mode = FindModeOfKey(event.key()))
+        SelectMode(*mode);
     return false;
 }

@@ -79,7 +79,7 @@ void BM_SearchMissAllFields(benchmark::State& state)
     TBenchDocument bench(DefaultBenchQuestions);
     bench.document.Find = {BenchMissingText, true, true, true, true, TFindMode::FromStart};
     for (auto _ : state) {
-        if (bench.document.SearchQuestions(TSearchTrigger::F2)) {
+        if (bench.document.SearchQuestions(TFindMode::FromStart)) {
             state.SkipWithError("the search text occurs in the set");
             break;
         }

@@ -112,7 +112,7 @@ void BM_SearchMiss(benchmark::State& state)
     TLoadedDocument loaded;
     loaded.document.Find = {BenchMissingText, true, true, true, true, TFindMode::FromStart};
     for (auto _ : state) {
-        if (loaded.document.SearchQuestions(TSearchTrigger::F2)) {
+        if (loaded.document.SearchQuestions(TFindMode::FromStart)) {
             state.SkipWithError("the search text occurs in the set");
             break;
         }

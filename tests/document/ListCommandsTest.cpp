@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TellCase{"search",
                                [](ListCommandsTest& t) {
                                    t.doc.Find = {"d", false, true, false, false, TFindMode::FromStart};
-                                   t.doc.RepeatSearch(TSearchTrigger::F2);
+                                   t.doc.RepeatSearch(TFindMode::FromStart);
                                },
                                0},
                       TellCase{"go to after an edit",

@@ -405,7 +405,7 @@ TEST_F(DocumentTest, CommandsDoNothingWhileBusy)
                                                          [&] { doc.AppendQuestion(); },
                                                          [&] { doc.DeleteQuestion(false); },
                                                          [&] { doc.PasteQuestion(); },
-                                                         [&] { doc.RepeatSearch(TSearchTrigger::F2); },
+                                                         [&] { doc.RepeatSearch(TFindMode::FromStart); },
                                                          [&] { doc.ShowFindDialog(); },
                                                          [&] { doc.ShowGotoDialog(); },
                                                          [&] { doc.ShowCompatibilityTest(); }};

@@ -1,3 +1,5 @@
+#include <optional>
+
 #include "DocumentFixture.h"
 #include "TriviaSearch.h"
 
@@ -58,7 +60,7 @@ protected:
 struct SearchCase {
     const char* name;
     int start;
-    TSearchTrigger key;
+    std::optional<TFindMode> key;  // none: the settings' own mode
     std::string text;
     TFindSettings fields;  // FindText is taken from text
     int expected;          // -1: a miss, the cursor stays
@@ -84,7 +86,7 @@ TEST_P(SearchCaseTest, RepeatSearchMovesToTheHitOrBeeps)
     settings.FindText = c.text;
     settings.FindMode = TFindMode::FromEndBackwards;
     doc.Find = settings;
-    doc.RepeatSearch(c.key);
+    doc.RepeatSearch(c.key.value_or(doc.Find.FindMode));
     const int expected = c.expected == -1 ? c.start : c.expected;
     EXPECT_EQ(doc.CurrentIndex(), expected);
     EXPECT_EQ(ShownText(), doc.Questions[expected]->Question);
@@ -96,36 +98,37 @@ const TFindSettings Question = Fields(false, true, false, false);
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SearchCaseTest,
-    ::testing::Values(SearchCase{"F2FindsTheCurrentItself", 0, TSearchTrigger::F2, "capital", Question, 0},
-                      SearchCase{"F2FromTheMiddle", 2, TSearchTrigger::F2, "capital", Question, 0},
-                      SearchCase{"F3SkipsTheCurrent", 0, TSearchTrigger::F3, "capital", Question, 3},
-                      SearchCase{"F3OnTheLastMisses", 3, TSearchTrigger::F3, "capital", Question, -1},
-                      SearchCase{"F4GoesBackwards", 3, TSearchTrigger::F4, "capital", Question, 0},
-                      SearchCase{"F4OnTheFirstMisses", 0, TSearchTrigger::F4, "capital", Question, -1},
-                      SearchCase{"F5FromTheEnd", 0, TSearchTrigger::F5, "capital", Question, 3},
-                      SearchCase{"F3DoesNotWrap", 1, TSearchTrigger::F3, "who", Question, -1},
-                      SearchCase{"ModeUsesFindMode", 0, TSearchTrigger::Mode, "capital", Question, 3},
-                      SearchCase{"CapitalsFound", 2, TSearchTrigger::F2, "france", Question, 0},
-                      SearchCase{"FieldNotSelected", 2, TSearchTrigger::F2, "paris", Question, -1},
-                      SearchCase{"Answers", 0, TSearchTrigger::F2, "PARIS", Fields(false, false, true, false), 0},
-                      SearchCase{"LaterAnswer", 0, TSearchTrigger::F2, "george", Fields(false, false, true, false), 1},
-                      SearchCase{"Category", 0, TSearchTrigger::F5, "geo", Fields(true, false, false, false), 3},
-                      SearchCase{"MessageUntrimmed", 0, TSearchTrigger::F2, " think ",
-                                 Fields(false, false, false, true), 1},
-                      SearchCase{"LinesAreNotOnePhrase", 0, TSearchTrigger::F2, "was first", Question, -1},
-                      SearchCase{"LineBreakMatches", 0, TSearchTrigger::F2, "WAS\nFIRST", Question, 1},
-                      SearchCase{"AccentedCapitalsOnlyAsTyped", 0, TSearchTrigger::F2, "\xE4rger",
-                                 Fields(false, false, false, true), -1},
-                      SearchCase{"AccentedCapitalsMatchThemselves", 0, TSearchTrigger::F2, "\xC4RGER",
-                                 Fields(false, false, false, true), 3},
-                      SearchCase{"AnyFieldOfMany", 0, TSearchTrigger::F3, "h2o", Fields(true, true, true, true), 2}),
+    ::testing::Values(
+        SearchCase{"F2FindsTheCurrentItself", 0, TFindMode::FromStart, "capital", Question, 0},
+        SearchCase{"F2FromTheMiddle", 2, TFindMode::FromStart, "capital", Question, 0},
+        SearchCase{"F3SkipsTheCurrent", 0, TFindMode::Next, "capital", Question, 3},
+        SearchCase{"F3OnTheLastMisses", 3, TFindMode::Next, "capital", Question, -1},
+        SearchCase{"F4GoesBackwards", 3, TFindMode::NextBackwards, "capital", Question, 0},
+        SearchCase{"F4OnTheFirstMisses", 0, TFindMode::NextBackwards, "capital", Question, -1},
+        SearchCase{"F5FromTheEnd", 0, TFindMode::FromEndBackwards, "capital", Question, 3},
+        SearchCase{"F3DoesNotWrap", 1, TFindMode::Next, "who", Question, -1},
+        SearchCase{"ModeUsesFindMode", 0, std::nullopt, "capital", Question, 3},
+        SearchCase{"CapitalsFound", 2, TFindMode::FromStart, "france", Question, 0},
+        SearchCase{"FieldNotSelected", 2, TFindMode::FromStart, "paris", Question, -1},
+        SearchCase{"Answers", 0, TFindMode::FromStart, "PARIS", Fields(false, false, true, false), 0},
+        SearchCase{"LaterAnswer", 0, TFindMode::FromStart, "george", Fields(false, false, true, false), 1},
+        SearchCase{"Category", 0, TFindMode::FromEndBackwards, "geo", Fields(true, false, false, false), 3},
+        SearchCase{"MessageUntrimmed", 0, TFindMode::FromStart, " think ", Fields(false, false, false, true), 1},
+        SearchCase{"LinesAreNotOnePhrase", 0, TFindMode::FromStart, "was first", Question, -1},
+        SearchCase{"LineBreakMatches", 0, TFindMode::FromStart, "WAS\nFIRST", Question, 1},
+        SearchCase{"AccentedCapitalsOnlyAsTyped", 0, TFindMode::FromStart, "\xE4rger",
+                   Fields(false, false, false, true), -1},
+        SearchCase{"AccentedCapitalsMatchThemselves", 0, TFindMode::FromStart, "\xC4RGER",
+                   Fields(false, false, false, true), 3},
+        SearchCase{"AnyFieldOfMany", 0, TFindMode::Next, "h2o", Fields(true, true, true, true), 2}),
     CaseName);
 
 TEST_F(SearchTest, KeysWithoutASearchTextCommitAndBeep)
 {
     doc.ShowQuestion(1);
     TypeQuestion({"Who came", "first?"});
-    for (TSearchTrigger key : {TSearchTrigger::F2, TSearchTrigger::F3, TSearchTrigger::F4, TSearchTrigger::F5}) {
+    for (TFindMode key :
+         {TFindMode::FromStart, TFindMode::Next, TFindMode::NextBackwards, TFindMode::FromEndBackwards}) {
         doc.RepeatSearch(key);
     }
     EXPECT_EQ(view.beeps, 4);
@@ -139,7 +142,7 @@ TEST_F(SearchTest, KeysOnAnEmptySetBeep)
     doc.FreeQuestions();
     doc.ShowQuestion(0);
     doc.Find.FindText = "x";
-    doc.RepeatSearch(TSearchTrigger::F2);
+    doc.RepeatSearch(TFindMode::FromStart);
     EXPECT_EQ(view.beeps, 1);
 }
 
@@ -170,7 +173,7 @@ TEST_F(SearchTest, ACancelledFindDialogKeepsTheSettings)
     doc.ShowFindDialog();
     EXPECT_EQ(doc.Find, before);
     EXPECT_EQ(view.beeps, 0);
-    doc.RepeatSearch(TSearchTrigger::F3);
+    doc.RepeatSearch(TFindMode::Next);
     EXPECT_EQ(doc.CurrentIndex(), 3);
 }
 
@@ -187,9 +190,9 @@ TEST_F(SearchTest, NoFieldSelectedBeepsWithoutMoving)
 TEST_F(SearchTest, AModeOutsideTheDialogsChoicesFindsNothing)
 {
     doc.Find = {"capital", false, true, false, false, static_cast<TFindMode>(-1)};
-    EXPECT_FALSE(doc.SearchQuestions(TSearchTrigger::Mode));
+    EXPECT_FALSE(doc.SearchQuestions(doc.Find.FindMode));
     doc.Find.FindMode = static_cast<TFindMode>(4);
-    EXPECT_FALSE(doc.SearchQuestions(TSearchTrigger::Mode));
+    EXPECT_FALSE(doc.SearchQuestions(doc.Find.FindMode));
 }
 
 class CommitEmptiesTest : public DocumentTest {
