@@ -69,15 +69,6 @@ TEST_F(ControllerTest, DialogsOpenAtTheDesktopCentreOrOverTheirWindow)
     }
 }
 
-// Clicks the box's OK or No button once it is shown.
-ModalAnswer* AnswerConfirm(bool ok)
-{
-    return new ModalAnswer([ok](QWidget& modal) {
-        auto& box = dynamic_cast<QMessageBox&>(modal);
-        box.buttons().at(ok ? 1 : 0)->click();
-    });
-}
-
 TEST_F(ControllerTest, ClosingWindowsEndsTheProgramWithTheLastOne)
 {
     QSignalSpy closed(&controller, &TfrmTriviaEditor::Closed);

@@ -218,8 +218,7 @@ TEST_F(EditorWindowTest, CtrlFAndCtrlGOpenTheirDialogFromEveryField)
                                                           window.editMore, window.editMsg}) {
         for (Qt::Key key : {Qt::Key_F, Qt::Key_G}) {
             // The closed dialog may have left no window active.
-            window.activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+            ASSERT_TRUE(Activate(window));
             field->setFocus();
             QString title;
             const ModalAnswer answer([&title](QWidget& modal) {
@@ -239,13 +238,11 @@ TEST_F(EditorWindowTest, AltVPastesWhatAltCCopiedInAnotherWindow)
     TfrmTriviaFile& source =
         OpenWindow({"quembar trivia", "~Science~H2O~water~~What is~the formula?~~Think chemistry"});
     TfrmTriviaFile& target = OpenWindow(FourQuestions);
-    source.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&source));
+    ASSERT_TRUE(Activate(source));
     PressKey(source, Qt::Key_C, Qt::AltModifier);
     QTRY_COMPARE(controller.ClipQuestion.Category, std::string("Science"));
 
-    target.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&target));
+    ASSERT_TRUE(Activate(target));
     PressKey(target, Qt::Key_V, Qt::AltModifier);
 
     QTRY_COMPARE(target.CategoryText(), std::string("Science"));
@@ -310,7 +307,7 @@ TEST_F(EditorWindowTest, ConfirmBoxOffersNoThenOkAndAnswersNoByDefault)
     EXPECT_EQ(seen.buttons, (QStringList{QStringLiteral("&No"), QStringLiteral("OK")}));
     EXPECT_EQ(seen.defaultButton, QStringLiteral("&No"));
 
-    const ModalAnswer answer([](QWidget& modal) { dynamic_cast<QMessageBox&>(modal).buttons().at(1)->click(); });
+    const auto ok = AnswerConfirm(true);
     window.SpeedButton5->click();
     EXPECT_EQ(window.Document().Questions.size(), 3u);
 }
@@ -336,20 +333,6 @@ TEST_F(EditorWindowTest, AFailedSaveShowsTheCriticalBox)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-// What a drag and drop of text from another program does.
-void DropText(QWidget& field, const QString& text)
-{
-    QMimeData data;
-    data.setText(text);
-    const QPoint at = field.rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&field, &enter);
-    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&field, &move);
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&field, &drop);
-}
-
 // A break in a one-line field would end the record early, and the reader would
 // then drop the question.
 TEST_F(EditorWindowTest, LineBreaksPastedOrDroppedIntoOneLineFieldsBecomeSpaces)
@@ -371,7 +354,9 @@ TEST_F(EditorWindowTest, LineBreaksPastedOrDroppedIntoOneLineFieldsBecomeSpaces)
             field->setFocus();
             field->clear();
             if (ways[q].drop) {
-                DropText(*field, ways[q].text);
+                QMimeData data;  // as another program offers dragged text
+                data.setText(ways[q].text);
+                EXPECT_TRUE(Drop(*field, data));
             } else {
                 QApplication::clipboard()->setText(ways[q].text);
                 QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);

@@ -33,19 +33,11 @@ protected:
     // The action's first key, pressed where the user types: in a field.
     static void PressShortcut(TfrmTriviaFile& window, QAction* action)
     {
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(Activate(window));
         window.editCat->setFocus();
         QTest::keySequence(QApplication::focusWidget(), action->shortcut());
     }
 };
-
-// Clicks the confirmation box's OK or No once it is shown.
-ModalAnswer* AnswerConfirm(bool ok)
-{
-    return new ModalAnswer(
-        [ok](QWidget& modal) { dynamic_cast<QMessageBox&>(modal).buttons().at(ok ? 1 : 0)->click(); });
-}
 
 // While it lives, answers OK to every confirmation box and counts them.
 class ConfirmEach {
@@ -158,8 +150,7 @@ TEST_F(KeysTest, NewEditorAndCloseKeysOpenAndCloseWindows)
     PressShortcut(first, first.NewEditor1);
     ASSERT_EQ(controller.EditorWindowCount(), 2);
     QPointer<TfrmTriviaFile> second = controller.EditorWindows.back();
-    second->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(second));
+    ASSERT_TRUE(Activate(*second));
     PressShortcut(*second, second->Close1);
     QTRY_VERIFY(second.isNull());
     EXPECT_EQ(controller.EditorWindowCount(), 1);
@@ -273,17 +264,6 @@ TEST_F(KeysTest, TheEditorMenusUndoActsOnTheSet)
 
 class DropTest : public testing::Test, public EditorFixture {
 protected:
-    // A drag that enters target and drops there, as the desktop sends it.
-    static void Drop(QWidget& target, const QMimeData& data)
-    {
-        const QPoint at(5, 5);
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&target, &enter);
-        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&target, &drop);
-        EXPECT_TRUE(drop.isAccepted());
-    }
-
     static std::unique_ptr<QMimeData> Files(const QStringList& paths)
     {
         auto data = std::make_unique<QMimeData>();
@@ -302,7 +282,7 @@ TEST_F(DropTest, OneFileDroppedOnAFieldLoadsAsLoadDoesAfterConfirmation)
     window.SetCategoryText("changed");
     const QString path = WriteSet(dir, {"/Cat/Ans//Dropped?"}, QStringLiteral("dropped.txt"));
     const std::unique_ptr<ModalAnswer> ok(AnswerConfirm(true));
-    Drop(*window.editQuestion->viewport(), *Files({path}));
+    EXPECT_TRUE(Drop(*window.editQuestion->viewport(), *Files({path})));
     QTRY_COMPARE(window.windowTitle(), QStringLiteral(" dropped.txt"));
     EXPECT_TRUE(ok->Answered());
     EXPECT_EQ(window.QuestionLines(), std::vector<std::string>{"Dropped?"});
@@ -319,7 +299,7 @@ TEST_F(DropTest, SeveralFilesOpenTheRestInNewWindowsEvenWhenTheFirstIsRefused)
                                WriteSet(dir, {"/c/a//Two?"}, QStringLiteral("two.txt")),
                                WriteSet(dir, {"/c/a//Three?"}, QStringLiteral("three.txt"))};
     const std::unique_ptr<ModalAnswer> no(AnswerConfirm(false));
-    Drop(*window.gbQuestion, *Files(paths));
+    EXPECT_TRUE(Drop(*window.gbQuestion, *Files(paths)));
     QTRY_COMPARE(controller.EditorWindowCount(), 3);
     EXPECT_TRUE(no->Answered());
     EXPECT_EQ(window.Document().Questions.size(), 4u);  // kept: the user said No
@@ -334,12 +314,12 @@ TEST_F(DropTest, TextDroppedIntoAFieldIsInsertedAsText)
     TfrmTriviaFile& window = OpenWindow(FourQuestions);
     QMimeData text;
     text.setText(QString::fromUtf8("dropped \u20AC"));
-    Drop(*window.editQuestion->viewport(), text);
+    EXPECT_TRUE(Drop(*window.editQuestion->viewport(), text));
     EXPECT_NE(window.QuestionLines()[0].find("dropped \x80"), std::string::npos);
 
     window.editMsg->setFocus();
     text.setText(QString::fromUtf8("more \u0159"));
-    Drop(*window.editMsg, text);
+    EXPECT_TRUE(Drop(*window.editMsg, text));
     EXPECT_EQ(window.MessageText(), "more ");
     EXPECT_TRUE(QToolTip::text().contains(QString::fromUtf8("\u0159"))) << QToolTip::text().toStdString();
     EXPECT_EQ(window.windowTitle(), QStringLiteral(" set1.txt"));

@@ -155,8 +155,7 @@ class ListWindowTest : public testing::Test, public EditorFixture {
 protected:
     TfrmTriviaList& OpenList(TfrmTriviaFile& window)
     {
-        window.activateWindow();
-        static_cast<void>(QTest::qWaitForWindowActive(&window));
+        static_cast<void>(Activate(window));
         PressKey(window, Qt::Key_L, Qt::ControlModifier);
         TfrmTriviaList* list = window.QuestionList();
         if (!list)

@@ -3,11 +3,15 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -57,6 +61,34 @@ private:
     bool answered_ = false;
 };
 
+// Clicks the confirmation box's OK or No once it is shown.
+inline std::unique_ptr<ModalAnswer> AnswerConfirm(bool ok)
+{
+    return std::make_unique<ModalAnswer>(
+        [ok](QWidget& modal) { dynamic_cast<QMessageBox&>(modal).buttons().at(ok ? 1 : 0)->click(); });
+}
+
+// Brings the window to the front; true once the window system says it is active.
+[[nodiscard]] inline bool Activate(QWidget& window)
+{
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
+// A drag that enters target, moves over it and drops there, as the desktop
+// sends it; true when the drop was accepted.
+inline bool Drop(QWidget& target, const QMimeData& data)
+{
+    const QPoint at = target.rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&target, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&target, &move);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&target, &drop);
+    return drop.isAccepted();
+}
+
 // A window of the controller, shown and active, with a set loaded from lines.
 class EditorFixture {
 public:
@@ -65,8 +97,7 @@ public:
         TfrmTriviaFile& window = *controller.NewEditorWindow(nullptr);
         if (!lines.empty())
             window.OpenFile(FileNameOf(WriteSet(dir, lines, QStringLiteral("set%1.txt").arg(++files_))));
-        window.activateWindow();
-        static_cast<void>(QTest::qWaitForWindowActive(&window));
+        static_cast<void>(Activate(window));
         return window;
     }
 
