@@ -23,6 +23,15 @@ inline std::unique_ptr<TqmTriviaQuestion> MakeQuestion(const TQ& q)
     return MakeQuestion(q.category, q.question, q.answers, q.message);
 }
 
+// A plain-variant file of one-answer questions.
+inline std::string PlainFile(const std::vector<std::string>& texts)
+{
+    std::string bytes;
+    for (const std::string& t : texts)
+        bytes += "/cat/answer//" + t + "\r\n";
+    return bytes;
+}
+
 class DocumentTest : public ::testing::Test {
 protected:
     DocumentTest() { view.Attach(doc); }
@@ -59,7 +68,15 @@ protected:
     // What the user does: type a whole new text into a field.
     void TypeQuestion(const std::vector<std::string>& lines) { view.SetQuestionLines(lines); }
     void TypeAnswer(const std::string& text) { view.SetAnswerText(text); }
+    // Writes PlainFile(texts) as name in dir; returns its path.
+    std::string PlainFileAt(const std::string& name, const std::vector<std::string>& texts) const
+    {
+        const std::string path = dir.Path(name);
+        WriteBytes(path, PlainFile(texts));
+        return path;
+    }
 
+    TqmTempFolder dir;
     TFakeTriviaView view;
     TCopyBuffer clip;
     TTriviaDocument doc{view, clip};
@@ -71,13 +88,4 @@ inline void PasteOver(TTriviaDocument& doc, TCopyBuffer& clip, const std::string
     clip.Question = question;
     clip.AddAnswer(answer);
     doc.PasteQuestion();
-}
-
-// A plain-variant file of one-answer questions.
-inline std::string PlainFile(const std::vector<std::string>& texts)
-{
-    std::string bytes;
-    for (const std::string& t : texts)
-        bytes += "/cat/answer//" + t + "\r\n";
-    return bytes;
 }

@@ -38,8 +38,6 @@ protected:
             "Could not read all of \"" + path + "\": " + std::to_string(count) + " questions were read.";
         EXPECT_EQ(view.errors[0].rfind(start, 0), 0u) << view.errors[0];
     }
-
-    TqmTempFolder dir;
 };
 
 // ---- New and the unsaved-changes confirmation ----
@@ -65,8 +63,7 @@ TEST_F(FileCommandsTest, NewEmptiesTheSetAfterConfirmation)
 
 TEST_F(FileCommandsTest, LoadReplacesTheSetAndTakesTheName)
 {
-    const std::string path = dir.Path("quiz.txt");
-    WriteBytes(path, PlainFile({"One?", "Two?"}));
+    const std::string path = PlainFileAt("quiz.txt", {"One?", "Two?"});
     FillTexts({"Old"});
     view.openAnswers = {path};
     doc.Load1Click();
@@ -83,8 +80,7 @@ TEST_F(FileCommandsTest, LoadReplacesTheSetAndTakesTheName)
 
 TEST_F(FileCommandsTest, LoadStopsWhenTheUserDeclinesOrCancels)
 {
-    const std::string path = dir.Path("quiz.txt");
-    WriteBytes(path, PlainFile({"New?"}));
+    const std::string path = PlainFileAt("quiz.txt", {"New?"});
     FillTexts({"Old"});
     doc.FileName = TFileName("/sets/old.txt");
     doc.Modified = true;
@@ -327,8 +323,7 @@ INSTANTIATE_TEST_SUITE_P(Files, SkippedLinesTest, ::testing::ValuesIn(SkippedCas
 
 TEST_F(FileCommandsTest, AppendIntoAnEmptySetActsAsLoad)
 {
-    const std::string path = dir.Path("quiz.txt");
-    WriteBytes(path, PlainFile({"One?"}));
+    const std::string path = PlainFileAt("quiz.txt", {"One?"});
     FillTexts({"Only"});
     doc.DeleteQuestion(false);  // empty and modified
     view.confirmAnswers = {true};
@@ -343,8 +338,7 @@ TEST_F(FileCommandsTest, AppendIntoAnEmptySetActsAsLoad)
 
 TEST_F(FileCommandsTest, AppendKeepsTheNameAndTheEditsOfTheCurrentQuestion)
 {
-    const std::string path = dir.Path("more.txt");
-    WriteBytes(path, PlainFile({"C?", "D?"}));
+    const std::string path = PlainFileAt("more.txt", {"C?", "D?"});
     FillTexts({"A", "B"}, 1);
     doc.FileName = TFileName("/sets/base.txt");
     TypeQuestion({"B edited"});
@@ -430,8 +424,7 @@ TEST_F(FileCommandsTest, SaveAsWritesTheCommittedSetAndTakesTheName)
 
 TEST_F(FileCommandsTest, SaveWritesToTheCurrentName)
 {
-    const std::string path = dir.Path("quiz.txt");
-    WriteBytes(path, PlainFile({"One?"}));
+    const std::string path = PlainFileAt("quiz.txt", {"One?"});
     view.openAnswers = {path};
     doc.Load1Click();
     TypeQuestion({"One edited?"});
@@ -481,8 +474,7 @@ class ChangedOnDiskTest : public FileCommandsTest, public ::testing::WithParamIn
 
 TEST_P(ChangedOnDiskTest, SaveAsksBeforeOverwritingAFileChangedSinceItWasRead)
 {
-    const std::string path = dir.Path("quiz.txt");
-    WriteBytes(path, PlainFile({"One?"}));
+    const std::string path = PlainFileAt("quiz.txt", {"One?"});
     view.openAnswers = {path};
     doc.Load1Click();
     TypeQuestion({"Mine?"});
@@ -552,8 +544,7 @@ TEST_F(FileCommandsTest, CancelledSaveAsKeepsTheState)
 
 TEST_F(FileCommandsTest, SaveWhenTheCommitRemovesTheLastQuestionLeavesTheFileAlone)
 {
-    const std::string path = dir.Path("keep.txt");
-    WriteBytes(path, PlainFile({"Kept?"}));
+    const std::string path = PlainFileAt("keep.txt", {"Kept?"});
     doc.ShowQuestion(0);
     doc.InsertQuestion();
     view.saveAnswers = {path};

@@ -19,7 +19,6 @@ protected:
         while (doc.History().canRedo())
             doc.Redo();
     }
-    TqmTempFolder dir;
 };
 
 // What a case's action works with.
@@ -27,7 +26,7 @@ struct Scene {
     TTriviaDocument& doc;
     TFakeTriviaView& view;
     TCopyBuffer& clip;
-    const TqmTempFolder& dir;
+    std::function<std::string(const std::string&, const Strings&)> plainFileAt;  // the fixture's PlainFileAt
 };
 
 struct HistoryCase {
@@ -50,7 +49,8 @@ TEST_P(HistoryCaseTest, UndoesAndRedoesTheChange)
 {
     const HistoryCase& c = GetParam();
     FillTexts({"A", "B", "C"}, 1);
-    Scene scene{doc, view, clip, dir};
+    Scene scene{doc, view, clip,
+                [this](const std::string& name, const Strings& texts) { return PlainFileAt(name, texts); }};
     c.action(scene);
     EXPECT_EQ(StoredTexts(), c.stored);
     ASSERT_TRUE(doc.History().canUndo());
@@ -116,9 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "B"},
                       HistoryCase{"FileAppend",
                                   [](Scene& s) {
-                                      const std::string path = s.dir.Path("more.txt");
-                                      WriteBytes(path, PlainFile({"X", "Y"}));
-                                      s.view.openAnswers = {path};
+                                      s.view.openAnswers = {s.plainFileAt("more.txt", {"X", "Y"})};
                                       s.doc.Append1Click();
                                   },
                                   {"A", "B", "C", "X", "Y"},
@@ -142,8 +140,7 @@ TEST_F(HistoryTest, ADeletedQuestionComesBackWhole)
 
 TEST_F(HistoryTest, UndoingToTheSavedStateClearsModified)
 {
-    const std::string path = dir.Path("set.txt");
-    WriteBytes(path, PlainFile({"A", "B", "C"}));
+    const std::string path = PlainFileAt("set.txt", {"A", "B", "C"});
     doc.LoadFile(TFileName(path));
     doc.DeleteQuestion(false);
     EXPECT_TRUE(doc.Modified);
@@ -235,8 +232,7 @@ TEST_F(HistoryTest, NothingToUndoOrRedoBeeps)
 
 TEST_F(HistoryTest, NewLoadAndSaveAsStartAFreshHistory)
 {
-    const std::string path = dir.Path("set.txt");
-    WriteBytes(path, PlainFile({"A", "B"}));
+    const std::string path = PlainFileAt("set.txt", {"A", "B"});
     const std::vector<std::function<void()>> starts = {[&] { doc.New1Click(); },
                                                        [&] {
                                                            view.openAnswers = {path};
@@ -259,8 +255,7 @@ TEST_F(HistoryTest, NewLoadAndSaveAsStartAFreshHistory)
 
 TEST_F(HistoryTest, SaveKeepsTheHistory)
 {
-    const std::string path = dir.Path("set.txt");
-    WriteBytes(path, PlainFile({"A", "B"}));
+    const std::string path = PlainFileAt("set.txt", {"A", "B"});
     doc.LoadFile(TFileName(path));
     doc.DeleteQuestion(false);
     doc.Save1Click();

@@ -19,6 +19,7 @@ public:
 class ListCommandsTest : public DocumentTest {
 public:
     using DocumentTest::clip;
+    using DocumentTest::dir;
     using DocumentTest::doc;
     using DocumentTest::view;
 
@@ -37,7 +38,6 @@ protected:
 
 public:
     TRecordingListener listener;
-    TqmTempFolder dir;
 };
 
 struct TellCase {
@@ -58,7 +58,7 @@ class ListenerTest : public ListCommandsTest, public ::testing::WithParamInterfa
 TEST_P(ListenerTest, EveryChangeIsToldOnce)
 {
     FillFive(1);
-    WriteBytes(dir.Path("set.txt"), PlainFile({"X", "Y"}));
+    PlainFileAt("set.txt", {"X", "Y"});
     listener = {};
     GetParam().run(*this);
     EXPECT_EQ(listener.questions, GetParam().questions);

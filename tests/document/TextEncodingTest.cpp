@@ -9,16 +9,7 @@ using Strings = std::vector<std::string>;
 const std::string Dvorak = "Dvo\xc5\x99\xc3\xa1k";  // UTF-8
 const std::string Cafe1252 = "Caf\xe9";
 
-class TextEncodingTest : public DocumentTest {
-protected:
-    std::string FileOf(const std::string& name, const std::vector<std::string>& texts)
-    {
-        const std::string path = dir.Path(name);
-        WriteBytes(path, PlainFile(texts));
-        return path;
-    }
-    TqmTempFolder dir;
-};
+class TextEncodingTest : public DocumentTest {};
 
 struct LoadCase {
     const char* name;
@@ -31,7 +22,7 @@ class LoadEncodingTest : public TextEncodingTest, public ::testing::WithParamInt
 TEST_P(LoadEncodingTest, LoadChoosesTheEncodingAndTellsTheWindow)
 {
     doc.SwitchEncoding(TTextEncoding::Utf8);  // the opposite of ASCII's choice
-    doc.LoadFile(TFileName(FileOf("set.txt", GetParam().texts)));
+    doc.LoadFile(TFileName(PlainFileAt("set.txt", GetParam().texts)));
     EXPECT_EQ(doc.Encoding, GetParam().expected);
     EXPECT_EQ(view.encoding, GetParam().expected);
     EXPECT_EQ(ShownText(), GetParam().texts[0]);
@@ -55,8 +46,8 @@ TEST_F(TextEncodingTest, AByteOrderMarkBeforeTheHeaderLineIsNoObstacle)
 
 TEST_F(TextEncodingTest, NewStartsAsWindows1252AndAppendKeepsTheEncoding)
 {
-    doc.LoadFile(TFileName(FileOf("utf8.txt", {Dvorak})));
-    view.openAnswers = {FileOf("more.txt", {Cafe1252})};
+    doc.LoadFile(TFileName(PlainFileAt("utf8.txt", {Dvorak})));
+    view.openAnswers = {PlainFileAt("more.txt", {Cafe1252})};
     doc.Append1Click();
     EXPECT_EQ(doc.Encoding, TTextEncoding::Utf8);
     EXPECT_EQ(StoredTexts(), (Strings{Dvorak, Cafe1252}));
