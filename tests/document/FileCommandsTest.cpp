@@ -155,17 +155,11 @@ TEST_F(FileCommandsTest, LoadOfAFileThatCannotBeReadSaysSoAndChangesNothing)
     EXPECT_EQ(view.errors[0], "Could not read \"" + path + "\": It is not a regular file.");
 }
 
-// What LoadTrivia says of a name, read into a list of its own.
-TqmLoadResult LoadResultOf(const std::string& path)
-{
-    TqmQuestionList scratch;
-    return LoadTrivia(scratch, TFileName(path), false);
-}
-
 // Something that exists by a name yet is no file to read questions from.
 struct UnreadableCase {
     const char* name;
     std::function<std::string(const TqmTempFolder&)> make;  // returns the path
+    std::string problem;                                    // what the error box gives as the reason
 };
 
 void PrintTo(const UnreadableCase& c, std::ostream* os)
@@ -178,10 +172,12 @@ const UnreadableCase UnreadableCases[] = {
      [](const TqmTempFolder& dir) {
          std::filesystem::create_directory(dir.Path("folder"));
          return dir.Path("folder");
-     }},
-    {"Socket", [](const TqmTempFolder& dir) { return BindSocket(dir.Path("socket")); }},
-    {"FifoWithoutWriter", [](const TqmTempFolder& dir) { return MakeFifo(dir.Path("fifo")); }},
-    {"CharacterDevice", [](const TqmTempFolder&) { return std::string("/dev/null"); }},
+     },
+     "It is not a regular file."},
+    {"Socket", [](const TqmTempFolder& dir) { return BindSocket(dir.Path("socket")); }, "It is not a regular file."},
+    {"FifoWithoutWriter", [](const TqmTempFolder& dir) { return MakeFifo(dir.Path("fifo")); },
+     "It is not a regular file."},
+    {"CharacterDevice", [](const TqmTempFolder&) { return std::string("/dev/null"); }, "It is not a regular file."},
 };
 
 class UnreadableLoadTest : public FileCommandsTest,
@@ -198,9 +194,7 @@ TEST_P(UnreadableLoadTest, SaysWhyAndChangesNothingElse)
     view.confirmAnswers = {true};
     view.openAnswers = {path};
     append ? doc.Append1Click() : doc.Load1Click();
-    const TqmLoadResult result = LoadResultOf(path);
-    ASSERT_FALSE(result.problem.empty());
-    EXPECT_EQ(view.errors, Strings{"Could not read \"" + path + "\": " + result.problem});
+    EXPECT_EQ(view.errors, Strings{"Could not read \"" + path + "\": " + source.problem});
     EXPECT_EQ(view.waitDepthAtError, std::vector<int>{0});
     EXPECT_EQ(StoredTexts(), Strings{"Old"});
     EXPECT_EQ(ShownText(), "typed");
