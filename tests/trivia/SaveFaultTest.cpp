@@ -84,6 +84,28 @@ TqmQuestionList SmallSet()
     return MakeList({*MakeQuestion("C", "new", {"A"})});
 }
 
+// A set whose file outgrows the small size limits below.
+constexpr int kBigSetSize = 200;
+
+std::unique_ptr<TqmTriviaQuestion> BigSetQuestion(int i)
+{
+    return MakeQuestion("Category", "Question number " + std::to_string(i), {"Answer"});
+}
+
+TqmQuestionList BigSet()
+{
+    TqmQuestionList big;
+    for (int i = 0; i < kBigSetSize; ++i)
+        big.push_back(BigSetQuestion(i));
+    return big;
+}
+
+// The first line is the shortest, so the file is at least this long.
+std::size_t BigSetMinimumBytes()
+{
+    return FormatTriviaLine(*BigSetQuestion(0), '/').size() * kBigSetSize;
+}
+
 TEST_F(SaveFaultTest, UncreatableFileRaisesItsName)
 {
     for (const std::string& path : {folder_.Path("no folder/set.txt"), path_ + "/below a file"}) {
@@ -117,12 +139,12 @@ TEST_F(SaveFaultTest, UnwritableFolderWritesTheFileInPlace)
 
 TEST_F(SaveFaultTest, ShortWriteIsRaisedAndKeepsTheOldFile)
 {
-    TqmQuestionList big;
-    for (int i = 0; i < 2000; ++i)
-        big.push_back(MakeQuestion("Category", "Question number " + std::to_string(i), {"Answer"}));
+    const TqmQuestionList big = BigSet();
+    constexpr rlim_t kSizeLimit = 4096;
+    ASSERT_GT(BigSetMinimumBytes(), kSizeLimit);
     const int code = RunInChild([&] {
         std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{4096, 4096};
+        const rlimit limit{kSizeLimit, kSizeLimit};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         return SaveAndClassify(big, path_);
     });
@@ -262,14 +284,6 @@ INSTANTIATE_TEST_SUITE_P(
                                 "not a regular file"}),
     CaseName);
 
-TqmQuestionList BigSet()
-{
-    TqmQuestionList big;
-    for (int i = 0; i < 200; ++i)
-        big.push_back(MakeQuestion("Category", "Question number " + std::to_string(i), {"Answer"}));
-    return big;
-}
-
 // The message of a save run as an unprivileged user in a child process, or
 // "saved" when it succeeded.
 std::string SaveAsNobody(const TqmQuestionList& list, const std::string& path, rlim_t sizeLimit)
@@ -319,7 +333,7 @@ TEST_P(InPlaceSaves, WholeNewContentOrTheOldBytesUntouched)
     ASSERT_EQ(::chmod(folder_.Path("").c_str(), 0755), 0);
     ASSERT_EQ(::chmod(path_.c_str(), 0666), 0);
     const TqmQuestionList list = c.big ? BigSet() : SmallSet();
-    ASSERT_GT(FormatTriviaLine(*BigSet()[0], '/').size() * 200, 2048u);
+    ASSERT_GT(BigSetMinimumBytes(), 2048u);
 
     const std::string message = SaveAsNobody(list, path_, c.sizeLimit);
     EXPECT_NE(message.find(c.message), std::string::npos) << message;
