@@ -10,46 +10,10 @@
 
 #include "BenchSupport.h"
 #include "BenchTriviaSet.h"
+#include "BenchView.h"
 #include "TriviaDocument.h"
 
 namespace {
-
-// A window that only holds its fields, as cheap as a window can be.
-class TBenchView : public ITriviaView {
-public:
-    std::string CategoryText() const override { return category_; }
-    void SetCategoryText(const std::string& text) override { category_ = text; }
-    std::vector<std::string> QuestionLines() const override { return question_; }
-    void SetQuestionLines(const std::vector<std::string>& lines) override { question_ = lines; }
-    std::string AnswerText() const override { return answer_; }
-    void SetAnswerText(const std::string& text) override { answer_ = text; }
-    std::vector<std::string> MoreLines() const override { return more_; }
-    void SetMoreLines(const std::vector<std::string>& lines) override { more_ = lines; }
-    std::string MessageText() const override { return message_; }
-    void SetMessageText(const std::string& text) override { message_ = text; }
-    void SetHeading(const std::string&) override {}
-    void SetTitle(const std::string&) override {}
-    void SetFieldsVisible(bool visible) override { visible_ = visible; }
-    bool FieldsVisible() const override { return visible_; }
-    void SetTextEncoding(TTextEncoding) override {}
-    void ReportUnstorable(const std::u32string&) override {}
-    bool Confirm(const std::string&) override { return false; }
-    void ShowError(const std::string&) override {}
-    void ShowInformation(const std::string&) override {}
-    void Beep() override {}
-    void BeginWait() override {}
-    void EndWait() override {}
-    std::optional<TFileName> RunOpenDialog(const std::string&) override { return std::nullopt; }
-    std::optional<TFileName> RunSaveDialog(const std::string&) override { return std::nullopt; }
-    std::optional<TFindSettings> RunFindDialog(const TFindSettings&) override { return std::nullopt; }
-    std::optional<int> RunGotoDialog(int, int, int) override { return std::nullopt; }
-    void RunCompatibilityDialog(const std::function<std::string()>&) override {}
-
-private:
-    std::string category_, answer_, message_;
-    std::vector<std::string> question_, more_;
-    bool visible_ = false;
-};
 
 struct TBenchDocument {
     explicit TBenchDocument(int count) : document(view, clip)
@@ -77,13 +41,7 @@ bool PlainContains(const std::string& haystack, const std::string& needle)
 void BM_SearchMissAllFields(benchmark::State& state)
 {
     TBenchDocument bench(DefaultBenchQuestions);
-    bench.document.Find = {BenchMissingText, true, true, true, true, TFindMode::FromStart};
-    for (auto _ : state) {
-        if (bench.document.SearchQuestions(TFindMode::FromStart)) {
-            state.SkipWithError("the search text occurs in the set");
-            break;
-        }
-    }
+    RunSearchMisses(state, bench.document);
 }
 BENCHMARK(BM_SearchMissAllFields)->Unit(benchmark::kMillisecond);
 

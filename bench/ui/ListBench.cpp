@@ -18,6 +18,7 @@
 
 #include "BenchSupport.h"
 #include "BenchTriviaSet.h"
+#include "BenchView.h"
 #include "OffscreenApplication.h"
 #include "TriviaDocument.h"
 #include "TriviaListFacts.h"
@@ -40,41 +41,9 @@ std::string& OneQuestionPath()
     return path;
 }
 
-// A window that only answers the open dialog with the set's path.
-class TLoadView : public ITriviaView {
-public:
-    std::string CategoryText() const override { return {}; }
-    void SetCategoryText(const std::string&) override {}
-    std::vector<std::string> QuestionLines() const override { return {}; }
-    void SetQuestionLines(const std::vector<std::string>&) override {}
-    std::string AnswerText() const override { return {}; }
-    void SetAnswerText(const std::string&) override {}
-    std::vector<std::string> MoreLines() const override { return {}; }
-    void SetMoreLines(const std::vector<std::string>&) override {}
-    std::string MessageText() const override { return {}; }
-    void SetMessageText(const std::string&) override {}
-    void SetHeading(const std::string&) override {}
-    void SetTitle(const std::string&) override {}
-    void SetFieldsVisible(bool) override {}
-    bool FieldsVisible() const override { return true; }
-    void SetTextEncoding(TTextEncoding) override {}
-    void ReportUnstorable(const std::u32string&) override {}
-    bool Confirm(const std::string&) override { return true; }
-    void ShowError(const std::string&) override {}
-    void ShowInformation(const std::string&) override {}
-    void Beep() override {}
-    void BeginWait() override {}
-    void EndWait() override {}
-    std::optional<TFileName> RunOpenDialog(const std::string&) override { return TFileName(SetPath()); }
-    std::optional<TFileName> RunSaveDialog(const std::string&) override { return std::nullopt; }
-    std::optional<TFindSettings> RunFindDialog(const TFindSettings&) override { return std::nullopt; }
-    std::optional<int> RunGotoDialog(int, int, int) override { return std::nullopt; }
-    void RunCompatibilityDialog(const std::function<std::string()>&) override {}
-};
-
 struct TLoadedDocument {
     TLoadedDocument() { document.Load1Click(); }
-    TLoadView view;
+    TBenchView view{true, TFileName(SetPath())};
     TCopyBuffer clip;
     TTriviaDocument document{view, clip};
 };
@@ -110,13 +79,7 @@ BENCHMARK(BM_DocumentLoad)->Unit(benchmark::kMillisecond);
 void BM_SearchMiss(benchmark::State& state)
 {
     TLoadedDocument loaded;
-    loaded.document.Find = {BenchMissingText, true, true, true, true, TFindMode::FromStart};
-    for (auto _ : state) {
-        if (loaded.document.SearchQuestions(TFindMode::FromStart)) {
-            state.SkipWithError("the search text occurs in the set");
-            break;
-        }
-    }
+    RunSearchMisses(state, loaded.document);
 }
 BENCHMARK(BM_SearchMiss)->Unit(benchmark::kMillisecond);
 
