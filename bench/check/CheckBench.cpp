@@ -19,14 +19,7 @@ namespace {
 
 void RegisterFile(const std::string& name, const std::string& path)
 {
-    benchmark::RegisterBenchmark(("Load/" + name).c_str(), [path](benchmark::State& state) {
-        TqmQuestionList list;
-        for (auto _ : state) {
-            LoadTrivia(list, TFileName(path), false);
-            benchmark::DoNotOptimize(list.data());
-            FreeUntimed(state, [&list] { list = TqmQuestionList(); });
-        }
-    })->Unit(benchmark::kMillisecond);
+    RegisterLoad(name, path);
     benchmark::RegisterBenchmark(("Check/" + name).c_str(), [path](benchmark::State& state) {
         std::optional<TqmFileCheck> check;
         for (auto _ : state) {
@@ -73,9 +66,9 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     const std::string extendedPath = QFile::encodeName(dir.filePath("extended.txt")).toStdString();
     const std::string crowdedPath = QFile::encodeName(dir.filePath("crowded.txt")).toStdString();
-    WriteBenchSet(extendedPath, DefaultBenchQuestions, TqmBenchVariant::Extended);
-    WriteBenchSet(crowdedPath, DefaultBenchQuestions, TqmBenchVariant::Crowded);
     const TqmQuestionList extended = MakeBenchQuestions(DefaultBenchQuestions, TqmBenchVariant::Extended);
+    SaveTrivia(extended, TFileName(extendedPath));
+    WriteBenchSet(crowdedPath, DefaultBenchQuestions, TqmBenchVariant::Crowded);
     std::printf("sets of %d questions\n", DefaultBenchQuestions);
 
     RegisterFile("extended", extendedPath);

@@ -1,5 +1,7 @@
 #include "BenchSupport.h"
 
+#include "qmTrivia.h"
+
 #include <cstdio>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -77,3 +79,15 @@ std::size_t HeapInUse()
     return mallinfo2().uordblks;
 }
 #endif
+
+void RegisterLoad(const std::string& name, const std::string& path)
+{
+    benchmark::RegisterBenchmark(("Load/" + name).c_str(), [path](benchmark::State& state) {
+        TqmQuestionList list;
+        for (auto _ : state) {
+            LoadTrivia(list, TFileName(path), false);
+            benchmark::DoNotOptimize(list.data());
+            FreeUntimed(state, [&list] { list = TqmQuestionList(); });
+        }
+    })->Unit(benchmark::kMillisecond);
+}

@@ -1,6 +1,7 @@
 // What the benchmarks share beside their sets: a reporter that keeps every
-// run's time and counters for the ratios printed after the table, and the
-// freeing that belongs outside the timing.
+// run's time and counters for the ratios printed after the table, the
+// freeing that belongs outside the timing, and the load of a file that
+// several benchmarks measure against.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -65,3 +66,8 @@ void FreeUntimed(benchmark::State& state, TFree free)
 // The bytes of heap in use, after handing back what was freed.
 std::size_t HeapInUse();
 #endif
+
+// Registers "Load/name": LoadTrivia of the file at path into a fresh list,
+// the list freed outside the timing. Every program that compares with the
+// load measures it this one way.
+void RegisterLoad(const std::string& name, const std::string& path);

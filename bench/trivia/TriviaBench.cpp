@@ -96,16 +96,10 @@ TqmSetFile MakeSetFile(const QTemporaryDir& dir, const char* name, TqmBenchVaria
     return set;
 }
 
-void RegisterLoad(const std::string& name, const TqmSetFile& set)
+// The load and its baseline.
+void RegisterRead(const std::string& name, const TqmSetFile& set)
 {
-    benchmark::RegisterBenchmark(("Load/" + name).c_str(), [&set](benchmark::State& state) {
-        TqmQuestionList list;
-        for (auto _ : state) {
-            LoadTrivia(list, TFileName(set.path), false);
-            benchmark::DoNotOptimize(list.data());
-            FreeUntimed(state, [&list] { list.clear(); });
-        }
-    })->Unit(benchmark::kMillisecond);
+    RegisterLoad(name, set.path);
     benchmark::RegisterBenchmark(("SplitLines/" + name).c_str(), [&set](benchmark::State& state) {
         for (auto _ : state)
             benchmark::DoNotOptimize(SplitLinesOnly(set.path));
@@ -139,8 +133,8 @@ int main(int argc, char** argv)
     const TqmSetFile extended = MakeSetFile(dir, "extended.txt", TqmBenchVariant::Extended);
     const TqmSetFile plain = MakeSetFile(dir, "plain.txt", TqmBenchVariant::Plain);
     const TqmSetFile crowded = MakeSetFile(dir, "crowded.txt", TqmBenchVariant::Crowded);
-    RegisterLoad("extended", extended);
-    RegisterLoad("plain", plain);
+    RegisterRead("extended", extended);
+    RegisterRead("plain", plain);
     RegisterSave("extended", extended, target);
     RegisterSave("crowded", crowded, target);
 
