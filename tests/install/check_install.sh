@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs a build into a scratch DESTDIR and checks what landed there, then
-# builds the Debian package and checks its contents and dependencies.
+# Builds the Debian package, checks its dependencies, unpacks it into a
+# scratch folder and checks the installed files there. cpack installs the
+# build just as cmake --install does, so the unpacked package is the install.
 # Arguments: the build folder and the MIME probe program.
 set -euo pipefail
 build=$1
@@ -10,9 +11,22 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-DESTDIR="$work/root" cmake --install "$build" --prefix /usr >/dev/null
-root="$work/root/usr"
+cpack --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null || fail "cpack"
+deb=$(find "$work/package" -maxdepth 1 -name '*.deb')
+[ -n "$deb" ] || fail "no Debian package was built"
 
+# The package depends on the Qt 6 packages the programs link.
+depends=$(dpkg-deb -f "$deb" Depends)
+for package in libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 qt6-qpa-plugins; do
+  grep -Eq "(^|, )$package( |,|\$)" <<<"$depends" || fail "the package does not depend on $package: $depends"
+done
+
+dpkg-deb -x "$deb" "$work/root" || fail "dpkg-deb -x"
+root="$work/root/usr"
+for file in share/applications/quembar-trivia.desktop share/mime/packages/quembar-trivia.xml \
+            share/icons/hicolor/scalable/apps/quembar-trivia.svg; do
+  [ -f "$root/$file" ] || fail "the package lacks ./usr/$file"
+done
 for program in quembar-trivia quembar-trivia-check; do
   [ -x "$root/bin/$program" ] || fail "$program is not installed in bin/"
 done
@@ -35,18 +49,4 @@ types=$(XDG_DATA_DIRS="$root/share:/usr/share" "$probe" "$work/extended-set" "$w
 expected=$'text/x-quembar-trivia text\ntext/x-quembar-trivia text\ntext/plain text'
 [ "$types" = "$expected" ] || fail "MIME types: $types"
 
-# The Debian package holds the same files and depends on the Qt 6 packages the programs link.
-cpack --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null || fail "cpack"
-deb=$(find "$work/package" -maxdepth 1 -name '*.deb')
-[ -n "$deb" ] || fail "no Debian package was built"
-contents=$(dpkg-deb -c "$deb")
-for file in ./usr/bin/quembar-trivia ./usr/bin/quembar-trivia-check \
-            ./usr/share/applications/quembar-trivia.desktop ./usr/share/mime/packages/quembar-trivia.xml \
-            ./usr/share/icons/hicolor/scalable/apps/quembar-trivia.svg; do
-  grep -q " $file\$" <<<"$contents" || fail "the package lacks $file"
-done
-depends=$(dpkg-deb -f "$deb" Depends)
-for package in libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 qt6-qpa-plugins; do
-  grep -Eq "(^|, )$package( |,|\$)" <<<"$depends" || fail "the package does not depend on $package: $depends"
-done
 echo "installed and packaged: $(basename "$deb")"
