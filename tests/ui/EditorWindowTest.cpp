@@ -397,7 +397,6 @@ TEST_F(EditorWindowTest, LinesThatAreNoQuestionsAreToldOnceOverTheShownSet)
         box.button(QMessageBox::Ok)->click();
     });
     window.OpenFile(TFileName(path));
-    QTest::qWait(50);
     EXPECT_EQ(boxes, 1);
     EXPECT_EQ(icon, QMessageBox::Information);
     EXPECT_TRUE(text.startsWith(
