@@ -41,6 +41,13 @@ TqmTriviaQuestion QuestionWithAnswers(std::string question, int answers, std::st
     return q;
 }
 
+TqmTriviaQuestion AsWritten(const TqmTriviaQuestion& q)
+{
+    TqmTriviaQuestion written = q;
+    written.Question = WrittenQuestion(q.Question);
+    return written;
+}
+
 std::string Describe(const TqmTriviaQuestion& q)
 {
     std::string text = "[" + q.Category + "] {" + q.Question + "}";

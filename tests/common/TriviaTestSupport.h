@@ -20,6 +20,10 @@ TqmQuestionList MakeList(std::initializer_list<TqmTriviaQuestion> questions);
 // and so on: for the rules that count lines and answers.
 TqmTriviaQuestion QuestionWithAnswers(std::string question, int answers, std::string message);
 
+// q as the reader gives it back after the writer, and as the editor's fields
+// show it: the empty lines of its question left out.
+TqmTriviaQuestion AsWritten(const TqmTriviaQuestion& q);
+
 // Names the cases of a parameterised test after their name member.
 inline constexpr auto CaseName = [](const auto& info) { return std::string(info.param.name); };
 

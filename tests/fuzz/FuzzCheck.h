@@ -1,6 +1,7 @@
 // Shared checks of the fuzz targets: a broken promise aborts the run.
 #pragma once
 
+#include "TriviaTestSupport.h"
 #include "qmTrivia.h"
 
 #include <cstdio>
@@ -20,14 +21,6 @@ inline bool ReadsBackAsWritten(const TqmTriviaQuestion& q)
 {
     const std::string text = WrittenQuestion(q.Question);
     return !text.empty() && TrimView(text) == text;
-}
-
-// q as the reader gives it back after the writer: the empty lines of its question left out.
-inline TqmTriviaQuestion AsWritten(const TqmTriviaQuestion& q)
-{
-    TqmTriviaQuestion written = q;
-    written.Question = WrittenQuestion(q.Question);
-    return written;
 }
 
 inline bool SameTexts(const TqmTriviaQuestion& a, const TqmTriviaQuestion& b)

@@ -10,11 +10,8 @@ namespace {
 std::vector<std::string> AsShown(const TqmQuestionList& questions)
 {
     std::vector<std::string> texts;
-    for (const auto& q : questions) {
-        TqmTriviaQuestion shown = *q;
-        shown.Question = WrittenQuestion(q->Question);
-        texts.push_back(Describe(shown));
-    }
+    for (const auto& q : questions)
+        texts.push_back(Describe(AsWritten(*q)));
     return texts;
 }
 
