@@ -20,6 +20,7 @@
 
 #include "SpinEdit.h"
 #include "TriviaForms.h"
+#include "TriviaTestSupport.h"
 #include "UiTestSupport.h"
 #include "untTriviaFind.h"
 #include "untTriviaGoto.h"
@@ -424,14 +425,14 @@ void PrintTo(const TShown& shown, std::ostream* os)
 }
 
 struct TAltLetterPin {
-    const char* button;
+    const char* name;  // the button
     Qt::Key letter;
     TShown shown;
 };
 
 void PrintTo(const TAltLetterPin& pin, std::ostream* os)
 {
-    *os << pin.button;
+    *os << pin.name;
 }
 
 class AltLetterPinTest : public WindowPinTest, public testing::WithParamInterface<TAltLetterPin> {};
@@ -474,7 +475,7 @@ INSTANTIATE_TEST_SUITE_P(Buttons, AltLetterPinTest, testing::Values(
     TAltLetterPin{"paste", Qt::Key_V, {" question 2 of 3 ", "Clip", "Clip", ""}},
     TAltLetterPin{"restore", Qt::Key_R, {" question 2 of 3 ", "History", "Clip", ""}},
     TAltLetterPin{"Jorvex", Qt::Key_J, {" question 1 of 3 ", "Science", "Clip", " Jorvex compatibility test"}}),
-    [](const testing::TestParamInfo<TAltLetterPin>& info) { return std::string(info.param.button); });
+    CaseName);
 // clang-format on
 
 }  // namespace
