@@ -99,7 +99,7 @@ int TTriviaListModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid())
         return 0;
-    return filter_.Active() ? static_cast<int>(rows_.size()) : questionCount_;
+    return filter_.Active() ? static_cast<int>(rows_.size()) : QuestionCount();
 }
 
 int TTriviaListModel::columnCount(const QModelIndex& parent) const
@@ -195,7 +195,7 @@ int TTriviaListModel::QuestionAt(int row) const
 int TTriviaListModel::RowOf(int question) const
 {
     if (!filter_.Active())
-        return question >= 0 && question < questionCount_ ? question : -1;
+        return question >= 0 && question < QuestionCount() ? question : -1;
     const auto found = std::lower_bound(rows_.begin(), rows_.end(), question);
     return found != rows_.end() && *found == question ? static_cast<int>(found - rows_.begin()) : -1;
 }
@@ -218,7 +218,6 @@ void TTriviaListModel::CurrentChanged()
 void TTriviaListModel::Follow()
 {
     const TqmQuestionList& questions = document_.Questions;
-    questionCount_ = static_cast<int>(questions.size());
     problems_.Recompute(questions);
     categoryCounts_ = CountCategories(questions);
     // A category that no question has any more no longer filters.

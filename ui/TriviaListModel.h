@@ -49,7 +49,7 @@ public:
     const std::vector<TCategoryCount>& CategoryCounts() const { return categoryCounts_; }
     const TTriviaProblems& Problems() const { return problems_; }
     // Questions in the set when the model last followed it.
-    int QuestionCount() const { return questionCount_; }
+    int QuestionCount() const { return problems_.Count(); }
 
     const TListFilter& Filter() const { return filter_; }
     void SetFilter(TListFilter filter);
@@ -75,7 +75,6 @@ private:
     TCategoryModel categories_;
     TTriviaProblems problems_;
     std::vector<TCategoryCount> categoryCounts_;
-    int questionCount_ = 0;
     TListFilter filter_;
     // The matching questions while a filter is set; every question shows otherwise.
     std::vector<int> rows_;
