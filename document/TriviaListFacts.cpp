@@ -23,6 +23,12 @@ std::uint16_t Mark(const TqmJorvexReasons& reasons)
                                       (reasons.message ? MessageMark : 0));
 }
 
+// The reasons a mark holds, with its counts as held.
+TqmJorvexReasons Unpacked(std::uint16_t mark)
+{
+    return {mark >> 7 & HeldCount, (mark & MessageMark) != 0, mark & HeldCount};
+}
+
 bool FoldedLess(std::string_view a, std::string_view b)
 {
     const auto folded = [](char c) { return static_cast<unsigned char>(LowerAsciiChar(c)); };
@@ -68,8 +74,7 @@ TqmJorvexReasons TTriviaProblems::Reasons(const TqmQuestionList& questions, int 
 {
     if (index < 0 || index >= Count())
         return {};
-    const int mark = marks_[static_cast<std::size_t>(index)];
-    const TqmJorvexReasons reasons{mark >> 7 & HeldCount, (mark & MessageMark) != 0, mark & HeldCount};
+    const TqmJorvexReasons reasons = Unpacked(marks_[static_cast<std::size_t>(index)]);
     // A count held at its largest is taken afresh from the question.
     const bool held = reasons.lines == HeldCount || reasons.answers == HeldCount;
     if (held && index < static_cast<int>(questions.size()))
@@ -81,9 +86,9 @@ bool TTriviaProblems::HasProblem(int index) const
 {
     if (index < 0 || index >= Count())
         return false;
-    const int mark = marks_[static_cast<std::size_t>(index)];
-    return (mark & (MessageMark | DuplicateMark)) != 0 || (mark >> 7 & HeldCount) > 1 ||
-           (mark & HeldCount) > MaxJorvexAnswers;
+    const std::uint16_t mark = marks_[static_cast<std::size_t>(index)];
+    // A count held at its largest is past its limit already.
+    return (mark & DuplicateMark) != 0 || !Unpacked(mark).Compatible();
 }
 
 std::string TTriviaProblems::Text(const TqmQuestionList& questions, int index) const
