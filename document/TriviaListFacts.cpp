@@ -36,13 +36,6 @@ bool FoldedLess(std::string_view a, std::string_view b)
                                         [&folded](char x, char y) { return folded(x) < folded(y); });
 }
 
-bool ByteLess(std::string_view a, std::string_view b)
-{
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
-    });
-}
-
 }  // namespace
 
 void TTriviaProblems::Recompute(const TqmQuestionList& questions)
@@ -117,7 +110,7 @@ std::vector<TCategoryCount> CountCategories(const TqmQuestionList& questions)
         const std::string_view y = name(b);
         if (FoldedLess(x, y))
             return true;
-        return !FoldedLess(y, x) && ByteLess(x, y);
+        return !FoldedLess(y, x) && x < y;
     });
     return counts;
 }
