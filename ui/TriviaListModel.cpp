@@ -84,7 +84,7 @@ int TCategoryModel::RowOf(const std::optional<std::string>& category) const
 // ---- TTriviaListModel ----
 
 TTriviaListModel::TTriviaListModel(TTriviaDocument& document, QObject* parent)
-    : QAbstractTableModel(parent), document_(document), categories_(*this)
+    : QAbstractTableModel(parent), document_(document), categories_(*this), encoding_(document.Encoding)
 {
     Follow();
     document_.AddListener(*this);
@@ -223,6 +223,11 @@ void TTriviaListModel::Follow()
     // A category that no question has any more no longer filters.
     if (filter_.Category && categories_.RowOf(filter_.Category) == 0)
         filter_.Category.reset();
+    // The filter text keeps its characters when the set is shown in another encoding.
+    if (encoding_ != document_.Encoding) {
+        filter_.Text = Transcode(filter_.Text, encoding_, document_.Encoding);
+        encoding_ = document_.Encoding;
+    }
     Refilter();
 }
 

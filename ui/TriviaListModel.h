@@ -51,6 +51,8 @@ public:
     // Questions in the set when the model last followed it.
     int QuestionCount() const { return problems_.Count(); }
 
+    // The encoding of the set when the model last followed it; the filter text is in it.
+    TTextEncoding Encoding() const { return encoding_; }
     const TListFilter& Filter() const { return filter_; }
     void SetFilter(TListFilter filter);
     // The question shown in a row, and the row showing a question (-1 when filtered out).
@@ -75,6 +77,7 @@ private:
     TCategoryModel categories_;
     TTriviaProblems problems_;
     std::vector<TCategoryCount> categoryCounts_;
+    TTextEncoding encoding_;
     TListFilter filter_;
     // The matching questions while a filter is set; every question shows otherwise.
     std::vector<int> rows_;

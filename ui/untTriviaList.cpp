@@ -59,7 +59,7 @@ void TfrmTriviaList::CreateFilters()
 {
     auto* row = new QHBoxLayout;
     Edit1 = new TByteLineEdit(this);
-    Edit1->SetEncoding(editor_.Document().Encoding);
+    Edit1->SetEncoding(model_->Encoding());
     Edit1->setPlaceholderText(QStringLiteral("text in any field"));
     Edit1->setClearButtonEnabled(true);
     ComboBox1 = new QComboBox(this);
@@ -179,17 +179,16 @@ void TfrmTriviaList::Refreshed()
     SelectCurrent();
 }
 
-// The filter text keeps its characters when the window's encoding changes.
+// The model has carried its filter text into the new encoding and filtered
+// with it; the field shows that text again, without filtering once more.
 void TfrmTriviaList::FollowEncoding()
 {
-    const TTextEncoding encoding = editor_.Document().Encoding;
+    const TTextEncoding encoding = model_->Encoding();
     if (Edit1->Encoding() == encoding)
         return;
-    const std::string bytes = Transcode(Edit1->Bytes(), Edit1->Encoding(), encoding);
     const QSignalBlocker quiet(Edit1);
     Edit1->SetEncoding(encoding);
-    Edit1->SetBytes(bytes);
-    FilterChanged();
+    Edit1->SetBytes(model_->Filter().Text);
 }
 
 void TfrmTriviaList::ShowCount()
