@@ -583,7 +583,6 @@ bool TfrmTriviaFile::FieldsVisible() const
 
 void TfrmTriviaFile::SetTextEncoding(TTextEncoding encoding)
 {
-    encoding_ = encoding;
     for (TByteLineEdit* edit : {editCat, editAns, editMsg})
         edit->SetEncoding(encoding);
     for (TByteMemo* memo : {editQuestion, editMore})
@@ -599,7 +598,7 @@ void TfrmTriviaFile::ReportUnstorable(const std::u32string& characters)
     else if (auto* memo = dynamic_cast<TByteMemo*>(focus); memo && memo->window() == this)
         memo->ReportUnstorable(characters);
     else
-        ShowNote(*gbQuestion, QPoint(64, 24), UnstorableMessage(characters, encoding_));
+        ShowNote(*gbQuestion, QPoint(64, 24), UnstorableMessage(characters, document_->Encoding));
 }
 
 bool TfrmTriviaFile::Confirm(const std::string& text)
@@ -669,7 +668,7 @@ std::optional<TFileName> TfrmTriviaFile::RunSaveDialog(const std::string& title)
 std::optional<TFindSettings> TfrmTriviaFile::RunFindDialog(const TFindSettings& settings)
 {
     TfrmTriviaFind dialog;
-    dialog.SetEncoding(encoding_);
+    dialog.SetEncoding(document_->Encoding);
     dialog.SetOptions(settings);
     CentreOnDesktop(dialog);
     if (dialog.exec() != QDialog::Accepted)

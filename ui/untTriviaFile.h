@@ -169,7 +169,6 @@ private:
     void ShowHistoryInMenu();
 
     std::unique_ptr<TTriviaDocument> document_;
-    TTextEncoding encoding_ = TTextEncoding::Windows1252;
     // Closed with this window.
     QPointer<TfrmTriviaList> list_;
 };
