@@ -917,6 +917,10 @@ bool TTriviaDocument::StepHistory(bool back)
         view_.Beep();
         return false;
     }
+    // A step over what only the fields showed leaves the stored set as it was.
+    const int step = back ? history_->index() - 1 : history_->index();
+    if (static_cast<const TSetChange*>(history_->command(step))->Stores())
+        QuestionsTouched();
     back ? history_->undo() : history_->redo();
     return true;
 }
@@ -943,7 +947,6 @@ bool TTriviaDocument::TakeBackFieldEdits()
 
 void TTriviaDocument::AfterHistoryStep()
 {
-    QuestionsTouched();
     fieldsEdited_ = false;
     Modified = DiffersFromSaved() || FieldsDifferFromStored();
 }
