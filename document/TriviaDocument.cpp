@@ -8,17 +8,13 @@
 #include <QUndoStack>
 
 #include "TriviaHistory.h"
+#include "TriviaListFacts.h"
 #include "TriviaSearch.h"
 
 namespace {
 
 const std::string UnsavedText = "The trivia has changed and has not been saved, proceed anyway?";
 const std::string DeleteText = "Delete this item?";
-
-std::string QuestionCount(std::size_t count)
-{
-    return count == 1 ? "1 question" : std::to_string(count) + " questions";
-}
 
 // Adds the count while negative, then takes the rest: -1 is the last, count the first.
 int WrapIndex(int value, int count)
@@ -742,7 +738,7 @@ void TTriviaDocument::DeleteQuestions(std::vector<int> indices)
     if (Busy)
         return;
     indices = ValidIndices(std::move(indices));
-    if (indices.empty() || !view_.Confirm("Delete " + QuestionCount(indices.size()) + "?"))
+    if (indices.empty() || !view_.Confirm("Delete " + QuestionCountText(indices.size()) + "?"))
         return;
     TNotifyScope notify(*this);
     indices = CommitKeeping(std::move(indices));
@@ -756,7 +752,7 @@ void TTriviaDocument::DeleteQuestions(std::vector<int> indices)
     Modified = true;
     QuestionsTouched();
     ShowQuestion(std::min(keptBefore, static_cast<int>(Questions.size()) - 1));
-    const QString text = QString::fromStdString("delete " + QuestionCount(indices.size()));
+    const QString text = QString::fromStdString("delete " + QuestionCountText(indices.size()));
     Push(std::make_unique<TQuestionsRemove>(*this, text, std::move(indices), std::move(removed), current,
                                             CurrentIndex()));
 }
@@ -784,7 +780,7 @@ void TTriviaDocument::SetCategory(std::vector<int> indices, const std::string& c
     QuestionsTouched();
     // The fields show the new category of the current question.
     ShowQuestion(CurrentIndex());
-    const QString text = QString::fromStdString("set the category of " + QuestionCount(changed.size()));
+    const QString text = QString::fromStdString("set the category of " + QuestionCountText(changed.size()));
     Push(std::make_unique<TCategoriesChange>(*this, text, std::move(changed), std::move(before)));
 }
 

@@ -135,3 +135,8 @@ std::vector<int> FilterQuestions(const TqmQuestionList& questions, const TTrivia
     rows.shrink_to_fit();
     return rows;
 }
+
+std::string QuestionCountText(std::size_t count)
+{
+    return count == 1 ? "1 question" : std::to_string(count) + " questions";
+}

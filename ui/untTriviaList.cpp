@@ -28,11 +28,6 @@ namespace {
 
 constexpr int ColumnWidths[TTriviaListModel::ColumnCount] = {36, 80, 220, 90, 44, 100, 140};
 
-QString QuestionsText(std::size_t count)
-{
-    return count == 1 ? QStringLiteral("1 question") : QStringLiteral("%1 questions").arg(count);
-}
-
 }  // namespace
 
 TfrmTriviaList::TfrmTriviaList(TfrmTriviaFile& editor)
@@ -195,7 +190,7 @@ void TfrmTriviaList::ShowCount()
 {
     Label1->setText(QStringLiteral("%1 of %2 match")
                         .arg(model_->rowCount())
-                        .arg(QuestionsText(static_cast<std::size_t>(model_->QuestionCount()))));
+                        .arg(ProgramText(QuestionCountText(static_cast<std::size_t>(model_->QuestionCount())))));
 }
 
 void TfrmTriviaList::SelectCurrent()
@@ -253,7 +248,7 @@ void TfrmTriviaList::SetCategoryOfSelected()
 
     QInputDialog dialog(this);
     dialog.setWindowTitle(QStringLiteral(" set category"));
-    dialog.setLabelText(QStringLiteral("category of %1:").arg(QuestionsText(questions.size())));
+    dialog.setLabelText(QStringLiteral("category of %1:").arg(ProgramText(QuestionCountText(questions.size()))));
     dialog.setComboBoxItems(names);
     dialog.setComboBoxEditable(true);
     dialog.setTextValue(
