@@ -47,7 +47,6 @@ public:
     TTriviaDocument& Document() const { return document_; }
     TCategoryModel& Categories() { return categories_; }
     const std::vector<TCategoryCount>& CategoryCounts() const { return categoryCounts_; }
-    const TTriviaProblems& Problems() const { return problems_; }
     // Questions in the set when the model last followed it.
     int QuestionCount() const { return problems_.Count(); }
 
