@@ -453,20 +453,14 @@ void TTriviaDocument::PasteQuestion()
 {
     if (Busy || !view_.FieldsVisible())
         return;
-    GatherEdits();
-    const TqmTriviaQuestion before = EditBuffer;
-    EditBuffer.Assign(&clip_);
-    // A copy from a window of the other encoding brings its characters, not its bytes.
     std::u32string refused;
-    TranscodeQuestion(EditBuffer, clip_.Encoding, Encoding, &refused);
-    // Updating stays false: every field the paste changes marks the set modified.
-    DisplayBuffer();
-    fieldsEdited_ = false;
-    if (!SameTexts(before, EditBuffer)) {
-        const int current = CurrentIndex();
-        Push(std::make_unique<TFieldsChange>(*this, Numbered("paste over question %1", current), current, before,
-                                             EditBuffer));
-    }
+    ReplaceFields("paste over question %1", [this, &refused] {
+        EditBuffer.Assign(&clip_);
+        // A copy from a window of the other encoding brings its characters, not its bytes.
+        TranscodeQuestion(EditBuffer, clip_.Encoding, Encoding, &refused);
+        // Updating stays false: every field the paste changes marks the set modified.
+        DisplayBuffer();
+    });
     if (!refused.empty())
         view_.ReportUnstorable(refused);
 }
@@ -475,13 +469,20 @@ void TTriviaDocument::RestoreQuestion()
 {
     if (Busy || !view_.FieldsVisible())
         return;
+    ReplaceFields("restore question %1", [this] { ShowQuestion(CurrentIndex()); });
+}
+
+// replace shows other texts in the fields; what they showed before can be
+// brought back by Undo.
+void TTriviaDocument::ReplaceFields(const char* text, const std::function<void()>& replace)
+{
     GatherEdits();
     const TqmTriviaQuestion before = EditBuffer;
-    const int current = CurrentIndex();
-    ShowQuestion(current);
+    replace();
+    fieldsEdited_ = false;
     if (!SameTexts(before, EditBuffer)) {
-        Push(std::make_unique<TFieldsChange>(*this, Numbered("restore question %1", current), current, before,
-                                             EditBuffer));
+        const int current = CurrentIndex();
+        Push(std::make_unique<TFieldsChange>(*this, Numbered(text, current), current, before, EditBuffer));
     }
 }
 
