@@ -564,8 +564,6 @@ void TfrmTriviaFile::SetTitle(const std::string& text)
 {
     // A "[*]" in a file name is doubled, or Qt would take it for the modified mark.
     setWindowTitle(ProgramText(text).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
-    if (list_)
-        list_->SetSetTitle(windowTitle());
 }
 
 void TfrmTriviaFile::SetFieldsVisible(bool visible)

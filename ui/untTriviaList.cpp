@@ -45,6 +45,7 @@ TfrmTriviaList::TfrmTriviaList(TfrmTriviaFile& editor)
 
     connect(model_, &TTriviaListModel::Refreshed, this, &TfrmTriviaList::Refreshed);
     connect(model_, &TTriviaListModel::CurrentMoved, this, &TfrmTriviaList::SelectCurrent);
+    connect(&editor_, &QWidget::windowTitleChanged, this, &TfrmTriviaList::SetSetTitle);
     SetSetTitle(editor_.windowTitle());
     PlaceBesideEditor();
     Refreshed();

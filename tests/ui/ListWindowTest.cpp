@@ -205,6 +205,9 @@ TEST_F(ListWindowTest, OneListPerEditorWindowFollowingItAndClosedWithIt)
     EXPECT_NE(&other, &list);
     EXPECT_EQ(other.windowTitle(), QStringLiteral(" question list - no file loaded"));
     EXPECT_EQ(other.Model().rowCount(), 0);
+    second.OpenFile(FileNameOf(WriteSet(dir, FiveQuestions, QStringLiteral("later.txt"))));
+    EXPECT_EQ(other.windowTitle(), QStringLiteral(" question list - later.txt"));
+    EXPECT_EQ(other.Model().rowCount(), 5);
 
     const QPointer<TfrmTriviaList> closing = &list;
     first.close();
