@@ -58,16 +58,22 @@ QVariant TCategoryModel::data(const QModelIndex& index, int role) const
         .arg(category.count);
 }
 
-std::optional<std::string> TCategoryModel::CategoryAt(int row) const
+const std::string* TCategoryModel::NameAt(int row) const
 {
     const std::vector<TCategoryCount>& counts = list_.CategoryCounts();
     const TqmQuestionList& questions = list_.Document().Questions;
     if (row < 1 || row > static_cast<int>(counts.size()))
-        return std::nullopt;
+        return nullptr;
     const int first = counts[static_cast<std::size_t>(row - 1)].firstIndex;
     if (first >= static_cast<int>(questions.size()))
-        return std::nullopt;
-    return questions[static_cast<std::size_t>(first)]->Category;
+        return nullptr;
+    return &questions[static_cast<std::size_t>(first)]->Category;
+}
+
+std::optional<std::string> TCategoryModel::CategoryAt(int row) const
+{
+    const std::string* name = NameAt(row);
+    return name ? std::optional<std::string>(*name) : std::nullopt;
 }
 
 int TCategoryModel::RowOf(const std::optional<std::string>& category) const
@@ -75,9 +81,11 @@ int TCategoryModel::RowOf(const std::optional<std::string>& category) const
     if (!category)
         return 0;
     const int rows = rowCount();
-    for (int row = 1; row < rows; ++row)
-        if (CategoryAt(row) == category)
+    for (int row = 1; row < rows; ++row) {
+        const std::string* name = NameAt(row);
+        if (name && *name == *category)
             return row;
+    }
     return 0;
 }
 

@@ -28,6 +28,8 @@ public:
 
 private:
     friend class TTriviaListModel;
+    // The category of a row where the set holds it; null for the first row.
+    const std::string* NameAt(int row) const;
     const TTriviaListModel& list_;
 };
 
