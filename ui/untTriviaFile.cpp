@@ -352,7 +352,7 @@ void TfrmTriviaFile::ConnectCommands()
 void TfrmTriviaFile::FormCreate()
 {
     labelCopyright->setText(QStringLiteral("%1 %2  -  %3")
-                                .arg(QStringLiteral("Quembar Trivia Editor"), QStringLiteral("1.2"),
+                                .arg(QStringLiteral("Quembar Trivia Editor"), QStringLiteral(TRIVIA_VERSION),
                                      QStringLiteral("made for quiz nights everywhere")));
     labelCopyright->adjustSize();
     document_->ShowQuestion(0);
