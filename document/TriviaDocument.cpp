@@ -8,17 +8,13 @@
 #include <QUndoStack>
 
 #include "TriviaHistory.h"
+#include "TriviaListFacts.h"
 #include "TriviaSearch.h"
 
 namespace {
 
 const std::string UnsavedText = "The trivia has changed and has not been saved, proceed anyway?";
 const std::string DeleteText = "Delete this item?";
-
-std::string QuestionCount(std::size_t count)
-{
-    return count == 1 ? "1 question" : std::to_string(count) + " questions";
-}
 
 // Adds the count while negative, then takes the rest: -1 is the last, count the first.
 int WrapIndex(int value, int count)
@@ -457,20 +453,14 @@ void TTriviaDocument::PasteQuestion()
 {
     if (Busy || !view_.FieldsVisible())
         return;
-    GatherEdits();
-    const TqmTriviaQuestion before = EditBuffer;
-    EditBuffer.Assign(&clip_);
-    // A copy from a window of the other encoding brings its characters, not its bytes.
     std::u32string refused;
-    TranscodeQuestion(EditBuffer, clip_.Encoding, Encoding, &refused);
-    // Updating stays false: every field the paste changes marks the set modified.
-    DisplayBuffer();
-    fieldsEdited_ = false;
-    if (!SameTexts(before, EditBuffer)) {
-        const int current = CurrentIndex();
-        Push(std::make_unique<TFieldsChange>(*this, Numbered("paste over question %1", current), current, before,
-                                             EditBuffer));
-    }
+    ReplaceFields("paste over question %1", [this, &refused] {
+        EditBuffer.Assign(&clip_);
+        // A copy from a window of the other encoding brings its characters, not its bytes.
+        TranscodeQuestion(EditBuffer, clip_.Encoding, Encoding, &refused);
+        // Updating stays false: every field the paste changes marks the set modified.
+        DisplayBuffer();
+    });
     if (!refused.empty())
         view_.ReportUnstorable(refused);
 }
@@ -479,13 +469,20 @@ void TTriviaDocument::RestoreQuestion()
 {
     if (Busy || !view_.FieldsVisible())
         return;
+    ReplaceFields("restore question %1", [this] { ShowQuestion(CurrentIndex()); });
+}
+
+// replace shows other texts in the fields; what they showed before can be
+// brought back by Undo.
+void TTriviaDocument::ReplaceFields(const char* text, const std::function<void()>& replace)
+{
     GatherEdits();
     const TqmTriviaQuestion before = EditBuffer;
-    const int current = CurrentIndex();
-    ShowQuestion(current);
+    replace();
+    fieldsEdited_ = false;
     if (!SameTexts(before, EditBuffer)) {
-        Push(std::make_unique<TFieldsChange>(*this, Numbered("restore question %1", current), current, before,
-                                             EditBuffer));
+        const int current = CurrentIndex();
+        Push(std::make_unique<TFieldsChange>(*this, Numbered(text, current), current, before, EditBuffer));
     }
 }
 
@@ -742,7 +739,7 @@ void TTriviaDocument::DeleteQuestions(std::vector<int> indices)
     if (Busy)
         return;
     indices = ValidIndices(std::move(indices));
-    if (indices.empty() || !view_.Confirm("Delete " + QuestionCount(indices.size()) + "?"))
+    if (indices.empty() || !view_.Confirm("Delete " + QuestionCountText(indices.size()) + "?"))
         return;
     TNotifyScope notify(*this);
     indices = CommitKeeping(std::move(indices));
@@ -756,7 +753,7 @@ void TTriviaDocument::DeleteQuestions(std::vector<int> indices)
     Modified = true;
     QuestionsTouched();
     ShowQuestion(std::min(keptBefore, static_cast<int>(Questions.size()) - 1));
-    const QString text = QString::fromStdString("delete " + QuestionCount(indices.size()));
+    const QString text = QString::fromStdString("delete " + QuestionCountText(indices.size()));
     Push(std::make_unique<TQuestionsRemove>(*this, text, std::move(indices), std::move(removed), current,
                                             CurrentIndex()));
 }
@@ -784,7 +781,7 @@ void TTriviaDocument::SetCategory(std::vector<int> indices, const std::string& c
     QuestionsTouched();
     // The fields show the new category of the current question.
     ShowQuestion(CurrentIndex());
-    const QString text = QString::fromStdString("set the category of " + QuestionCount(changed.size()));
+    const QString text = QString::fromStdString("set the category of " + QuestionCountText(changed.size()));
     Push(std::make_unique<TCategoriesChange>(*this, text, std::move(changed), std::move(before)));
 }
 
@@ -917,6 +914,10 @@ bool TTriviaDocument::StepHistory(bool back)
         view_.Beep();
         return false;
     }
+    // A step over what only the fields showed leaves the stored set as it was.
+    const int step = back ? history_->index() - 1 : history_->index();
+    if (static_cast<const TSetChange*>(history_->command(step))->Stores())
+        QuestionsTouched();
     back ? history_->undo() : history_->redo();
     return true;
 }
@@ -943,7 +944,6 @@ bool TTriviaDocument::TakeBackFieldEdits()
 
 void TTriviaDocument::AfterHistoryStep()
 {
-    QuestionsTouched();
     fieldsEdited_ = false;
     Modified = DiffersFromSaved() || FieldsDifferFromStored();
 }

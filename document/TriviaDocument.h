@@ -1,6 +1,7 @@
 // The state and commands of one editor window, apart from drawing.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -137,6 +138,7 @@ private:
     void ReportLoad(const TFileName& path, const TqmLoadResult& result, int read);
     void ReadFile(const TFileName& path);
     void SetEncoding(TTextEncoding encoding);
+    void ReplaceFields(const char* text, const std::function<void()>& replace);
     void Push(std::unique_ptr<TSetChange> change);
     void StartHistory();
     bool TakeBackFieldEdits();

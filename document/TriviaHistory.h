@@ -24,6 +24,8 @@ public:
     // fields alone (the document compares them with the stored question).
     TSetChange(TTriviaDocument& document, const QString& text, bool marks);
     bool Marks() const { return marks_; }
+    // Whether stepping over the change alters the stored questions.
+    virtual bool Stores() const { return true; }
     void undo() final { Revert(); }
     void redo() final;
 
@@ -85,6 +87,7 @@ class TFieldsChange : public TSetChange {
 public:
     TFieldsChange(TTriviaDocument& document, const QString& text, int index, const TqmTriviaQuestion& before,
                   const TqmTriviaQuestion& after);
+    bool Stores() const override { return false; }
 
 protected:
     void Revert() override { Show(before_); }

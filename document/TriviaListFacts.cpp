@@ -23,18 +23,17 @@ std::uint16_t Mark(const TqmJorvexReasons& reasons)
                                       (reasons.message ? MessageMark : 0));
 }
 
+// The reasons a mark holds, with its counts as held.
+TqmJorvexReasons Unpacked(std::uint16_t mark)
+{
+    return {mark >> 7 & HeldCount, (mark & MessageMark) != 0, mark & HeldCount};
+}
+
 bool FoldedLess(std::string_view a, std::string_view b)
 {
     const auto folded = [](char c) { return static_cast<unsigned char>(LowerAsciiChar(c)); };
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
                                         [&folded](char x, char y) { return folded(x) < folded(y); });
-}
-
-bool ByteLess(std::string_view a, std::string_view b)
-{
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
-    });
 }
 
 }  // namespace
@@ -68,8 +67,7 @@ TqmJorvexReasons TTriviaProblems::Reasons(const TqmQuestionList& questions, int 
 {
     if (index < 0 || index >= Count())
         return {};
-    const int mark = marks_[static_cast<std::size_t>(index)];
-    const TqmJorvexReasons reasons{mark >> 7 & HeldCount, (mark & MessageMark) != 0, mark & HeldCount};
+    const TqmJorvexReasons reasons = Unpacked(marks_[static_cast<std::size_t>(index)]);
     // A count held at its largest is taken afresh from the question.
     const bool held = reasons.lines == HeldCount || reasons.answers == HeldCount;
     if (held && index < static_cast<int>(questions.size()))
@@ -81,9 +79,9 @@ bool TTriviaProblems::HasProblem(int index) const
 {
     if (index < 0 || index >= Count())
         return false;
-    const int mark = marks_[static_cast<std::size_t>(index)];
-    return (mark & (MessageMark | DuplicateMark)) != 0 || (mark >> 7 & HeldCount) > 1 ||
-           (mark & HeldCount) > MaxJorvexAnswers;
+    const std::uint16_t mark = marks_[static_cast<std::size_t>(index)];
+    // A count held at its largest is past its limit already.
+    return (mark & DuplicateMark) != 0 || !Unpacked(mark).Compatible();
 }
 
 std::string TTriviaProblems::Text(const TqmQuestionList& questions, int index) const
@@ -112,7 +110,7 @@ std::vector<TCategoryCount> CountCategories(const TqmQuestionList& questions)
         const std::string_view y = name(b);
         if (FoldedLess(x, y))
             return true;
-        return !FoldedLess(y, x) && ByteLess(x, y);
+        return !FoldedLess(y, x) && x < y;
     });
     return counts;
 }
@@ -136,4 +134,9 @@ std::vector<int> FilterQuestions(const TqmQuestionList& questions, const TTrivia
     }
     rows.shrink_to_fit();
     return rows;
+}
+
+std::string QuestionCountText(std::size_t count)
+{
+    return count == 1 ? "1 question" : std::to_string(count) + " questions";
 }

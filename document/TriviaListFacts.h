@@ -59,3 +59,6 @@ struct TListFilter {
 // The indices of the questions that pass filter, in list order.
 std::vector<int> FilterQuestions(const TqmQuestionList& questions, const TTriviaProblems& problems,
                                  const TListFilter& filter);
+
+// "1 question", "12 questions": a count of questions as the list and its commands word it.
+std::string QuestionCountText(std::size_t count);

@@ -58,16 +58,22 @@ QVariant TCategoryModel::data(const QModelIndex& index, int role) const
         .arg(category.count);
 }
 
-std::optional<std::string> TCategoryModel::CategoryAt(int row) const
+const std::string* TCategoryModel::NameAt(int row) const
 {
     const std::vector<TCategoryCount>& counts = list_.CategoryCounts();
     const TqmQuestionList& questions = list_.Document().Questions;
     if (row < 1 || row > static_cast<int>(counts.size()))
-        return std::nullopt;
+        return nullptr;
     const int first = counts[static_cast<std::size_t>(row - 1)].firstIndex;
     if (first >= static_cast<int>(questions.size()))
-        return std::nullopt;
-    return questions[static_cast<std::size_t>(first)]->Category;
+        return nullptr;
+    return &questions[static_cast<std::size_t>(first)]->Category;
+}
+
+std::optional<std::string> TCategoryModel::CategoryAt(int row) const
+{
+    const std::string* name = NameAt(row);
+    return name ? std::optional<std::string>(*name) : std::nullopt;
 }
 
 int TCategoryModel::RowOf(const std::optional<std::string>& category) const
@@ -75,16 +81,18 @@ int TCategoryModel::RowOf(const std::optional<std::string>& category) const
     if (!category)
         return 0;
     const int rows = rowCount();
-    for (int row = 1; row < rows; ++row)
-        if (CategoryAt(row) == category)
+    for (int row = 1; row < rows; ++row) {
+        const std::string* name = NameAt(row);
+        if (name && *name == *category)
             return row;
+    }
     return 0;
 }
 
 // ---- TTriviaListModel ----
 
 TTriviaListModel::TTriviaListModel(TTriviaDocument& document, QObject* parent)
-    : QAbstractTableModel(parent), document_(document), categories_(*this)
+    : QAbstractTableModel(parent), document_(document), categories_(*this), encoding_(document.Encoding)
 {
     Follow();
     document_.AddListener(*this);
@@ -99,7 +107,7 @@ int TTriviaListModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid())
         return 0;
-    return filter_.Active() ? static_cast<int>(rows_.size()) : questionCount_;
+    return filter_.Active() ? static_cast<int>(rows_.size()) : QuestionCount();
 }
 
 int TTriviaListModel::columnCount(const QModelIndex& parent) const
@@ -195,7 +203,7 @@ int TTriviaListModel::QuestionAt(int row) const
 int TTriviaListModel::RowOf(int question) const
 {
     if (!filter_.Active())
-        return question >= 0 && question < questionCount_ ? question : -1;
+        return question >= 0 && question < QuestionCount() ? question : -1;
     const auto found = std::lower_bound(rows_.begin(), rows_.end(), question);
     return found != rows_.end() && *found == question ? static_cast<int>(found - rows_.begin()) : -1;
 }
@@ -218,12 +226,16 @@ void TTriviaListModel::CurrentChanged()
 void TTriviaListModel::Follow()
 {
     const TqmQuestionList& questions = document_.Questions;
-    questionCount_ = static_cast<int>(questions.size());
     problems_.Recompute(questions);
     categoryCounts_ = CountCategories(questions);
     // A category that no question has any more no longer filters.
     if (filter_.Category && categories_.RowOf(filter_.Category) == 0)
         filter_.Category.reset();
+    // The filter text keeps its characters when the set is shown in another encoding.
+    if (encoding_ != document_.Encoding) {
+        filter_.Text = Transcode(filter_.Text, encoding_, document_.Encoding);
+        encoding_ = document_.Encoding;
+    }
     Refilter();
 }
 

@@ -28,6 +28,8 @@ public:
 
 private:
     friend class TTriviaListModel;
+    // The category of a row where the set holds it; null for the first row.
+    const std::string* NameAt(int row) const;
     const TTriviaListModel& list_;
 };
 
@@ -47,10 +49,11 @@ public:
     TTriviaDocument& Document() const { return document_; }
     TCategoryModel& Categories() { return categories_; }
     const std::vector<TCategoryCount>& CategoryCounts() const { return categoryCounts_; }
-    const TTriviaProblems& Problems() const { return problems_; }
     // Questions in the set when the model last followed it.
-    int QuestionCount() const { return questionCount_; }
+    int QuestionCount() const { return problems_.Count(); }
 
+    // The encoding of the set when the model last followed it; the filter text is in it.
+    TTextEncoding Encoding() const { return encoding_; }
     const TListFilter& Filter() const { return filter_; }
     void SetFilter(TListFilter filter);
     // The question shown in a row, and the row showing a question (-1 when filtered out).
@@ -75,7 +78,7 @@ private:
     TCategoryModel categories_;
     TTriviaProblems problems_;
     std::vector<TCategoryCount> categoryCounts_;
-    int questionCount_ = 0;
+    TTextEncoding encoding_;
     TListFilter filter_;
     // The matching questions while a filter is set; every question shows otherwise.
     std::vector<int> rows_;

@@ -352,7 +352,7 @@ void TfrmTriviaFile::ConnectCommands()
 void TfrmTriviaFile::FormCreate()
 {
     labelCopyright->setText(QStringLiteral("%1 %2  -  %3")
-                                .arg(QStringLiteral("Quembar Trivia Editor"), QStringLiteral("1.2"),
+                                .arg(QStringLiteral("Quembar Trivia Editor"), QStringLiteral(TRIVIA_VERSION),
                                      QStringLiteral("made for quiz nights everywhere")));
     labelCopyright->adjustSize();
     document_->ShowQuestion(0);
@@ -564,8 +564,6 @@ void TfrmTriviaFile::SetTitle(const std::string& text)
 {
     // A "[*]" in a file name is doubled, or Qt would take it for the modified mark.
     setWindowTitle(ProgramText(text).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
-    if (list_)
-        list_->SetSetTitle(windowTitle());
 }
 
 void TfrmTriviaFile::SetFieldsVisible(bool visible)
@@ -583,7 +581,6 @@ bool TfrmTriviaFile::FieldsVisible() const
 
 void TfrmTriviaFile::SetTextEncoding(TTextEncoding encoding)
 {
-    encoding_ = encoding;
     for (TByteLineEdit* edit : {editCat, editAns, editMsg})
         edit->SetEncoding(encoding);
     for (TByteMemo* memo : {editQuestion, editMore})
@@ -599,7 +596,7 @@ void TfrmTriviaFile::ReportUnstorable(const std::u32string& characters)
     else if (auto* memo = dynamic_cast<TByteMemo*>(focus); memo && memo->window() == this)
         memo->ReportUnstorable(characters);
     else
-        ShowNote(*gbQuestion, QPoint(64, 24), UnstorableMessage(characters, encoding_));
+        ShowNote(*gbQuestion, QPoint(64, 24), UnstorableMessage(characters, document_->Encoding));
 }
 
 bool TfrmTriviaFile::Confirm(const std::string& text)
@@ -669,7 +666,7 @@ std::optional<TFileName> TfrmTriviaFile::RunSaveDialog(const std::string& title)
 std::optional<TFindSettings> TfrmTriviaFile::RunFindDialog(const TFindSettings& settings)
 {
     TfrmTriviaFind dialog;
-    dialog.SetEncoding(encoding_);
+    dialog.SetEncoding(document_->Encoding);
     dialog.SetOptions(settings);
     CentreOnDesktop(dialog);
     if (dialog.exec() != QDialog::Accepted)

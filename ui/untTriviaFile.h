@@ -20,10 +20,8 @@ class QFileDialog;
 class QGroupBox;
 class QKeyEvent;
 class QLabel;
-class QLineEdit;
 class QMenu;
 class QMenuBar;
-class QPlainTextEdit;
 class QToolButton;
 class TCopyBuffer;
 class TTriviaDocument;
@@ -169,7 +167,6 @@ private:
     void ShowHistoryInMenu();
 
     std::unique_ptr<TTriviaDocument> document_;
-    TTextEncoding encoding_ = TTextEncoding::Windows1252;
     // Closed with this window.
     QPointer<TfrmTriviaList> list_;
 };

@@ -28,11 +28,6 @@ namespace {
 
 constexpr int ColumnWidths[TTriviaListModel::ColumnCount] = {36, 80, 220, 90, 44, 100, 140};
 
-QString QuestionsText(std::size_t count)
-{
-    return count == 1 ? QStringLiteral("1 question") : QStringLiteral("%1 questions").arg(count);
-}
-
 }  // namespace
 
 TfrmTriviaList::TfrmTriviaList(TfrmTriviaFile& editor)
@@ -50,6 +45,7 @@ TfrmTriviaList::TfrmTriviaList(TfrmTriviaFile& editor)
 
     connect(model_, &TTriviaListModel::Refreshed, this, &TfrmTriviaList::Refreshed);
     connect(model_, &TTriviaListModel::CurrentMoved, this, &TfrmTriviaList::SelectCurrent);
+    connect(&editor_, &QWidget::windowTitleChanged, this, &TfrmTriviaList::SetSetTitle);
     SetSetTitle(editor_.windowTitle());
     PlaceBesideEditor();
     Refreshed();
@@ -59,7 +55,7 @@ void TfrmTriviaList::CreateFilters()
 {
     auto* row = new QHBoxLayout;
     Edit1 = new TByteLineEdit(this);
-    Edit1->SetEncoding(editor_.Document().Encoding);
+    Edit1->SetEncoding(model_->Encoding());
     Edit1->setPlaceholderText(QStringLiteral("text in any field"));
     Edit1->setClearButtonEnabled(true);
     ComboBox1 = new QComboBox(this);
@@ -179,24 +175,23 @@ void TfrmTriviaList::Refreshed()
     SelectCurrent();
 }
 
-// The filter text keeps its characters when the window's encoding changes.
+// The model has carried its filter text into the new encoding and filtered
+// with it; the field shows that text again, without filtering once more.
 void TfrmTriviaList::FollowEncoding()
 {
-    const TTextEncoding encoding = editor_.Document().Encoding;
+    const TTextEncoding encoding = model_->Encoding();
     if (Edit1->Encoding() == encoding)
         return;
-    const std::string bytes = Transcode(Edit1->Bytes(), Edit1->Encoding(), encoding);
     const QSignalBlocker quiet(Edit1);
     Edit1->SetEncoding(encoding);
-    Edit1->SetBytes(bytes);
-    FilterChanged();
+    Edit1->SetBytes(model_->Filter().Text);
 }
 
 void TfrmTriviaList::ShowCount()
 {
     Label1->setText(QStringLiteral("%1 of %2 match")
                         .arg(model_->rowCount())
-                        .arg(QuestionsText(static_cast<std::size_t>(model_->QuestionCount()))));
+                        .arg(ProgramText(QuestionCountText(static_cast<std::size_t>(model_->QuestionCount())))));
 }
 
 void TfrmTriviaList::SelectCurrent()
@@ -254,7 +249,7 @@ void TfrmTriviaList::SetCategoryOfSelected()
 
     QInputDialog dialog(this);
     dialog.setWindowTitle(QStringLiteral(" set category"));
-    dialog.setLabelText(QStringLiteral("category of %1:").arg(QuestionsText(questions.size())));
+    dialog.setLabelText(QStringLiteral("category of %1:").arg(ProgramText(QuestionCountText(questions.size()))));
     dialog.setComboBoxItems(names);
     dialog.setComboBoxEditable(true);
     dialog.setTextValue(

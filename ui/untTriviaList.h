@@ -21,8 +21,6 @@ public:
     // Made and closed by its editor window, whose document it shows.
     explicit TfrmTriviaList(TfrmTriviaFile& editor);
 
-    // Follows the editor window's title, which names the set.
-    void SetSetTitle(const QString& editorTitle);
     TTriviaListModel& Model() { return *model_; }
     // The questions of the selected rows, in list order.
     std::vector<int> SelectedQuestions() const;
@@ -36,6 +34,8 @@ public:
     QPushButton* Button2;  // set their category
 
 private:
+    // Follows the editor window's title, which names the set.
+    void SetSetTitle(const QString& editorTitle);
     void CreateFilters();
     void CreateTable();
     void CreateButtons();

@@ -155,8 +155,28 @@ INSTANTIATE_TEST_SUITE_P(
                                    t.doc.Redo();
                                },
                                2},
+                      TellCase{"undo of typing that makes no question",
+                               [](ListCommandsTest& t) {
+                                   t.view.SetQuestionLines({});
+                                   t.doc.Undo();
+                               },
+                               0},
                       TellCase{"another encoding",
                                [](ListCommandsTest& t) { t.doc.SwitchEncoding(TTextEncoding::Utf8); }, 1}));
+
+// A paste changes the fields alone: stepping over it stores nothing, and the
+// set is not told changed.
+TEST_F(ListCommandsTest, StepsOverAPasteTellNoChangeOfTheSet)
+{
+    FillFive(1);
+    PasteOver(doc, clip, "pasted", "a");
+    listener = {};
+    doc.Undo();
+    EXPECT_EQ(ShownText(), "B");
+    doc.Redo();
+    EXPECT_EQ(ShownText(), "pasted");
+    EXPECT_EQ(listener.questions, 0);
+}
 
 struct DeleteCase {
     const char* name;

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 
 #include "DocumentFixture.h"
@@ -203,6 +204,9 @@ TEST_F(ListWindowTest, OneListPerEditorWindowFollowingItAndClosedWithIt)
     EXPECT_NE(&other, &list);
     EXPECT_EQ(other.windowTitle(), QStringLiteral(" question list - no file loaded"));
     EXPECT_EQ(other.Model().rowCount(), 0);
+    second.OpenFile(FileNameOf(WriteSet(dir, FiveQuestions, QStringLiteral("later.txt"))));
+    EXPECT_EQ(other.windowTitle(), QStringLiteral(" question list - later.txt"));
+    EXPECT_EQ(other.Model().rowCount(), 5);
 
     const QPointer<TfrmTriviaList> closing = &list;
     first.close();
@@ -282,6 +286,41 @@ TEST_F(ListWindowTest, TextsShowInTheWindowsEncodingAndTheFilterKeepsItsCharacte
     EXPECT_EQ(list.Model().rowCount(), 0);
     list.Edit1->clear();
     EXPECT_EQ(list.Model().data(category).toString(), QStringLiteral("Caf\u00c3\u00a9s"));
+}
+
+// The window's encoding changes under a chosen category and a filter text
+// with a letter beyond ASCII: both stay, and the model filters once.
+TEST_F(ListWindowTest, AnEncodingSwitchKeepsTheChosenCategoryAndTheFilterText)
+{
+    TfrmTriviaFile& window = OpenWindow({"/Drinks/Espresso//Caf\xC3\xA9 in Italy?", "/Drinks/Sencha//Green tea?",
+                                         "/Food/Cr\xC3\xAApe//Thin pancake in a caf\xC3\xA9?"});
+    TfrmTriviaList& list = OpenList(window);
+    ASSERT_EQ(window.Document().Encoding, TTextEncoding::Utf8);
+    list.ComboBox1->setFocus();
+    QTest::keyClick(list.ComboBox1, Qt::Key_Down);  // Drinks
+    list.Edit1->InsertStorable(QStringLiteral("\u00e9"));
+    ASSERT_EQ(list.Label1->text(), QStringLiteral("1 of 3 questions match"));
+
+    struct TSwitch {
+        const char* name;
+        TTextEncoding encoding;
+        std::string filterText;
+        QString count;
+    };
+    // In Windows-1252 the set's UTF-8 bytes show as other letters, and match no more.
+    for (const TSwitch& step :
+         {TSwitch{"to Windows-1252", TTextEncoding::Windows1252, "\xE9", "0 of 3 questions match"},
+          TSwitch{"back to UTF-8", TTextEncoding::Utf8, "\xC3\xA9", "1 of 3 questions match"}}) {
+        SCOPED_TRACE(step.name);
+        QSignalSpy resets(&list.Model(), &QAbstractItemModel::modelReset);
+        ASSERT_TRUE(window.Document().SwitchEncoding(step.encoding));
+        EXPECT_EQ(resets.count(), 1);
+        EXPECT_EQ(list.Model().Filter().Category, std::optional<std::string>("Drinks"));
+        EXPECT_EQ(list.ComboBox1->currentIndex(), 1);
+        EXPECT_EQ(list.Model().Filter().Text, step.filterText);
+        EXPECT_EQ(list.Edit1->text(), QStringLiteral("\u00e9"));
+        EXPECT_EQ(list.Label1->text(), step.count);
+    }
 }
 
 TEST_F(ListWindowTest, BulkDeleteAndCategoryThenSaveByteExact)
