@@ -3,13 +3,6 @@
 
 #include <utility>
 
-void TqmLineSample::Add(std::size_t line)
-{
-    ++count;
-    if (lines.size() < Shown)
-        lines.push_back(line);
-}
-
 std::size_t TqmFileCheck::ProblemCount() const
 {
     return notQuestions.count + cutLines.count + beyondLimit.count + duplicates.size() + incompatible.size() +

@@ -137,6 +137,21 @@ TqmFileStamp FileStampOf(const TFileName& fileName);
 // How many line numbers a load reports of each kind of line it could not take whole.
 inline constexpr std::size_t MaxReportedLines = 10;
 
+// The lines of one kind: how many, and the first MaxReportedLines of them in
+// file order. The pieces of a cut line share its number, so a repeat of the
+// last line added is not counted again: the line counts once. The load and
+// the checker both count with it.
+class TqmLineSample {
+public:
+    void Add(std::size_t line);
+
+    std::size_t count = 0;
+    std::vector<std::size_t> lines;
+
+private:
+    std::size_t last_ = 0;  // line numbers start at 1
+};
+
 // What LoadTrivia tells its caller.
 struct TqmLoadResult {
     bool existed = false;  // false: no file of that name; the list is unchanged
