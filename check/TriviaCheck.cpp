@@ -50,26 +50,12 @@ void FindIncompatible(TqmFileCheck& check)
     }
 }
 
-// The first question that would be refused on its own, so that the finding
-// can name its line.
-std::size_t RefusedLine(TqmFileCheck& check)
-{
-    TqmQuestionList one(1);
-    for (std::size_t i = 0; i < check.questions.size(); ++i) {
-        one[0] = std::move(check.questions[i]);
-        const bool refused = !TriviaSaveRefusal(one).empty();
-        check.questions[i] = std::move(one[0]);
-        if (refused)
-            return check.questionLines[i];
-    }
-    return 0;
-}
-
 void FindSaveRefusal(TqmFileCheck& check)
 {
-    check.saveRefusal = TriviaSaveRefusal(check.questions);
-    if (!check.saveRefusal.empty())
-        check.saveRefusalLine = RefusedLine(check);
+    std::size_t refused = 0;
+    check.saveRefusal = TriviaSaveRefusal(check.questions, &refused);
+    if (!check.saveRefusal.empty() && refused < check.questions.size())
+        check.saveRefusalLine = check.questionLines[refused];
 }
 
 }  // namespace

@@ -248,8 +248,10 @@ public:
 // Why SaveTrivia would refuse these questions before touching any file (no
 // free delimiter, an overlong record, CR or LF in a one-line field, more than
 // MaxTriviaQuestions questions), or an empty text. SaveTrivia's message is
-// "Cannot save \"<name>\": " followed by this reason.
-std::string TriviaSaveRefusal(const TqmQuestionList& questions);
+// "Cannot save \"<name>\": " followed by this reason. question, when given,
+// gets the index of the question refused, or questions.size() when no one
+// question is.
+std::string TriviaSaveRefusal(const TqmQuestionList& questions, std::size_t* question = nullptr);
 
 // Writes all questions to fileName and returns the stamp of the file written.
 // The new content goes to a new file beside the old one, which replaces it

@@ -53,6 +53,7 @@ TEST(CheckAgreement, TheCheckerReadsTheQuestionsTheEditorLoads)
     EXPECT_FALSE(check.duplicates.empty());
     EXPECT_FALSE(check.incompatible.empty());
     EXPECT_FALSE(check.saveRefusal.empty());
+    EXPECT_EQ(check.saveRefusalLine, 9u);  // the line read whole but too long to save
 
     EXPECT_FALSE(load.complete);
     EXPECT_EQ(load.skippedLineCount, check.notQuestions.count);
