@@ -70,14 +70,14 @@ TqmFileCheck CheckTriviaFile(const TFileName& fileName, const TqmCheckOptions& o
         return check;
     }
     if (!scanner.Opened()) {
-        check.readProblem = scanner.Problem().empty() ? "It cannot be opened." : scanner.Problem();
+        check.readProblem = scanner.Problem();
         return check;
     }
     check.opened = true;
     ReadLines(scanner, check);
     check.extended = scanner.Extended();
     if (scanner.Failed())
-        check.readProblem = scanner.Problem().empty() ? "A read error stopped the reading." : scanner.Problem();
+        check.readProblem = scanner.Problem();
 
     FindDuplicates(check);
     if (options.jorvex)

@@ -195,10 +195,12 @@ public:
 
     bool Exists() const;  // a file of that name exists
     bool Opened() const;
-    bool Extended() const;               // known after the first piece
-    bool Next(TqmScannedLine& line);     // false at the end of the file or on a read error
-    bool Failed() const;                 // a read error (or out of memory) stopped it
-    const std::string& Problem() const;  // why it could not open or stopped, for the user
+    bool Extended() const;            // known after the first piece
+    bool Next(TqmScannedLine& line);  // false at the end of the file or on a read error
+    bool Failed() const;              // a read error (or out of memory) stopped it
+    // Why a file that exists could not be opened, or why the reading stopped,
+    // for the user; never empty in either case.
+    const std::string& Problem() const;
     TqmFileStamp Stamp() const;
 
 private:
