@@ -312,6 +312,13 @@ std::string WrittenQuestion(std::string_view question)
     return text;
 }
 
+std::vector<std::string> QuestionLines(std::string_view question)
+{
+    std::vector<std::string> lines;
+    ForEachWrittenLine(question, [&](std::string_view line) { lines.emplace_back(line); });
+    return lines;
+}
+
 void AppendTriviaLine(std::string& out, const TqmTriviaQuestion& q, char d)
 {
     out += d;

@@ -231,6 +231,9 @@ char ChooseDelimiter(const TqmTriviaQuestion& q);
 // The question text as the writer writes it: empty lines and line breaks at
 // either end left out, since two delimiters in a row would end the question.
 std::string WrittenQuestion(std::string_view question);
+// The lines of a question text as the writer writes them, the empty ones
+// left out: the lines the editor's question field shows.
+std::vector<std::string> QuestionLines(std::string_view question);
 
 // The record line of q with delimiter d, without its CR LF.
 std::string FormatTriviaLine(const TqmTriviaQuestion& q, char d);
