@@ -40,8 +40,17 @@ public:
 };
 
 bool IsValidQuestion(const TqmTriviaQuestion& q);
+// A message, or a line break left in the question as the writer writes it
+// (WrittenQuestion): what only the extended variant holds. FormatVersion
+// also asks for that variant where a plain file would read a set back
+// otherwise (a DEL, the header in the first record).
 bool NeedsExtendedFormat(const TqmTriviaQuestion& q);
-// Within the limits of Jorvex: one line, no message, at most 6 answers.
+
+// Jorvex takes at most this many answers.
+inline constexpr int MaxJorvexAnswers = 6;
+// Within the limits of Jorvex: one line, no message, at most MaxJorvexAnswers
+// answers. TqmJorvexReasons (TriviaAnalysis.h) states the rule; this is its
+// Compatible() for one question.
 bool IsCompatibleQuestion(const TqmTriviaQuestion& q);
 
 // Removes every leading and trailing byte with a code of 32 or less.
