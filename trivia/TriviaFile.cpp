@@ -177,9 +177,7 @@ void TqmTriviaScanner::TState::Open(const std::string& fileName)
         problem = kNotRegular;
         return;
     }
-    const int flags = ::fcntl(fd.Get(), F_GETFL);
-    if (flags >= 0)
-        ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK);
+    ClearNonBlocking(fd.Get());
     stamp = StampOf(info);
     file = std::move(fd);
     const int handle = file.Get();

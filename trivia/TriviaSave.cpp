@@ -277,8 +277,7 @@ TqmFileStamp SaveInPlace(const std::string& fileName, const std::string& target,
         ThrowErrno(fileName, errno);
     if (!S_ISREG(info.st_mode))
         ThrowSaveError(fileName, "it is not a regular file.");
-    if (const int flags = ::fcntl(fd.Get(), F_GETFL); flags >= 0)
-        ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK);
+    ClearNonBlocking(fd.Get());
     const off_t newSize = static_cast<off_t>(content.Size());
     const off_t oldSize = info.st_size;
     if (const int error = FileSizeLimitFor(newSize))
