@@ -338,11 +338,12 @@ std::string TriviaSaveRefusal(const TqmQuestionList& questions, std::size_t* que
 
 namespace {
 
-TqmFileStamp WriteTrivia(const TqmQuestionList& questions, const std::string& fileName)
+TqmFileStamp WriteTrivia(const TqmQuestionList& questions, const TFileName& name)
 {
     const TqmFormatVersion version = FormatVersion(questions);
     if (version == TqmFormatVersion::Empty)
-        return FileStampOf(TFileName(fileName));
+        return FileStampOf(name);
+    const std::string& fileName = name.Bytes();
     std::vector<char> delimiters;
     if (const std::string reason = CheckQuestions(questions, &delimiters, nullptr); !reason.empty())
         ThrowSaveError(fileName, reason);
@@ -375,7 +376,7 @@ TqmFileStamp WriteTrivia(const TqmQuestionList& questions, const std::string& fi
 TqmFileStamp SaveTrivia(const TqmQuestionList& questions, const TFileName& fileName)
 {
     try {
-        return WriteTrivia(questions, fileName.Bytes());
+        return WriteTrivia(questions, fileName);
     } catch (const std::bad_alloc&) {
         // No file is left damaged: the buffers are taken before the writing
         // starts, and an unfinished new file is removed.
