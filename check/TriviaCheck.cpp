@@ -3,13 +3,6 @@
 
 #include <utility>
 
-void TqmLineSample::Add(std::size_t line)
-{
-    ++count;
-    if (lines.size() < Shown)
-        lines.push_back(line);
-}
-
 std::size_t TqmFileCheck::ProblemCount() const
 {
     return notQuestions.count + cutLines.count + beyondLimit.count + duplicates.size() + incompatible.size() +
@@ -57,26 +50,12 @@ void FindIncompatible(TqmFileCheck& check)
     }
 }
 
-// The first question that would be refused on its own, so that the finding
-// can name its line.
-std::size_t RefusedLine(TqmFileCheck& check)
-{
-    TqmQuestionList one(1);
-    for (std::size_t i = 0; i < check.questions.size(); ++i) {
-        one[0] = std::move(check.questions[i]);
-        const bool refused = !TriviaSaveRefusal(one).empty();
-        check.questions[i] = std::move(one[0]);
-        if (refused)
-            return check.questionLines[i];
-    }
-    return 0;
-}
-
 void FindSaveRefusal(TqmFileCheck& check)
 {
-    check.saveRefusal = TriviaSaveRefusal(check.questions);
-    if (!check.saveRefusal.empty())
-        check.saveRefusalLine = RefusedLine(check);
+    std::size_t refused = 0;
+    check.saveRefusal = TriviaSaveRefusal(check.questions, &refused);
+    if (!check.saveRefusal.empty() && refused < check.questions.size())
+        check.saveRefusalLine = check.questionLines[refused];
 }
 
 }  // namespace
@@ -91,14 +70,14 @@ TqmFileCheck CheckTriviaFile(const TFileName& fileName, const TqmCheckOptions& o
         return check;
     }
     if (!scanner.Opened()) {
-        check.readProblem = scanner.Problem().empty() ? "It cannot be opened." : scanner.Problem();
+        check.readProblem = scanner.Problem();
         return check;
     }
     check.opened = true;
     ReadLines(scanner, check);
     check.extended = scanner.Extended();
     if (scanner.Failed())
-        check.readProblem = scanner.Problem().empty() ? "A read error stopped the reading." : scanner.Problem();
+        check.readProblem = scanner.Problem();
 
     FindDuplicates(check);
     if (options.jorvex)

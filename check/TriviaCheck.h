@@ -9,15 +9,6 @@
 #include "TriviaAnalysis.h"
 #include "qmTrivia.h"
 
-// The lines of one kind of finding: how many, and the first few.
-struct TqmLineSample {
-    static constexpr std::size_t Shown = MaxReportedLines;
-    std::size_t count = 0;
-    std::vector<std::size_t> lines;  // at most Shown, in file order
-
-    void Add(std::size_t line);
-};
-
 struct TqmIncompatibleQuestion {
     std::size_t line = 0;
     TqmJorvexReasons reasons;
@@ -37,7 +28,7 @@ struct TqmFileCheck {
     std::vector<std::size_t> questionLines;            // the line of each question
     TqmLineSample notQuestions;                        // non-empty lines that made no question
     TqmLineSample cutLines;                            // lines longer than MaxLineBytes
-    TqmLineSample beyondLimit;                         // questions after the first MaxTriviaQuestions
+    TqmLineSample beyondLimit;                         // lines of questions after the first MaxTriviaQuestions
     std::vector<std::vector<std::size_t>> duplicates;  // the lines of each group
     std::vector<TqmIncompatibleQuestion> incompatible;
     std::string saveRefusal;          // why saving the set as it stands would be refused

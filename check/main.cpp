@@ -63,11 +63,13 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationVersion(QStringLiteral(TRIVIA_VERSION));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Checks trivia question sets as the editor reads them: lines that are not questions, lines cut at "
-        "2048 bytes, questions beyond the limit of 65535, duplicates, questions Jorvex would reject, and "
-        "whether saving the set would be refused.\n"
-        "Exit status: 0 no problems, 1 problems found, 2 a file could not be read."));
+    parser.setApplicationDescription(
+        QStringLiteral("Checks trivia question sets as the editor reads them: lines that are not questions, lines cut "
+                       "at %1 bytes, questions beyond the limit of %2, duplicates, questions Jorvex would reject, and "
+                       "whether saving the set would be refused.\n"
+                       "Exit status: 0 no problems, 1 problems found, 2 a file could not be read.")
+            .arg(MaxLineBytes)
+            .arg(MaxTriviaQuestions));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption jsonOption(QStringLiteral("json"), QStringLiteral("Report as JSON."));

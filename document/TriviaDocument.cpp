@@ -23,19 +23,6 @@ int WrapIndex(int value, int count)
     return rest < 0 ? rest + count : rest;
 }
 
-std::vector<std::string> NonEmptyLines(const std::string& question)
-{
-    std::vector<std::string> lines;
-    std::string head;
-    std::string rest = question;
-    while (!rest.empty()) {
-        SplitFirst(rest, "\n", false, head, rest);
-        if (!head.empty())
-            lines.push_back(head);
-    }
-    return lines;
-}
-
 std::string JoinNonBlankLines(const std::vector<std::string>& lines)
 {
     std::string joined;
@@ -270,7 +257,7 @@ void TTriviaDocument::DisplayBuffer()
     for (int i = 1; i < EditBuffer.AnswerCount(); ++i)
         more.push_back(EditBuffer.GetAnswer(i));
     view_.SetMoreLines(more);
-    view_.SetQuestionLines(NonEmptyLines(EditBuffer.Question));
+    view_.SetQuestionLines(QuestionLines(EditBuffer.Question));
     view_.SetMessageText(EditBuffer.Message);
     UpdateCaption();
 }

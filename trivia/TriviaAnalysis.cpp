@@ -201,3 +201,8 @@ TqmJorvexReasons JorvexReasons(const TqmTriviaQuestion& q)
     reasons.answers = q.AnswerCount();
     return reasons;
 }
+
+bool IsCompatibleQuestion(const TqmTriviaQuestion& q)
+{
+    return JorvexReasons(q).Compatible();
+}

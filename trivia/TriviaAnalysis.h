@@ -24,9 +24,6 @@ std::vector<int> FirstOfDuplicates(const TqmQuestionList& questions);
 // their first questions.
 std::vector<std::vector<int>> DuplicateGroups(const std::vector<int>& firstOf);
 
-// Jorvex takes at most this many answers.
-inline constexpr int MaxJorvexAnswers = 6;
-
 // Why a question exceeds the limits of Jorvex. It holds no text, so a whole
 // set can be looked at without allocating.
 struct TqmJorvexReasons {
@@ -34,7 +31,7 @@ struct TqmJorvexReasons {
     bool message = false;  // a message that is not blank
     int answers = 0;
 
-    // Exactly when IsCompatibleQuestion holds.
+    // The one statement of the limits; IsCompatibleQuestion asks it.
     bool Compatible() const;
     // "2 lines", "has a message", "7 answers", in that order, for the limits exceeded.
     std::vector<std::string> Reasons() const;

@@ -57,14 +57,42 @@ bool HasHighByte(std::string_view bytes)
     return false;
 }
 
+// Visits each text of a question: category, question, answers, message.
+template <typename TQuestion, typename Visit>
+void ForEachText(TQuestion& q, Visit&& visit)
+{
+    visit(q.Category);
+    visit(q.Question);
+    for (auto& answer : q.Answers)
+        visit(answer);
+    visit(q.Message);
+}
+
 bool HasHighByte(const TqmTriviaQuestion& q)
 {
-    if (HasHighByte(q.Category) || HasHighByte(q.Question) || HasHighByte(q.Message))
-        return true;
-    for (const std::string& answer : q.Answers)
-        if (HasHighByte(answer))
-            return true;
-    return false;
+    bool high = false;
+    ForEachText(q, [&](const std::string& text) { high = high || HasHighByte(text); });
+    return high;
+}
+
+// One UTF-8 character; the caller makes sure c is a valid code point.
+void AppendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
 }
 
 void EncodeChar(std::string& out, char32_t c, TTextEncoding to, std::u32string* refused)
@@ -117,12 +145,9 @@ bool IsValidUtf8(std::string_view bytes)
 
 bool IsValidUtf8(const TqmTriviaQuestion& q)
 {
-    if (!IsValidUtf8(q.Category) || !IsValidUtf8(q.Question) || !IsValidUtf8(q.Message))
-        return false;
-    for (const std::string& answer : q.Answers)
-        if (!IsValidUtf8(answer))
-            return false;
-    return true;
+    bool valid = true;
+    ForEachText(q, [&](const std::string& text) { valid = valid && IsValidUtf8(text); });
+    return valid;
 }
 
 int FirstNonUtf8Question(const TqmQuestionList& questions)
@@ -171,28 +196,5 @@ std::string Transcode(std::string_view bytes, TTextEncoding from, TTextEncoding 
 
 void TranscodeQuestion(TqmTriviaQuestion& q, TTextEncoding from, TTextEncoding to, std::u32string* refused)
 {
-    q.Category = Transcode(q.Category, from, to, refused);
-    q.Question = Transcode(q.Question, from, to, refused);
-    for (std::string& answer : q.Answers)
-        answer = Transcode(answer, from, to, refused);
-    q.Message = Transcode(q.Message, from, to, refused);
-}
-
-void AppendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    ForEachText(q, [&](std::string& text) { text = Transcode(text, from, to, refused); });
 }

@@ -34,6 +34,3 @@ TTextEncoding DetectEncoding(const TqmQuestionList& questions);
 std::string Transcode(std::string_view bytes, TTextEncoding from, TTextEncoding to, std::u32string* refused = nullptr);
 // Transcodes every text of q in place.
 void TranscodeQuestion(TqmTriviaQuestion& q, TTextEncoding from, TTextEncoding to, std::u32string* refused = nullptr);
-
-// One UTF-8 character; the caller makes sure c is a valid code point.
-void AppendUtf8(std::string& out, char32_t c);

@@ -177,9 +177,7 @@ void TqmTriviaScanner::TState::Open(const std::string& fileName)
         problem = kNotRegular;
         return;
     }
-    const int flags = ::fcntl(fd.Get(), F_GETFL);
-    if (flags >= 0)
-        ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK);
+    ClearNonBlocking(fd.Get());
     stamp = StampOf(info);
     file = std::move(fd);
     const int handle = file.Get();
@@ -274,28 +272,26 @@ TqmFileStamp FileStampOf(const TFileName& fileName)
     return StampOf(info);
 }
 
-namespace {
-
-// Counts a line and keeps the first few line numbers.
-void NoteLine(std::size_t& count, std::vector<std::size_t>& lines, std::size_t lineNumber)
+void TqmLineSample::Add(std::size_t line)
 {
+    if (std::exchange(last_, line) == line)
+        return;
     ++count;
     if (lines.size() < MaxReportedLines)
-        lines.push_back(lineNumber);
+        lines.push_back(line);
 }
 
-void ReadQuestions(TqmTriviaScanner& scanner, TqmQuestionList& questions, TqmLoadResult& result)
+namespace {
+
+void ReadQuestions(TqmTriviaScanner& scanner, TqmQuestionList& questions, TqmLoadResult& result, TqmLineSample& cut,
+                   TqmLineSample& skipped)
 {
     TqmScannedLine line;
-    // The pieces of a cut line share its number; the line counts once.
-    std::size_t lastSkipped = 0;
     while (scanner.Next(line)) {
         if (line.cut)
-            NoteLine(result.cutLineCount, result.cutLines, line.lineNumber);
-        if (line.kind == TqmScannedLine::TKind::NotQuestion && line.lineNumber != lastSkipped) {
-            lastSkipped = line.lineNumber;
-            NoteLine(result.skippedLineCount, result.skippedLines, line.lineNumber);
-        }
+            cut.Add(line.lineNumber);
+        if (line.kind == TqmScannedLine::TKind::NotQuestion)
+            skipped.Add(line.lineNumber);
         if (line.kind != TqmScannedLine::TKind::Question)
             continue;
         if (questions.size() >= static_cast<std::size_t>(MaxTriviaQuestions)) {
@@ -318,6 +314,9 @@ void ReadQuestions(TqmTriviaScanner& scanner, TqmQuestionList& questions, TqmLoa
 TqmLoadResult LoadTrivia(TqmQuestionList& questions, const TFileName& fileName, bool append)
 {
     TqmLoadResult result;
+    // Outside the try, so that a load cut short by memory still reports the lines met.
+    TqmLineSample cut;
+    TqmLineSample skipped;
     try {
         TqmTriviaScanner scanner(fileName);
         result.existed = scanner.Exists();
@@ -331,7 +330,7 @@ TqmLoadResult LoadTrivia(TqmQuestionList& questions, const TFileName& fileName, 
         if (!append)
             questions.clear();
         result.firstNew = static_cast<int>(questions.size());
-        ReadQuestions(scanner, questions, result);
+        ReadQuestions(scanner, questions, result, cut, skipped);
     } catch (const std::bad_alloc&) {
         // The questions read so far stay, as after any load cut short; the
         // scanner's memory is free again by now.
@@ -339,5 +338,9 @@ TqmLoadResult LoadTrivia(TqmQuestionList& questions, const TFileName& fileName, 
         result.complete = false;
         result.problem = kOutOfMemory;
     }
+    result.cutLineCount = cut.count;
+    result.cutLines = std::move(cut.lines);
+    result.skippedLineCount = skipped.count;
+    result.skippedLines = std::move(skipped.lines);
     return result;
 }

@@ -66,6 +66,12 @@ int OpenFile(const std::string& fileName, int flags, mode_t mode)
     return fd;
 }
 
+void ClearNonBlocking(int fd)
+{
+    if (const int flags = ::fcntl(fd, F_GETFL); flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+}
+
 long long ReadSome(int fd, char* buffer, std::size_t size)
 {
     ssize_t got;

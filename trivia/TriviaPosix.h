@@ -54,6 +54,11 @@ bool IsUsableFileName(const std::string& fileName);
 // open() that retries when a signal interrupts it; -1 and errno on failure.
 int OpenFile(const std::string& fileName, int flags, mode_t mode = 0);
 
+// Makes reads and writes on fd wait again. Files are opened with O_NONBLOCK
+// so that a FIFO put in place of a checked file cannot hang the open; once
+// fstat shows a regular file, the flag is cleared.
+void ClearNonBlocking(int fd);
+
 // The byte count read (0 at the end), or -1 with errno set.
 long long ReadSome(int fd, char* buffer, std::size_t size);
 // 0, or the error that stopped the writing.

@@ -50,27 +50,40 @@ std::string FieldWithLineBreak(const TqmTriviaQuestion& q)
     return {};
 }
 
-// Why the questions cannot be written, or empty; the delimiter of every line
-// goes to delimiters when it is given.
-std::string CheckQuestions(const TqmQuestionList& questions, std::vector<char>* delimiters)
+// Why question i cannot be written, or empty; its delimiter goes to d.
+std::string QuestionRefusal(const TqmTriviaQuestion& q, std::size_t i, char& d)
 {
+    const std::string number = "question " + std::to_string(i + 1);
+    if (const std::string field = FieldWithLineBreak(q); !field.empty())
+        return number + " holds a line break in its " + field + ", which would end its line in the file.";
+    d = ChooseDelimiter(q);
+    if (d == 0)
+        return number + " holds every character from 33 to 255, so no delimiter is left for it.";
+    const std::size_t length = TriviaLineLength(q);
+    if (length > static_cast<std::size_t>(MaxRecordBytes))
+        return number + " makes a line of " + std::to_string(length) + " bytes; a line holds at most " +
+               std::to_string(MaxRecordBytes) + ".";
+    return {};
+}
+
+// Why the questions cannot be written, or empty; the delimiter of every line
+// goes to delimiters, and the index of a question refused to refused, when given.
+std::string CheckQuestions(const TqmQuestionList& questions, std::vector<char>* delimiters, std::size_t* refused)
+{
+    if (refused)
+        *refused = questions.size();
     if (questions.size() > static_cast<std::size_t>(MaxTriviaQuestions))
         return "the set holds " + std::to_string(questions.size()) + " questions; a file holds at most " +
                std::to_string(MaxTriviaQuestions) + ".";
     if (delimiters)
         delimiters->reserve(questions.size());
     for (std::size_t i = 0; i < questions.size(); ++i) {
-        const TqmTriviaQuestion& q = *questions[i];
-        const std::string number = "question " + std::to_string(i + 1);
-        if (const std::string field = FieldWithLineBreak(q); !field.empty())
-            return number + " holds a line break in its " + field + ", which would end its line in the file.";
-        const char d = ChooseDelimiter(q);
-        if (d == 0)
-            return number + " holds every character from 33 to 255, so no delimiter is left for it.";
-        const std::size_t length = TriviaLineLength(q);
-        if (length > static_cast<std::size_t>(MaxRecordBytes))
-            return number + " makes a line of " + std::to_string(length) + " bytes; a line holds at most " +
-                   std::to_string(MaxRecordBytes) + ".";
+        char d = 0;
+        if (std::string reason = QuestionRefusal(*questions[i], i, d); !reason.empty()) {
+            if (refused)
+                *refused = i;
+            return reason;
+        }
         if (delimiters)
             delimiters->push_back(d);
     }
@@ -264,8 +277,7 @@ TqmFileStamp SaveInPlace(const std::string& fileName, const std::string& target,
         ThrowErrno(fileName, errno);
     if (!S_ISREG(info.st_mode))
         ThrowSaveError(fileName, "it is not a regular file.");
-    if (const int flags = ::fcntl(fd.Get(), F_GETFL); flags >= 0)
-        ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK);
+    ClearNonBlocking(fd.Get());
     const off_t newSize = static_cast<off_t>(content.Size());
     const off_t oldSize = info.st_size;
     if (const int error = FileSizeLimitFor(newSize))
@@ -319,20 +331,21 @@ TqmFileStamp SaveByRename(const std::string& fileName, const std::string& target
 
 }  // namespace
 
-std::string TriviaSaveRefusal(const TqmQuestionList& questions)
+std::string TriviaSaveRefusal(const TqmQuestionList& questions, std::size_t* question)
 {
-    return CheckQuestions(questions, nullptr);
+    return CheckQuestions(questions, nullptr, question);
 }
 
 namespace {
 
-TqmFileStamp WriteTrivia(const TqmQuestionList& questions, const std::string& fileName)
+TqmFileStamp WriteTrivia(const TqmQuestionList& questions, const TFileName& name)
 {
     const TqmFormatVersion version = FormatVersion(questions);
     if (version == TqmFormatVersion::Empty)
-        return FileStampOf(TFileName(fileName));
+        return FileStampOf(name);
+    const std::string& fileName = name.Bytes();
     std::vector<char> delimiters;
-    if (const std::string reason = CheckQuestions(questions, &delimiters); !reason.empty())
+    if (const std::string reason = CheckQuestions(questions, &delimiters, nullptr); !reason.empty())
         ThrowSaveError(fileName, reason);
     if (!IsUsableFileName(fileName))
         ThrowSaveError(fileName, "a file name cannot hold a zero byte.");
@@ -363,7 +376,7 @@ TqmFileStamp WriteTrivia(const TqmQuestionList& questions, const std::string& fi
 TqmFileStamp SaveTrivia(const TqmQuestionList& questions, const TFileName& fileName)
 {
     try {
-        return WriteTrivia(questions, fileName.Bytes());
+        return WriteTrivia(questions, fileName);
     } catch (const std::bad_alloc&) {
         // No file is left damaged: the buffers are taken before the writing
         // starts, and an unfinished new file is removed.

@@ -53,6 +53,16 @@ bool HasNonBlank(std::string_view text)
     return !TrimView(text).empty();
 }
 
+// Whether a line break is left between two lines once the empty ones are out.
+bool KeepsLineBreak(std::string_view question)
+{
+    const std::size_t first = question.find_first_not_of('\n');
+    if (first == kNotFound)
+        return false;
+    const std::size_t last = question.find_last_not_of('\n');
+    return FindByte(question.substr(first, last - first), '\n') != kNotFound;
+}
+
 }  // namespace
 
 void TqmTriviaQuestion::Clear()
@@ -101,12 +111,7 @@ bool IsValidQuestion(const TqmTriviaQuestion& q)
 
 bool NeedsExtendedFormat(const TqmTriviaQuestion& q)
 {
-    return q.Question.find('\n') != std::string::npos || HasNonBlank(q.Message);
-}
-
-bool IsCompatibleQuestion(const TqmTriviaQuestion& q)
-{
-    return !NeedsExtendedFormat(q) && q.AnswerCount() <= 6;
+    return HasNonBlank(q.Message) || KeepsLineBreak(q.Question);
 }
 
 std::string_view TrimView(std::string_view data)
@@ -270,16 +275,6 @@ void ForEachWrittenLine(std::string_view question, Visit&& visit)
     }
 }
 
-// Whether a line break is left between two lines once the empty ones are out.
-bool KeepsLineBreak(std::string_view question)
-{
-    const std::size_t first = question.find_first_not_of('\n');
-    if (first == kNotFound)
-        return false;
-    const std::size_t last = question.find_last_not_of('\n');
-    return FindByte(question.substr(first, last - first), '\n') != kNotFound;
-}
-
 std::size_t WrittenQuestionLength(std::string_view question)
 {
     std::size_t length = 0;
@@ -310,6 +305,13 @@ std::string WrittenQuestion(std::string_view question)
     text.reserve(question.size());
     AppendWrittenQuestion(text, question, '\n');
     return text;
+}
+
+std::vector<std::string> QuestionLines(std::string_view question)
+{
+    std::vector<std::string> lines;
+    ForEachWrittenLine(question, [&](std::string_view line) { lines.emplace_back(line); });
+    return lines;
 }
 
 void AppendTriviaLine(std::string& out, const TqmTriviaQuestion& q, char d)
@@ -367,7 +369,7 @@ TqmFormatVersion FormatVersion(const TqmQuestionList& questions)
     if (questions.empty())
         return TqmFormatVersion::Empty;
     for (const auto& q : questions) {
-        if (HasNonBlank(q->Message) || KeepsLineBreak(q->Question))
+        if (NeedsExtendedFormat(*q))
             return TqmFormatVersion::Extended;
         // A plain file reads DEL in a question as a line break.
         if (q->Question.find('\x7f') != std::string::npos)

@@ -40,8 +40,17 @@ public:
 };
 
 bool IsValidQuestion(const TqmTriviaQuestion& q);
+// A message, or a line break left in the question as the writer writes it
+// (WrittenQuestion): what only the extended variant holds. FormatVersion
+// also asks for that variant where a plain file would read a set back
+// otherwise (a DEL, the header in the first record).
 bool NeedsExtendedFormat(const TqmTriviaQuestion& q);
-// Within the limits of Jorvex: one line, no message, at most 6 answers.
+
+// Jorvex takes at most this many answers.
+inline constexpr int MaxJorvexAnswers = 6;
+// Within the limits of Jorvex: one line, no message, at most MaxJorvexAnswers
+// answers. TqmJorvexReasons (TriviaAnalysis.h) states the rule; this is its
+// Compatible() for one question.
 bool IsCompatibleQuestion(const TqmTriviaQuestion& q);
 
 // Removes every leading and trailing byte with a code of 32 or less.
@@ -137,6 +146,21 @@ TqmFileStamp FileStampOf(const TFileName& fileName);
 // How many line numbers a load reports of each kind of line it could not take whole.
 inline constexpr std::size_t MaxReportedLines = 10;
 
+// The lines of one kind: how many, and the first MaxReportedLines of them in
+// file order. The pieces of a cut line share its number, so a repeat of the
+// last line added is not counted again: the line counts once. The load and
+// the checker both count with it.
+class TqmLineSample {
+public:
+    void Add(std::size_t line);
+
+    std::size_t count = 0;
+    std::vector<std::size_t> lines;
+
+private:
+    std::size_t last_ = 0;  // line numbers start at 1
+};
+
 // What LoadTrivia tells its caller.
 struct TqmLoadResult {
     bool existed = false;  // false: no file of that name; the list is unchanged
@@ -180,10 +204,12 @@ public:
 
     bool Exists() const;  // a file of that name exists
     bool Opened() const;
-    bool Extended() const;               // known after the first piece
-    bool Next(TqmScannedLine& line);     // false at the end of the file or on a read error
-    bool Failed() const;                 // a read error (or out of memory) stopped it
-    const std::string& Problem() const;  // why it could not open or stopped, for the user
+    bool Extended() const;            // known after the first piece
+    bool Next(TqmScannedLine& line);  // false at the end of the file or on a read error
+    bool Failed() const;              // a read error (or out of memory) stopped it
+    // Why a file that exists could not be opened, or why the reading stopped,
+    // for the user; never empty in either case.
+    const std::string& Problem() const;
     TqmFileStamp Stamp() const;
 
 private:
@@ -214,6 +240,9 @@ char ChooseDelimiter(const TqmTriviaQuestion& q);
 // The question text as the writer writes it: empty lines and line breaks at
 // either end left out, since two delimiters in a row would end the question.
 std::string WrittenQuestion(std::string_view question);
+// The lines of a question text as the writer writes them, the empty ones
+// left out: the lines the editor's question field shows.
+std::vector<std::string> QuestionLines(std::string_view question);
 
 // The record line of q with delimiter d, without its CR LF.
 std::string FormatTriviaLine(const TqmTriviaQuestion& q, char d);
@@ -233,8 +262,10 @@ public:
 // Why SaveTrivia would refuse these questions before touching any file (no
 // free delimiter, an overlong record, CR or LF in a one-line field, more than
 // MaxTriviaQuestions questions), or an empty text. SaveTrivia's message is
-// "Cannot save \"<name>\": " followed by this reason.
-std::string TriviaSaveRefusal(const TqmQuestionList& questions);
+// "Cannot save \"<name>\": " followed by this reason. question, when given,
+// gets the index of the question refused, or questions.size() when no one
+// question is.
+std::string TriviaSaveRefusal(const TqmQuestionList& questions, std::size_t* question = nullptr);
 
 // Writes all questions to fileName and returns the stamp of the file written.
 // The new content goes to a new file beside the old one, which replaces it

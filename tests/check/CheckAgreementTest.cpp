@@ -53,6 +53,7 @@ TEST(CheckAgreement, TheCheckerReadsTheQuestionsTheEditorLoads)
     EXPECT_FALSE(check.duplicates.empty());
     EXPECT_FALSE(check.incompatible.empty());
     EXPECT_FALSE(check.saveRefusal.empty());
+    EXPECT_EQ(check.saveRefusalLine, 9u);  // the line read whole but too long to save
 
     EXPECT_FALSE(load.complete);
     EXPECT_EQ(load.skippedLineCount, check.notQuestions.count);
@@ -62,6 +63,28 @@ TEST(CheckAgreement, TheCheckerReadsTheQuestionsTheEditorLoads)
     ASSERT_EQ(check.questions.size(), loaded.size());
     for (std::size_t i = 0; i < loaded.size(); ++i)
         ExpectSameQuestion(*check.questions[i], *loaded[i], i);
+}
+
+// A line too long for the reader, no question and cut into pieces that are
+// no questions either, counts once for the editor's load and for the checker.
+TEST(CheckAgreement, ACutLineOfNoQuestionCountsOnce)
+{
+    const TqmTempFolder folder;
+    const std::string path = folder.Path("set.trivia");
+    WriteBytes(path, "/c/a//q?\r\n" + std::string(2 * MaxLineBytes + 904, 'x') + "\r\n/c/b//r?\r\n");
+
+    const TqmFileCheck check = CheckTriviaFile(TFileName(path));
+    TqmQuestionList loaded;
+    const TqmLoadResult load = LoadTrivia(loaded, TFileName(path), false);
+
+    EXPECT_EQ(load.skippedLineCount, 1u);
+    EXPECT_EQ(load.skippedLines, std::vector<std::size_t>{2});
+    EXPECT_EQ(check.notQuestions.count, load.skippedLineCount);
+    EXPECT_EQ(check.notQuestions.lines, load.skippedLines);
+    EXPECT_EQ(check.cutLines.count, load.cutLineCount);
+    EXPECT_EQ(check.cutLines.lines, load.cutLines);
+    EXPECT_EQ(check.questions.size(), loaded.size());
+    EXPECT_EQ(check.ProblemCount(), 2u);  // the line not a question, and the same line cut
 }
 
 }  // namespace
