@@ -70,7 +70,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, QuestionRules,
                                          RuleCase{"SixAnswersBlankMessage", "Q", 6, "   ", true, false, true},
                                          RuleCase{"SevenAnswers", "Q", 7, "", true, false, false},
                                          RuleCase{"TwoLines", "What is\nthis?", 2, "", true, true, false},
+                                         RuleCase{"LineBreaksOnlyAtTheEnds", "\nQ\n", 1, "", true, false, false},
                                          RuleCase{"Message", "Q", 1, " hint ", true, true, false}),
                          CaseName);
+
+// The lines the question field shows: split at LF, empty ones left out, a CR
+// kept as a byte of its line.
+TEST(QuestionLinesTest, SplitsAtLineFeedsAndLeavesEmptyLinesOut)
+{
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(QuestionLines(""), Lines{});
+    EXPECT_EQ(QuestionLines("\n\n"), Lines{});
+    EXPECT_EQ(QuestionLines("one"), Lines{"one"});
+    EXPECT_EQ(QuestionLines("first\n\nsecond\n"), (Lines{"first", "second"}));
+    EXPECT_EQ(QuestionLines("\nlast"), Lines{"last"});
+    EXPECT_EQ(QuestionLines("a\r\nb"), (Lines{"a\r", "b"}));
+}
 
 }  // namespace
