@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds a release build and starts the editor.
+# Installs what is missing, builds the editor and the checker (release build) and starts the editor.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/common.sh

@@ -28,9 +28,9 @@ ensure_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# Installs what is missing and builds the program in build/release.
+# Installs what is missing and builds the editor and the checker in build/release.
 build_release_program() {
   ensure_packages "${TRIVIA_PACKAGES[@]}"
   cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTRIVIA_BUILD_TESTS=OFF
-  cmake --build build/release -j "$(nproc)" --target quembar-trivia
+  cmake --build build/release -j "$(nproc)" --target quembar-trivia quembar-trivia-check
 }
