@@ -208,8 +208,8 @@ int CreateFileBeside(const std::string& target, std::string& name, TqmFileDescri
 // owner and group they were set for.
 int KeepOwnerAndMode(int fd, const struct stat& old)
 {
-    if (::fchown(fd, old.st_uid, old.st_gid) != 0)
-        ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    if (SystemFchown(fd, old.st_uid, old.st_gid) != 0)
+        SystemFchown(fd, static_cast<uid_t>(-1), old.st_gid);
     struct stat now {};
     if (::fstat(fd, &now) != 0)
         return errno;
@@ -219,7 +219,7 @@ int KeepOwnerAndMode(int fd, const struct stat& old)
     if (now.st_gid != old.st_gid)
         mode &= ~S_ISGID;
     // After fchown, which clears the set-ID bits.
-    return ::fchmod(fd, mode) == 0 ? 0 : errno;
+    return SystemFchmod(fd, mode) == 0 ? 0 : errno;
 }
 
 // Syncs the folder, so that a new name in it survives a power loss.
@@ -230,7 +230,7 @@ int SyncFolder(const std::string& path)
     if (!fd)
         return 0;  // a folder that cannot be read cannot be synced either; the rename stands
     // Some file systems cannot sync a folder and say so with EINVAL.
-    return ::fsync(fd.Get()) == 0 || errno == EINVAL ? 0 : errno;
+    return SystemFsync(fd.Get()) == 0 || errno == EINVAL ? 0 : errno;
 }
 
 // Whether the file system can hold size bytes in the file: space is reserved
@@ -289,17 +289,17 @@ TqmFileStamp SaveInPlace(const std::string& fileName, const std::string& target,
         ThrowErrno(fileName, error);
 
     int error = content.WriteTo(fd.Get());
-    if (!error && ::fsync(fd.Get()) != 0)
+    if (!error && SystemFsync(fd.Get()) != 0)
         error = errno;
     if (!error && newSize < oldSize && ::ftruncate(fd.Get(), newSize) != 0)
         error = errno;
     if (error) {
         const bool restored = WriteAllAt(fd.Get(), old.data(), old.size(), 0) == 0 &&
-                              (newSize <= oldSize || ::ftruncate(fd.Get(), oldSize) == 0) && ::fsync(fd.Get()) == 0;
+                              (newSize <= oldSize || ::ftruncate(fd.Get(), oldSize) == 0) && SystemFsync(fd.Get()) == 0;
         ThrowSaveError(fileName, ErrnoText(error) + (restored ? "." : "; the file could not be put back as it was."));
     }
     // The new content is whole; the sync makes the shortening last.
-    if (::fsync(fd.Get()) != 0 || ::fstat(fd.Get(), &info) != 0)
+    if (SystemFsync(fd.Get()) != 0 || ::fstat(fd.Get(), &info) != 0)
         ThrowErrno(fileName, errno);
     return StampOf(info);
 }
@@ -317,11 +317,11 @@ TqmFileStamp SaveByRename(const std::string& fileName, const std::string& target
             ThrowErrno(fileName, error);
     }
     struct stat info {};
-    if (::fsync(fd.Get()) != 0 || ::fstat(fd.Get(), &info) != 0)
+    if (SystemFsync(fd.Get()) != 0 || ::fstat(fd.Get(), &info) != 0)
         ThrowErrno(fileName, errno);
     if (const int error = fd.Close())
         ThrowErrno(fileName, error);
-    if (::rename(tempName.c_str(), target.c_str()) != 0)
+    if (SystemRename(tempName.c_str(), target.c_str()) != 0)
         ThrowErrno(fileName, errno);
     temp.Keep();
     if (const int error = SyncFolder(target))
