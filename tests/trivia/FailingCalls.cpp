@@ -14,6 +14,7 @@ namespace {
 struct TFaultState {
     bool armed = false;
     bool killing = false;  // the Nth system call of any kind kills the process
+    int reportFd = -1;
     TqmCall kind = TqmCall::Allocation;
     long long nth = 0;
     long long seen = 0;
@@ -32,8 +33,12 @@ bool Fails(TqmCall kind)
     if (++gState.seen != gState.nth)
         return false;
     gState.fired = true;
-    if (gState.killing)
-        ::raise(SIGKILL);
+    if (gState.killing) {
+        const char what = static_cast<char>(kind);
+        if (::write(gState.reportFd, &what, 1) == 1)
+            ::raise(SIGKILL);
+        ::_exit(3);
+    }
     errno = gState.error;
     return true;
 }
@@ -80,9 +85,10 @@ bool TqmFailingCall::Fired() const
     return gState.fired;
 }
 
-void KillAtSystemCall(long long nth)
+void KillAtSystemCall(long long nth, int reportFd)
 {
     gState.killing = true;
+    gState.reportFd = reportFd;
     gState.nth = nth;
     gState.seen = 0;
     gState.armed = true;

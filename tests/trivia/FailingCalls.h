@@ -22,9 +22,9 @@ public:
     bool Fired() const;
 };
 
-// Kills the process with SIGKILL at its Nth system call of any kind; for a
-// child process.
-void KillAtSystemCall(long long nth);
+// Kills the process with SIGKILL at its Nth system call of any kind, for a
+// child process; the kind of that call is written to reportFd as one byte first.
+void KillAtSystemCall(long long nth, int reportFd);
 
 // How the file system behaves while it lives: no unnamed files (O_TMPFILE
 // fails with EOPNOTSUPP), no new files at all (creating one fails with

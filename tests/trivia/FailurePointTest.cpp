@@ -276,41 +276,83 @@ INSTANTIATE_TEST_SUITE_P(Cases, SaveFailurePoints, testing::Values(
     CaseName);
 // clang-format on
 
-class KilledSave : public SaveFailurePoints {};
-
-TEST_F(KilledSave, AtAnySystemCallLeavesOneWholeFileAndNoOther)
-{
-    const TFileName name(path_);
-    for (long long nth = 1; nth <= kRunLimit; ++nth) {
-        SCOPED_TRACE("killed at system call " + std::to_string(nth));
-        PutOldFile();
+class KilledSave : public SaveFailurePoints {
+protected:
+    // Saves in a child killed at its Nth system call; the kind of that call,
+    // or nothing when the save made fewer calls and ended.
+    std::optional<TqmCall> SaveKilledAt(long long nth, TqmFileSystemRules rules = {.chunk = kChunk})
+    {
+        int channel[2];
+        if (::pipe(channel) != 0) {
+            ADD_FAILURE() << "no pipe";
+            return {};
+        }
         const pid_t pid = ::fork();
         if (pid == 0) {
-            const TqmFileSystemAs small({.chunk = kChunk});
-            KillAtSystemCall(nth);
+            ::close(channel[0]);
+            const TqmFileSystemAs fileSystem(rules);
+            KillAtSystemCall(nth, channel[1]);
             try {
-                SaveTrivia(newSet_, name);
+                SaveTrivia(newSet_, TFileName(path_));
             } catch (...) {
                 ::_exit(1);
             }
             ::_exit(0);
         }
+        ::close(channel[1]);
         int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        if (WIFEXITED(status)) {
-            // The save made fewer calls than that: it is complete.
-            EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+        char kind = 0;
+        const bool reported = ::read(channel[0], &kind, 1) == 1;
+        ::close(channel[0]);
+        if (!reported) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+            return {};
+        }
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        return static_cast<TqmCall>(kind);
+    }
+};
+
+TEST_F(KilledSave, AtAnySystemCallLeavesOneWholeFileAndNoOther)
+{
+    for (long long nth = 1; nth <= kRunLimit; ++nth) {
+        SCOPED_TRACE("killed at system call " + std::to_string(nth));
+        PutOldFile();
+        const std::optional<TqmCall> killedAt = SaveKilledAt(nth);
+        if (!killedAt) {
             ExpectFileAlone(newContent_);
             return;
         }
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
         const std::string content = ReadBytes(path_);
         EXPECT_TRUE(content == kOldContent || content == newContent_) << content;
+        if (*killedAt == TqmCall::Rename) {
+            // The one window left: the new file has its name, the rename has not happened.
+            std::vector<std::string> listing = FolderListing(folder_.Path(""));
+            ASSERT_EQ(listing.size(), 2u);
+            EXPECT_TRUE(listing[0].starts_with(".set.txt.") && listing[0].ends_with(" bytes " + newContent_))
+                << listing[0];
+            for (const std::string& entry : listing)
+                if (entry.starts_with(".set.txt."))
+                    ::unlink(folder_.Path(entry.substr(0, entry.find(' '))).c_str());
+        }
         ExpectFileAlone(content);
         if (HasFailure())
             return;
     }
     ADD_FAILURE() << "the save did not complete within " << kRunLimit << " system calls";
+}
+
+TEST_F(KilledSave, WithoutUnnamedFilesLeavesTheNamedNewFile)
+{
+    // The limit of a file system without unnamed files: the new file has its
+    // name while it is written. Its creation is the first call, its first write the second.
+    PutOldFile();
+    EXPECT_EQ(SaveKilledAt(2, {.unnamedFiles = false}), TqmCall::Write);
+    const std::vector<std::string> listing = FolderListing(folder_.Path(""));
+    ASSERT_EQ(listing.size(), 2u);
+    EXPECT_TRUE(listing[0].starts_with(".set.txt.")) << listing[0];
+    EXPECT_EQ(ReadBytes(path_), kOldContent);
 }
 
 }  // namespace
