@@ -29,6 +29,12 @@ struct CallKind {
     int error;
 };
 
+// Names a case in a failure message.
+void PrintTo(const CallKind& kind, std::ostream* out)
+{
+    *out << kind.name;
+}
+
 // clang-format off
 const CallKind kAllocation{"Allocation", TqmCall::Allocation, ENOMEM};
 const CallKind kOpen{"Open", TqmCall::Open, EIO};
@@ -195,6 +201,11 @@ struct SaveWay {
     const char* name;
     TqmFileSystemRules rules;
 };
+
+void PrintTo(const SaveWay& way, std::ostream* out)
+{
+    *out << way.name;
+}
 
 constexpr char kOldContent[] = "/ /old//kept\r\n";
 constexpr mode_t kOldMode = 0640;
