@@ -1,6 +1,7 @@
 // The findings of one file.
 #include "TriviaCheck.h"
 
+#include <new>
 #include <utility>
 
 std::size_t TqmFileCheck::ProblemCount() const
@@ -58,20 +59,17 @@ void FindSaveRefusal(TqmFileCheck& check)
         check.saveRefusalLine = check.questionLines[refused];
 }
 
-}  // namespace
-
-TqmFileCheck CheckTriviaFile(const TFileName& fileName, const TqmCheckOptions& options)
+void CheckFile(TqmFileCheck& check, const TFileName& fileName, const TqmCheckOptions& options)
 {
-    TqmFileCheck check;
     check.fileName = fileName;
     TqmTriviaScanner scanner(fileName);
     if (!scanner.Exists()) {
         check.readProblem = "There is no such file.";
-        return check;
+        return;
     }
     if (!scanner.Opened()) {
         check.readProblem = scanner.Problem();
-        return check;
+        return;
     }
     check.opened = true;
     ReadLines(scanner, check);
@@ -83,5 +81,18 @@ TqmFileCheck CheckTriviaFile(const TFileName& fileName, const TqmCheckOptions& o
     if (options.jorvex)
         FindIncompatible(check);
     FindSaveRefusal(check);
+}
+
+}  // namespace
+
+TqmFileCheck CheckTriviaFile(const TFileName& fileName, const TqmCheckOptions& options)
+{
+    TqmFileCheck check;
+    try {
+        CheckFile(check, fileName, options);
+    } catch (const std::bad_alloc&) {
+        // The findings so far may miss some: the file counts as not read whole.
+        check.readProblem = "There was not enough memory to check the whole file.";
+    }
     return check;
 }

@@ -61,7 +61,7 @@ int OpenFile(const std::string& fileName, int flags, mode_t mode)
 {
     int fd;
     do
-        fd = ::open(fileName.c_str(), flags, mode);
+        fd = SystemOpen(fileName.c_str(), flags, mode);
     while (fd < 0 && errno == EINTR);
     return fd;
 }
@@ -76,7 +76,7 @@ long long ReadSome(int fd, char* buffer, std::size_t size)
 {
     ssize_t got;
     do
-        got = ::read(fd, buffer, size);
+        got = SystemRead(fd, buffer, size);
     while (got < 0 && errno == EINTR);
     return got;
 }
@@ -107,13 +107,13 @@ int WholeRange(TByte* data, std::size_t size, TStep step)
 
 int WriteAll(int fd, const char* data, std::size_t size)
 {
-    return WholeRange(data, size, [fd](const char* at, std::size_t left, off_t) { return ::write(fd, at, left); });
+    return WholeRange(data, size, [fd](const char* at, std::size_t left, off_t) { return SystemWrite(fd, at, left); });
 }
 
 int WriteAllAt(int fd, const char* data, std::size_t size, off_t offset)
 {
     return WholeRange(data, size, [fd, offset](const char* at, std::size_t left, off_t done) {
-        return ::pwrite(fd, at, left, offset + done);
+        return SystemPwrite(fd, at, left, offset + done);
     });
 }
 
@@ -121,7 +121,7 @@ int WriteAllAt(int fd, const char* data, std::size_t size, off_t offset)
 int ReadAllAt(int fd, char* data, std::size_t size, off_t offset)
 {
     return WholeRange(data, size, [fd, offset](char* at, std::size_t left, off_t done) {
-        return ::pread(fd, at, left, offset + done);
+        return SystemPread(fd, at, left, offset + done);
     });
 }
 

@@ -45,6 +45,22 @@ private:
     bool restore_ = false;
 };
 
+// The system calls that read and write trivia files. They live in a source
+// of their own (TriviaSystemCalls.cpp) and nothing else does, so that a test
+// program can link its own versions, which fail the Nth call of a kind, in
+// place of that source: a seam at link time keeps production code free of
+// hooks that could be changed at run time. A replacement defines every one.
+int SystemOpen(const char* path, int flags, mode_t mode);
+ssize_t SystemRead(int fd, void* buffer, std::size_t size);
+ssize_t SystemPread(int fd, void* buffer, std::size_t size, off_t offset);
+ssize_t SystemWrite(int fd, const void* data, std::size_t size);
+ssize_t SystemPwrite(int fd, const void* data, std::size_t size, off_t offset);
+int SystemFsync(int fd);
+int SystemFchown(int fd, uid_t owner, gid_t group);
+int SystemFchmod(int fd, mode_t mode);
+int SystemRename(const char* from, const char* to);
+int SystemLinkat(int fromFolder, const char* from, int toFolder, const char* to, int flags);
+
 // The system's words for an error number, e.g. "No space left on device".
 std::string ErrnoText(int error);
 

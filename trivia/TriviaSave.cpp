@@ -160,56 +160,104 @@ std::string FollowLinks(const std::string& fileName)
     return path;  // the system reports the loop when the name is used
 }
 
-// Removes a file on destruction unless told to keep it.
-class TqmRemoveUnlessKept {
+// The file that takes the new content beside the target. Where the file
+// system has unnamed files it is one, given a name only just before the
+// rename, so that a process killed while writing leaves nothing behind;
+// elsewhere it is created under a fresh hidden name. A name it was given is
+// removed again unless the file is kept; every name is made before the file
+// exists, so that running out of memory cannot leave it behind.
+class TqmNewFile {
 public:
-    explicit TqmRemoveUnlessKept(std::string path) : path_(std::move(path)) {}
-    ~TqmRemoveUnlessKept()
+    explicit TqmNewFile(const std::string& target)
+        : folder_(FolderOf(target).string()),
+          // A shortened base keeps the name within the system's limit of 255 bytes.
+          base_(std::filesystem::path(target).filename().string().substr(0, 200)), random_(std::random_device()())
+    {}
+    ~TqmNewFile()
     {
-        if (!kept_)
-            ::unlink(path_.c_str());
+        if (named_ && !kept_)
+            ::unlink(name_.c_str());
     }
-    TqmRemoveUnlessKept(const TqmRemoveUnlessKept&) = delete;
-    TqmRemoveUnlessKept& operator=(const TqmRemoveUnlessKept&) = delete;
+    TqmNewFile(const TqmNewFile&) = delete;
+    TqmNewFile& operator=(const TqmNewFile&) = delete;
+
+    // Opens the file with the mode a new file gets (0666 less the umask). 0 or the error.
+    int Create()
+    {
+        const std::string folder = folder_.empty() ? "." : folder_;
+        fd_ = TqmFileDescriptor(OpenFile(folder, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+        if (fd_)
+            return 0;
+        // No unnamed files here (EOPNOTSUPP, EISDIR, EINVAL and the like): a
+        // named one reports whatever error really stands in the way.
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            name_ = FreshName();
+            fd_ = TqmFileDescriptor(OpenFile(name_, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666));
+            if (fd_) {
+                named_ = true;
+                return 0;
+            }
+            if (errno != EEXIST)
+                return errno;
+        }
+        return EEXIST;
+    }
+
+    // Gives an unnamed file its hidden name; 0 or the error.
+    int GiveName()
+    {
+        if (named_)
+            return 0;
+        const std::string self = "/proc/self/fd/" + std::to_string(fd_.Get());
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            name_ = FreshName();
+            int result = SystemLinkat(AT_FDCWD, self.c_str(), AT_FDCWD, name_.c_str(), AT_SYMLINK_FOLLOW);
+            // Without /proc, the same through the descriptor, where the system permits it.
+            if (result != 0 && errno == ENOENT)
+                result = SystemLinkat(fd_.Get(), "", AT_FDCWD, name_.c_str(), AT_EMPTY_PATH);
+            if (result == 0) {
+                named_ = true;
+                return 0;
+            }
+            if (errno != EEXIST)
+                return errno;
+        }
+        return EEXIST;
+    }
+
+    int Fd() const { return fd_.Get(); }
+    const std::string& Name() const { return name_; }
+    // Closes the file; 0, or the error the close reported.
+    int Close() { return fd_.Close(); }
     void Keep() { kept_ = true; }
 
 private:
-    std::string path_;
+    std::string FreshName()
+    {
+        constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+        std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
+        std::string hidden = "." + base_ + ".";
+        for (int i = 0; i < 6; ++i)
+            hidden += kLetters[pick(random_)];
+        return (std::filesystem::path(folder_) / hidden).string();
+    }
+
+    std::string folder_;
+    std::string base_;
+    std::mt19937 random_;
+    TqmFileDescriptor fd_;
+    std::string name_;
+    bool named_ = false;  // name_ is a name of the file
     bool kept_ = false;
 };
-
-// Creates a new file with a fresh hidden name beside target, with the mode a
-// new file gets (0666 less the umask). 0 or the error.
-int CreateFileBeside(const std::string& target, std::string& name, TqmFileDescriptor& fd)
-{
-    constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    const std::filesystem::path folder = FolderOf(target);
-    // A shortened base keeps the name within the system's limit of 255 bytes.
-    const std::string base = std::filesystem::path(target).filename().string().substr(0, 200);
-    std::random_device seed;
-    std::mt19937 random(seed());
-    std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string hidden = "." + base + ".";
-        for (int i = 0; i < 6; ++i)
-            hidden += kLetters[pick(random)];
-        name = (folder / hidden).string();
-        fd = TqmFileDescriptor(OpenFile(name, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666));
-        if (fd)
-            return 0;
-        if (errno != EEXIST)
-            return errno;
-    }
-    return EEXIST;
-}
 
 // Gives the new file the old one's owner and group where the system permits,
 // then its mode. The set-user-ID and set-group-ID bits stay only with the
 // owner and group they were set for.
 int KeepOwnerAndMode(int fd, const struct stat& old)
 {
-    if (::fchown(fd, old.st_uid, old.st_gid) != 0)
-        ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    if (SystemFchown(fd, old.st_uid, old.st_gid) != 0)
+        SystemFchown(fd, static_cast<uid_t>(-1), old.st_gid);
     struct stat now {};
     if (::fstat(fd, &now) != 0)
         return errno;
@@ -219,18 +267,15 @@ int KeepOwnerAndMode(int fd, const struct stat& old)
     if (now.st_gid != old.st_gid)
         mode &= ~S_ISGID;
     // After fchown, which clears the set-ID bits.
-    return ::fchmod(fd, mode) == 0 ? 0 : errno;
+    return SystemFchmod(fd, mode) == 0 ? 0 : errno;
 }
 
-// Syncs the folder, so that a new name in it survives a power loss.
-int SyncFolder(const std::string& path)
+// The folder of path, opened to be synced; an empty descriptor when it
+// cannot be read, for then it cannot be synced either.
+TqmFileDescriptor OpenFolderOf(const std::string& path)
 {
     const std::filesystem::path folder = FolderOf(path);
-    TqmFileDescriptor fd(OpenFile(folder.empty() ? "." : folder.string(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd)
-        return 0;  // a folder that cannot be read cannot be synced either; the rename stands
-    // Some file systems cannot sync a folder and say so with EINVAL.
-    return ::fsync(fd.Get()) == 0 || errno == EINVAL ? 0 : errno;
+    return TqmFileDescriptor(OpenFile(folder.empty() ? "." : folder.string(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
 // Whether the file system can hold size bytes in the file: space is reserved
@@ -262,13 +307,20 @@ int FileSizeLimitFor(off_t size)
     return 0;
 }
 
+// Puts the old bytes back after a failed overwrite; whether that worked.
+bool PutBack(int fd, const std::string& old)
+{
+    const off_t size = static_cast<off_t>(old.size());
+    return WriteAllAt(fd, old.data(), old.size(), 0) == 0 && ::ftruncate(fd, size) == 0 && SystemFsync(fd) == 0;
+}
+
 // Overwrites the file itself, for a folder that takes no new file. Nothing
 // is written until the size limit and the free space allow the whole; the
-// bytes about to be overwritten are kept and put back on any failure. Only a
-// process killed in the middle of the writing can leave the file damaged.
+// old bytes are kept and put back on any failure. Only a process killed in
+// the middle of the writing can leave the file damaged.
 TqmFileStamp SaveInPlace(const std::string& fileName, const std::string& target, const TqmTriviaContent& content)
 {
-    // Read and write: the bytes about to be overwritten are read first.
+    // Read and write: the old bytes are read first.
     TqmFileDescriptor fd(OpenFile(target, O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd)
         ThrowErrno(fileName, errno);
@@ -279,53 +331,58 @@ TqmFileStamp SaveInPlace(const std::string& fileName, const std::string& target,
         ThrowSaveError(fileName, "it is not a regular file.");
     ClearNonBlocking(fd.Get());
     const off_t newSize = static_cast<off_t>(content.Size());
-    const off_t oldSize = info.st_size;
     if (const int error = FileSizeLimitFor(newSize))
         ThrowErrno(fileName, error);
     if (const int error = MakeRoomFor(fd.Get(), newSize, info))
         ThrowErrno(fileName, error);
-    std::string old(static_cast<std::size_t>(std::min(newSize, oldSize)), '\0');
+    // All of it: once the file is shortened, its tail is gone too.
+    std::string old(static_cast<std::size_t>(info.st_size), '\0');
     if (const int error = ReadAllAt(fd.Get(), old.data(), old.size(), 0))
         ThrowErrno(fileName, error);
 
+    // The save is whole only once the shortened file is synced: any failure
+    // before that puts the old bytes back.
     int error = content.WriteTo(fd.Get());
-    if (!error && ::fsync(fd.Get()) != 0)
+    if (!error && newSize < info.st_size && ::ftruncate(fd.Get(), newSize) != 0)
         error = errno;
-    if (!error && newSize < oldSize && ::ftruncate(fd.Get(), newSize) != 0)
+    if (!error && (SystemFsync(fd.Get()) != 0 || ::fstat(fd.Get(), &info) != 0))
         error = errno;
     if (error) {
-        const bool restored = WriteAllAt(fd.Get(), old.data(), old.size(), 0) == 0 &&
-                              (newSize <= oldSize || ::ftruncate(fd.Get(), oldSize) == 0) && ::fsync(fd.Get()) == 0;
+        const bool restored = PutBack(fd.Get(), old);
         ThrowSaveError(fileName, ErrnoText(error) + (restored ? "." : "; the file could not be put back as it was."));
     }
-    // The new content is whole; the sync makes the shortening last.
-    if (::fsync(fd.Get()) != 0 || ::fstat(fd.Get(), &info) != 0)
-        ThrowErrno(fileName, errno);
     return StampOf(info);
 }
 
 // Writes a new file beside the target and renames it over the target once
 // it is whole and synced.
-TqmFileStamp SaveByRename(const std::string& fileName, const std::string& target, TqmFileDescriptor fd,
-                          const std::string& tempName, const struct stat* old, const TqmTriviaContent& content)
+TqmFileStamp SaveByRename(const std::string& fileName, const std::string& target, TqmNewFile& file,
+                          const struct stat* old, const TqmTriviaContent& content)
 {
-    TqmRemoveUnlessKept temp(tempName);
-    if (const int error = content.WriteTo(fd.Get()))
+    if (const int error = content.WriteTo(file.Fd()))
         ThrowErrno(fileName, error);
     if (old) {
-        if (const int error = KeepOwnerAndMode(fd.Get(), *old))
+        if (const int error = KeepOwnerAndMode(file.Fd(), *old))
             ThrowErrno(fileName, error);
     }
     struct stat info {};
-    if (::fsync(fd.Get()) != 0 || ::fstat(fd.Get(), &info) != 0)
+    if (SystemFsync(file.Fd()) != 0 || ::fstat(file.Fd(), &info) != 0)
         ThrowErrno(fileName, errno);
-    if (const int error = fd.Close())
+    // Opened before the naming, so that little lies between the naming and
+    // the rename, and nothing after the rename can run out of memory.
+    const TqmFileDescriptor folder = OpenFolderOf(target);
+    if (const int error = file.GiveName())
         ThrowErrno(fileName, error);
-    if (::rename(tempName.c_str(), target.c_str()) != 0)
+    if (const int error = file.Close())
+        ThrowErrno(fileName, error);
+    if (SystemRename(file.Name().c_str(), target.c_str()) != 0)
         ThrowErrno(fileName, errno);
-    temp.Keep();
-    if (const int error = SyncFolder(target))
-        ThrowErrno(fileName, error);
+    file.Keep();
+    // The new content is whole under the target's name now, and a failure
+    // reported from here on would say the old file is still there. A folder
+    // that cannot be synced leaves the rename to the file system's own time.
+    if (folder)
+        SystemFsync(folder.Get());
     return StampOf(info);
 }
 
@@ -361,14 +418,13 @@ TqmFileStamp WriteTrivia(const TqmQuestionList& questions, const TFileName& name
     const TqmTriviaContent content(questions, delimiters, version);
     // A write past the file size limit must fail with EFBIG, not end the program.
     const TqmSignalIgnored ignoreSizeSignal(SIGXFSZ);
-    std::string tempName;
-    TqmFileDescriptor fd;
-    if (const int error = CreateFileBeside(target, tempName, fd)) {
+    TqmNewFile file(target);
+    if (const int error = file.Create()) {
         if (exists && (error == EACCES || error == EPERM))
             return SaveInPlace(fileName, target, content);
         ThrowErrno(fileName, error);
     }
-    return SaveByRename(fileName, target, std::move(fd), tempName, exists ? &old : nullptr, content);
+    return SaveByRename(fileName, target, file, exists ? &old : nullptr, content);
 }
 
 }  // namespace
