@@ -64,6 +64,10 @@ const std::string kLineBytes = std::to_string(MaxLineBytes);
 std::string CheckText(const TqmFileCheck& check)
 {
     TqmTextReport report(check.fileName);
+    if (check.outOfMemory) {
+        report.Add(0, "out of memory: " + check.readProblem);
+        return report.Text();
+    }
     if (!check.opened) {
         report.Add(0, "cannot be read: " + check.readProblem);
         return report.Text();

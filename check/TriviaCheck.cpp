@@ -1,6 +1,7 @@
 // The findings of one file.
 #include "TriviaCheck.h"
 
+#include <new>
 #include <utility>
 
 std::size_t TqmFileCheck::ProblemCount() const
@@ -58,9 +59,7 @@ void FindSaveRefusal(TqmFileCheck& check)
         check.saveRefusalLine = check.questionLines[refused];
 }
 
-}  // namespace
-
-TqmFileCheck CheckTriviaFile(const TFileName& fileName, const TqmCheckOptions& options)
+TqmFileCheck CheckFile(const TFileName& fileName, const TqmCheckOptions& options)
 {
     TqmFileCheck check;
     check.fileName = fileName;
@@ -83,5 +82,27 @@ TqmFileCheck CheckTriviaFile(const TFileName& fileName, const TqmCheckOptions& o
     if (options.jorvex)
         FindIncompatible(check);
     FindSaveRefusal(check);
+    return check;
+}
+
+}  // namespace
+
+TqmFileCheck CheckTriviaFile(const TFileName& fileName, const TqmCheckOptions& options)
+{
+    try {
+        return CheckFile(fileName, options);
+    } catch (const std::bad_alloc&) {
+        // The check and its questions are gone by now, so there is memory
+        // again for the report and the next file.
+        return OutOfMemoryCheck(fileName);
+    }
+}
+
+TqmFileCheck OutOfMemoryCheck(const TFileName& fileName)
+{
+    TqmFileCheck check;
+    check.fileName = fileName;
+    check.outOfMemory = true;
+    check.readProblem = "There was not enough memory to check the whole file.";
     return check;
 }
