@@ -4,6 +4,10 @@
 #include <QFile>
 #include <QJsonArray>
 
+#include <algorithm>
+
+#include "TriviaEncoding.h"
+
 namespace {
 
 std::string Counted(std::size_t count, const std::string& one, const std::string& many)
@@ -22,14 +26,57 @@ std::string LineList(const std::vector<std::size_t>& lines)
     return text;
 }
 
+void AppendEscapedByte(std::string& text, unsigned char byte)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    if (byte == '\r') {
+        text += "\\r";
+    } else if (byte == '\n') {
+        text += "\\n";
+    } else {
+        text += "\\x";
+        text += kHex[byte >> 4];
+        text += kHex[byte & 0xF];
+    }
+}
+
+bool IsControl(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+// A file name as a terminal may show it: each byte of a control character
+// (C0, DEL or C1) and each byte that is no part of UTF-8 becomes \xHH (CR and
+// LF \r and \n), and a backslash is doubled, so that the text reads back to
+// the exact bytes. Every other character stays as it is.
+std::string ShownName(const std::string& bytes)
+{
+    std::string text;
+    for (std::size_t at = 0; at < bytes.size();) {
+        char32_t c = 0;
+        const std::size_t length = DecodeUtf8(bytes, at, c);
+        const std::size_t step = std::max<std::size_t>(length, 1);
+        if (length == 0 || IsControl(c)) {
+            for (std::size_t i = at; i < at + step; ++i)
+                AppendEscapedByte(text, static_cast<unsigned char>(bytes[i]));
+        } else if (c == '\\') {
+            text += "\\\\";
+        } else {
+            text.append(bytes, at, length);
+        }
+        at += step;
+    }
+    return text;
+}
+
 // Writes "file:line: message" lines (or "file: message" for line 0).
 class TqmTextReport {
 public:
-    explicit TqmTextReport(const TFileName& fileName) : fileName_(fileName) {}
+    explicit TqmTextReport(const TFileName& fileName) : fileName_(ShownName(fileName.Bytes())) {}
 
     void Add(std::size_t line, const std::string& message)
     {
-        text_ += fileName_.Bytes();
+        text_ += fileName_;
         if (line > 0) {
             text_ += ':';
             text_ += std::to_string(line);
@@ -52,7 +99,7 @@ public:
     const std::string& Text() const { return text_; }
 
 private:
-    const TFileName& fileName_;
+    const std::string fileName_;
     std::string text_;
 };
 
@@ -64,6 +111,10 @@ const std::string kLineBytes = std::to_string(MaxLineBytes);
 std::string CheckText(const TqmFileCheck& check)
 {
     TqmTextReport report(check.fileName);
+    if (check.outOfMemory) {
+        report.Add(0, "out of memory: " + check.readProblem);
+        return report.Text();
+    }
     if (!check.opened) {
         report.Add(0, "cannot be read: " + check.readProblem);
         return report.Text();
@@ -136,7 +187,7 @@ QJsonObject CheckJson(const TqmFileCheck& check)
     if (check.opened)
         variant = check.extended ? "extended" : "plain";
 
-    return {
+    QJsonObject json{
         {"file", QFile::decodeName(QByteArray::fromStdString(check.fileName.Bytes()))},
         {"error", check.Unreadable() ? QJsonValue(JsonText(check.readProblem)) : QJsonValue()},
         {"variant", variant},
@@ -149,6 +200,10 @@ QJsonObject CheckJson(const TqmFileCheck& check)
         {"saveRefused", refusal},
         {"problems", static_cast<qint64>(check.ProblemCount())},
     };
+    // The readable name shows a byte that is not UTF-8 as U+FFFD; its bytes tell the file apart.
+    if (!IsValidUtf8(check.fileName.Bytes()))
+        json.insert("nameHex", QString::fromLatin1(QByteArray::fromStdString(check.fileName.Bytes()).toHex()));
+    return json;
 }
 
 int CheckStatus(const TqmFileCheck& check)

@@ -59,17 +59,18 @@ void FindSaveRefusal(TqmFileCheck& check)
         check.saveRefusalLine = check.questionLines[refused];
 }
 
-void CheckFile(TqmFileCheck& check, const TFileName& fileName, const TqmCheckOptions& options)
+TqmFileCheck CheckFile(const TFileName& fileName, const TqmCheckOptions& options)
 {
+    TqmFileCheck check;
     check.fileName = fileName;
     TqmTriviaScanner scanner(fileName);
     if (!scanner.Exists()) {
         check.readProblem = "There is no such file.";
-        return;
+        return check;
     }
     if (!scanner.Opened()) {
         check.readProblem = scanner.Problem();
-        return;
+        return check;
     }
     check.opened = true;
     ReadLines(scanner, check);
@@ -81,18 +82,27 @@ void CheckFile(TqmFileCheck& check, const TFileName& fileName, const TqmCheckOpt
     if (options.jorvex)
         FindIncompatible(check);
     FindSaveRefusal(check);
+    return check;
 }
 
 }  // namespace
 
 TqmFileCheck CheckTriviaFile(const TFileName& fileName, const TqmCheckOptions& options)
 {
-    TqmFileCheck check;
     try {
-        CheckFile(check, fileName, options);
+        return CheckFile(fileName, options);
     } catch (const std::bad_alloc&) {
-        // The findings so far may miss some: the file counts as not read whole.
-        check.readProblem = "There was not enough memory to check the whole file.";
+        // The check and its questions are gone by now, so there is memory
+        // again for the report and the next file.
+        return OutOfMemoryCheck(fileName);
     }
+}
+
+TqmFileCheck OutOfMemoryCheck(const TFileName& fileName)
+{
+    TqmFileCheck check;
+    check.fileName = fileName;
+    check.outOfMemory = true;
+    check.readProblem = "There was not enough memory to check the whole file.";
     return check;
 }

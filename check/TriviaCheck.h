@@ -33,6 +33,7 @@ struct TqmFileCheck {
     std::vector<TqmIncompatibleQuestion> incompatible;
     std::string saveRefusal;          // why saving the set as it stands would be refused
     std::size_t saveRefusalLine = 0;  // the line of the question refused; 0 when no one question is
+    bool outOfMemory = false;         // the check ran out of memory: nothing else is reported
 
     bool Unreadable() const { return !readProblem.empty(); }
     // Each line of the three line kinds, each group of duplicates, each
@@ -40,4 +41,7 @@ struct TqmFileCheck {
     std::size_t ProblemCount() const;
 };
 
+// A file whose set is too large for the memory there is comes back as
+// OutOfMemoryCheck, its questions freed, so that the next file can be checked.
 TqmFileCheck CheckTriviaFile(const TFileName& fileName, const TqmCheckOptions& options = {});
+TqmFileCheck OutOfMemoryCheck(const TFileName& fileName);

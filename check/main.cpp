@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,27 @@ std::vector<TFileName> FileNames(const QCommandLineParser& parser, int argc, cha
             files.emplace_back(QFile::encodeName(name).toStdString());
     }
     return files;
+}
+
+int Report(const TqmFileCheck& check, bool json, QJsonArray& reports)
+{
+    if (json)
+        reports.append(CheckJson(check));
+    else
+        Print(CheckText(check));
+    return CheckStatus(check);
+}
+
+// Checks one file and reports it; returns its exit status. A report too large
+// for the memory left gives way to the out-of-memory report, which is small,
+// once the check is freed.
+int CheckAndReport(const TFileName& file, const TqmCheckOptions& options, bool json, QJsonArray& reports)
+{
+    try {
+        return Report(CheckTriviaFile(file, options), json, reports);
+    } catch (const std::bad_alloc&) {
+        return Report(OutOfMemoryCheck(file), json, reports);
+    }
 }
 
 }  // namespace
@@ -99,14 +121,8 @@ int main(int argc, char** argv)
     int status = 0;
     QJsonArray reports;
     // One file at a time, so that only one set is held in memory.
-    for (const TFileName& file : files) {
-        const TqmFileCheck check = CheckTriviaFile(file, options);
-        status = std::max(status, CheckStatus(check));
-        if (json)
-            reports.append(CheckJson(check));
-        else
-            Print(CheckText(check));
-    }
+    for (const TFileName& file : files)
+        status = std::max(status, CheckAndReport(file, options, json, reports));
     if (json) {
         const QJsonObject all{{"files", reports}, {"status", status}};
         Print(QJsonDocument(all).toJson(QJsonDocument::Indented).toStdString());

@@ -19,6 +19,9 @@ int CharToWindows1252(char32_t c);
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool IsValidUtf8(std::string_view bytes);
+// Decodes the character at bytes[at] into c; its length in bytes, or 0 when
+// the bytes from at on are no strict UTF-8 character.
+std::size_t DecodeUtf8(std::string_view bytes, std::size_t at, char32_t& c);
 bool IsValidUtf8(const TqmTriviaQuestion& q);
 
 // The index of the first question that is not valid UTF-8, or -1.

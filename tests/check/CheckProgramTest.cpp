@@ -137,6 +137,10 @@ const std::string kDuplicates = "/a/1//Capital  of France?\r\n"
                                 "/c/3//Other ?\r\n"
                                 "/d/4//  Capital of France?\r\n";
 
+// ESC, a backslash, CR, LF, a tab, DEL, the C1 control U+009B and an é.
+const std::string kControlName = "a\x1b[2J\\\r\n\t\x7f\xc2\x9b\xc3\xa9.trivia";
+const std::string kControlNameShown = "a\\x1b[2J\\\\\\r\\n\\x09\\x7f\\xc2\\x9b\xc3\xa9.trivia";
+
 // A line of exactly MaxLineBytes: cut at its end, the rest read on its own.
 std::string CutLine(const std::string& rest)
 {
@@ -259,6 +263,13 @@ INSTANTIATE_TEST_SUITE_P(
                        "notQuestions": {"count": 2, "lines": [3, 5]}, "cutLines": {"count": 1, "lines": [5]},
                        "duplicates": [[2, 4]], "notJorvexCompatible": [{"line": 4, "reasons": ["has a message"]}],
                        "problems": 5}])"},
+                    CheckCase{"ControlCharactersInTheName",
+                              {{kControlName, kClean}},
+                              {kControlName},
+                              0,
+                              kControlNameShown + ": plain variant, 2 questions read\n" + kControlNameShown +
+                                  ": no problems found\n",
+                              R"([{"file": "a\u001b[2J\\\r\n\t\u007f\u009b\u00e9.trivia", "questions": 2}])"},
                     CheckCase{"Missing",
                               {},
                               {"missing.trivia"},
@@ -297,5 +308,42 @@ INSTANTIATE_TEST_SUITE_P(
                       {"file": "twice.trivia", "questions": 5, "duplicates": [[1, 3, 5]], "problems": 1}])"},
                     CheckCase{"NoFileNamed", {}, {}, 2, "", ""}),
     CaseName);
+
+// A name that is not UTF-8 cannot travel as a QString, so the shell hands
+// the checker the bytes, from the folder's listing.
+TqmRun RunCheckerOnEveryFile(const std::string& folder, const QStringList& options)
+{
+    QProcess process;
+    process.setWorkingDirectory(QFile::decodeName(QByteArray::fromStdString(folder)));
+    process.start(QStringLiteral("/bin/sh"),
+                  QStringList{"-c", R"(exec "$0" "$@" *)", QStringLiteral(CHECKER_PROGRAM)} + options);
+    process.waitForFinished(120000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput()};
+}
+
+class CheckNameNotUtf8 : public testing::Test {
+protected:
+    void SetUp() override { WriteBytes(folder_.Path("") + "/b\xff.trivia", kClean); }
+
+    TqmTempFolder folder_;
+};
+
+TEST_F(CheckNameNotUtf8, TextShowsTheByte)
+{
+    const TqmRun run = RunCheckerOnEveryFile(folder_.Path(""), {});
+    EXPECT_EQ(run.output.toStdString(), "b\\xff.trivia: plain variant, 2 questions read\n"
+                                        "b\\xff.trivia: no problems found\n");
+    EXPECT_EQ(run.status, 0);
+}
+
+TEST_F(CheckNameNotUtf8, JsonCarriesTheBytes)
+{
+    const TqmRun run = RunCheckerOnEveryFile(folder_.Path(""), {"--json"});
+    const QJsonArray files = QJsonDocument::fromJson(run.output).object().value("files").toArray();
+    ASSERT_EQ(files.size(), 1) << run.output.toStdString();
+    EXPECT_EQ(files[0].toObject().value("file"), QString::fromUtf8("b\uFFFD.trivia"));
+    EXPECT_EQ(files[0].toObject().value("nameHex"), "62ff2e747269766961");
+    EXPECT_EQ(run.status, 0);
+}
 
 }  // namespace

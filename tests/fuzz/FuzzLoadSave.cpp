@@ -3,10 +3,38 @@
 #include "FuzzCheck.h"
 #include "TriviaTestSupport.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 #include <algorithm>
 #include <unistd.h>
 
 namespace {
+
+// The files live in memory where the system has a RAM-backed folder: the
+// writer syncs the file and its folder on every save, which on a disk holds
+// the run to some dozens of inputs a second.
+class TqmFuzzFolder {
+public:
+    TqmFuzzFolder() : dir_(Template()) {}
+
+    std::string Path(const char* name) const
+    {
+        return QFile::encodeName(dir_.filePath(QString::fromLatin1(name))).toStdString();
+    }
+
+private:
+    static QString Template()
+    {
+        const QFileInfo shm(QStringLiteral("/dev/shm"));
+        const QString folder = shm.isDir() && shm.isWritable() ? shm.filePath() : QDir::tempPath();
+        return folder + QStringLiteral("/trivia-fuzz-XXXXXX");
+    }
+
+    QTemporaryDir dir_;
+};
 
 // Saves questions; false when the writer refused them with its error.
 bool Save(const TqmQuestionList& questions, const std::string& path)
@@ -23,9 +51,9 @@ bool Save(const TqmQuestionList& questions, const std::string& path)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const TqmTempFolder folder;
-    const std::string input = folder.Path("input.txt");
-    const std::string output = folder.Path("output.txt");
+    static const TqmFuzzFolder folder;
+    static const std::string input = folder.Path("input.txt");
+    static const std::string output = folder.Path("output.txt");
     WriteBytes(input, std::string(reinterpret_cast<const char*>(data), size));
     ::unlink(output.c_str());
 

@@ -95,15 +95,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     });
     std::size_t taken = 0;
     std::size_t lineNumber = 1;
+    std::size_t after = 0;  // where the last piece ended in bytes
     while (!reader.AtEnd()) {
         const std::string_view line = reader.ReadLine();
-        // Line numbers never go back; a cut piece is a full one.
+        // Line numbers never go back.
         FUZZ_CHECK(reader.LineNumber() >= lineNumber);
         lineNumber = reader.LineNumber();
-        FUZZ_CHECK(!reader.Cut() || line.size() + 1 >= static_cast<std::size_t>(MaxLineBytes));
         FUZZ_CHECK(!line.empty() && line.size() <= static_cast<std::size_t>(MaxLineBytes));
         const bool onlyLineEnds = line.find_first_not_of("\r\n") == std::string_view::npos;
         FUZZ_CHECK(onlyLineEnds || line.find_first_of("\r\n") == std::string_view::npos);
+        if (!onlyLineEnds) {
+            // The pieces are the bytes in order, apart only by line ends.
+            const std::size_t start = bytes.find_first_not_of("\r\n", after);
+            FUZZ_CHECK(start != std::string_view::npos && bytes.substr(start, line.size()) == line);
+            after = start + line.size();
+            // A cut piece took the whole limit: its bytes and the line ends
+            // dropped before it, which are some of those that precede it.
+            std::size_t lineEndsBefore = 0;
+            while (lineEndsBefore < start &&
+                   (bytes[start - lineEndsBefore - 1] == '\r' || bytes[start - lineEndsBefore - 1] == '\n'))
+                ++lineEndsBefore;
+            FUZZ_CHECK(!reader.Cut() || lineEndsBefore + line.size() >= static_cast<std::size_t>(MaxLineBytes));
+        }
         taken += line.size();
         const auto q = ParseTriviaLine(line, extended);
         const auto reference = ParseReferenceTriviaLine(line, extended);

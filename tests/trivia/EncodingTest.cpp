@@ -7,11 +7,30 @@
 
 namespace {
 
+// The published Windows-1252 table for 0x80 to 0x9F; every other byte is the
+// character of its own number, and so are the five bytes the table leaves
+// unassigned (0x81, 0x8D, 0x8F, 0x90, 0x9D).
+// clang-format off
+constexpr char32_t kPublished80To9F[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+// clang-format on
+
+char32_t PublishedWindows1252(int byte)
+{
+    return byte >= 0x80 && byte <= 0x9F ? kPublished80To9F[byte - 0x80] : static_cast<char32_t>(byte);
+}
+
 TEST(Windows1252, EveryByteHasOneCharacterAndBack)
 {
     std::set<char32_t> seen;
     for (int byte = 0; byte < 256; ++byte) {
         const char32_t c = Windows1252ToChar(static_cast<unsigned char>(byte));
+        EXPECT_EQ(c, PublishedWindows1252(byte)) << "byte " << byte;
+        EXPECT_EQ(CharToWindows1252(PublishedWindows1252(byte)), byte);
         EXPECT_TRUE(seen.insert(c).second) << "byte " << byte;
         EXPECT_EQ(CharToWindows1252(c), byte);
     }
@@ -64,8 +83,13 @@ INSTANTIATE_TEST_SUITE_P(Table, Utf8Validity,
                                          Utf8Case{"\xe2\x82", false},          // cut short
                                          Utf8Case{"\xc0\xaf", false},          // overlong slash
                                          Utf8Case{"\xe0\x80\xaf", false},      // overlong slash, three bytes
+                                         Utf8Case{"\xe0\x82\x80", false},      // overlong U+0080
+                                         Utf8Case{"\xe0\x9f\xbf", false},      // overlong U+07FF
+                                         Utf8Case{"\xe0\xa0\x80", true},       // U+0800, the first three-byte one
                                          Utf8Case{"\xf0\x80\x80\xaf", false},  // overlong slash, four bytes
                                          Utf8Case{"\xed\xa0\x80", false},      // a surrogate
+                                         Utf8Case{"\xed\xbf\xbf", false},      // the last surrogate
+                                         Utf8Case{"\xed\x9f\xbf", true},       // U+D7FF, just below them
                                          Utf8Case{"\xf4\x90\x80\x80", false},  // above U+10FFFF
                                          Utf8Case{"\xf5\x80\x80\x80", false}));
 

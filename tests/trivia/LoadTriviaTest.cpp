@@ -85,6 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{
             "AnswersTrimmedAndEmptyOnesDropped", "/ Cat / a / /b //  Q  ", true, true, "Cat", "Q", {"a", "b"}, "", '/'},
         ParseCase{"MessageTakesTheRest", "/C/A//Q//x//y/", true, true, "C", "Q", {"A"}, "x//y/", '/'},
+        ParseCase{"MessageAfterAQuestionThatStartsWithABreak", "/C/A///Q//M", true, true, "C", "\nQ", {"A"}, "M", '/'},
         Dropped("NothingAfterTheDoubleDelimiter", "/Cat/A//", true), Dropped("BlankQuestion", "/Cat/A// \x01 ", false),
         Dropped("QuestionWithoutAnswer", "/Cat///Q", true), Dropped("NoDelimiterFirst", "Hello/World//Q", false),
         Dropped("TabDelimiterLosesEmptyCategory", "\t \tParis\t\tCapital?", true), Dropped("OneByte", "/", false),
