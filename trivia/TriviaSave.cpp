@@ -111,7 +111,9 @@ public:
     {
         constexpr std::size_t kBlock = 1 << 20;
         std::string block;
-        block.reserve(kBlock + MaxLineBytes + 2);
+        // A small set takes no more than it needs: a large reservation for
+        // every save is a fresh mapping of memory each time.
+        block.reserve(std::min(kBlock, Size()) + MaxLineBytes + 2);
         if (header_) {
             block += TriviaHeader;
             block += "\r\n";
