@@ -15,6 +15,10 @@ namespace {
 
 const std::string UnsavedText = "The trivia has changed and has not been saved, proceed anyway?";
 const std::string DeleteText = "Delete this item?";
+const std::string FullText = "The set holds " + std::to_string(MaxTriviaQuestions) +
+                             " questions, the most a trivia file can hold: delete a question to make room for another.";
+const std::string EmptySetText = "The set is empty: nothing was saved.";
+const std::string MissingText = "The file does not exist.";
 
 // Adds the count while negative, then takes the rest: -1 is the last, count the first.
 int WrapIndex(int value, int count)
@@ -69,7 +73,17 @@ std::string CutLinesText(const TqmLoadResult& result)
     return std::to_string(result.cutLineCount) + " lines are" + longer + "were cut; the first is line " + first + ".";
 }
 
-std::string IncompleteLoadText(const TFileName& path, int count, const TqmLoadResult& result)
+std::string SkippedInPartText(const TqmLoadResult& result)
+{
+    const std::string first = result.skippedLines.empty() ? "" : std::to_string(result.skippedLines.front());
+    if (result.skippedLineCount == 1)
+        return "Line " + first + " is not a question and was left out.";
+    return std::to_string(result.skippedLineCount) +
+           " non-empty lines are not questions and were left out; the first is line " + first + ".";
+}
+
+// untitled: the load left the set without a name, which the box explains.
+std::string IncompleteLoadText(const TFileName& path, int count, const TqmLoadResult& result, bool untitled)
 {
     std::string text = "Could not read all of " + Quoted(path) + ": ";
     text += count == 1 ? "1 question was read." : std::to_string(count) + " questions were read.";
@@ -77,6 +91,11 @@ std::string IncompleteLoadText(const TFileName& path, int count, const TqmLoadRe
         text += " " + result.problem;
     if (result.cutLineCount > 0)
         text += " " + CutLinesText(result);
+    if (result.skippedLineCount > 0)
+        text += " " + SkippedInPartText(result);
+    if (untitled)
+        text += " The set is untitled so that Save cannot overwrite the file with less; use Save as to keep what was "
+                "read.";
     return text;
 }
 
@@ -110,6 +129,22 @@ bool NotOpened(const TqmLoadResult& result)
 bool ReadInPart(const TqmLoadResult& result)
 {
     return result.existed && (!result.complete || result.cutLineCount > 0);
+}
+
+// Exchanges the texts of two questions without allocating; the delimiters stay.
+void SwapTexts(TqmTriviaQuestion& a, TqmTriviaQuestion& b) noexcept
+{
+    a.Category.swap(b.Category);
+    a.Question.swap(b.Question);
+    a.Answers.swap(b.Answers);
+    a.Message.swap(b.Message);
+}
+
+// Whether the lines equal the answers after the first, as the other-answers field is given them.
+bool AreOtherAnswers(const std::vector<std::string>& lines, const TqmTriviaQuestion& q)
+{
+    const auto others = q.Answers.begin() + std::min<std::ptrdiff_t>(1, q.AnswerCount());
+    return std::equal(lines.begin(), lines.end(), others, q.Answers.end());
 }
 
 QString Numbered(const char* text, int index)
@@ -168,8 +203,15 @@ public:
     explicit TNotifyScope(TTriviaDocument& document) : document_(document) { ++document_.notifyDepth_; }
     ~TNotifyScope()
     {
-        if (--document_.notifyDepth_ == 0)
+        if (--document_.notifyDepth_ != 0)
+            return;
+        try {
             document_.Notify();
+        } catch (const std::bad_alloc&) {
+            // Told again, whole, after the next change.
+            document_.questionsChanged_ = true;
+            document_.currentChanged_ = true;
+        }
     }
     TNotifyScope(const TNotifyScope&) = delete;
     TNotifyScope& operator=(const TNotifyScope&) = delete;
@@ -234,19 +276,21 @@ void TTriviaDocument::ShowQuestion(int index)
     TNotifyScope notify(*this);
     currentChanged_ = true;
     const QScopedValueRollback updating(Updating, true);
+    // Until the fields show the question whole, nothing they hold is stored.
+    fieldsShown_ = false;
+    // Copied before anything else changes, as the copy may run out of memory.
+    TqmTriviaQuestion shown;
+    if (!Questions.empty())
+        shown.Assign(Questions[WrapIndex(index, static_cast<int>(Questions.size()))].get());
     SetCurrentIndex(index);
-    const int current = CurrentIndex();
-    if (current == -1) {
-        EditBuffer.Clear();
-    } else {
-        EditBuffer.Assign(Questions[current].get());
-    }
-    DisplayBuffer();
+    SwapTexts(EditBuffer, shown);
     fieldsEdited_ = false;
+    DisplayBuffer();
 }
 
 void TTriviaDocument::DisplayBuffer()
 {
+    fieldsShown_ = false;
     const int current = CurrentIndex();
     view_.SetHeading(current == -1 ? " no questions "
                                    : " question " + std::to_string(current + 1) + " of " +
@@ -259,6 +303,7 @@ void TTriviaDocument::DisplayBuffer()
     view_.SetMoreLines(more);
     view_.SetQuestionLines(QuestionLines(EditBuffer.Question));
     view_.SetMessageText(EditBuffer.Message);
+    fieldsShown_ = true;
     UpdateCaption();
 }
 
@@ -273,16 +318,31 @@ void TTriviaDocument::UpdateCaption()
     view_.SetFieldsVisible(true);
 }
 
+// A field that still shows what it was given gives back the bytes it was
+// given, blank lines and blank answers included; only a field the user
+// changed is taken by the rules.
 void TTriviaDocument::GatherEdits()
 {
-    EditBuffer.Clear();
+    const int current = CurrentIndex();
+    if (!fieldsShown_) {
+        // Fields left half shown hold no edit.
+        EditBuffer.Assign(current == -1 ? nullptr : Questions[current].get());
+        return;
+    }
+    TqmTriviaQuestion given;
+    SwapTexts(given, EditBuffer);
     EditBuffer.Category = view_.CategoryText();
-    EditBuffer.Question = JoinNonBlankLines(view_.QuestionLines());
+    std::vector<std::string> lines = view_.QuestionLines();
+    EditBuffer.Question = lines == QuestionLines(given.Question) ? std::move(given.Question) : JoinNonBlankLines(lines);
     std::string answer = view_.AnswerText();
-    if (!TrimView(answer).empty())
+    if (given.AnswerCount() > 0 && answer == given.Answers.front())
+        EditBuffer.AddAnswer(std::move(given.Answers.front()));
+    else if (!TrimView(answer).empty())
         EditBuffer.AddAnswer(std::move(answer));
-    for (std::string& line : view_.MoreLines()) {
-        if (!TrimView(line).empty())
+    std::vector<std::string> more = view_.MoreLines();
+    const bool moreGiven = AreOtherAnswers(more, given);
+    for (std::string& line : more) {
+        if (moreGiven || !TrimView(line).empty())
             EditBuffer.AddAnswer(std::move(line));
     }
     EditBuffer.Message = view_.MessageText();
@@ -300,13 +360,18 @@ void TTriviaDocument::CommitCurrent()
     if (IsValidQuestion(EditBuffer)) {
         if (SameTexts(stored, EditBuffer))
             return;
-        TqmTriviaQuestion before = stored;
-        stored.Assign(&EditBuffer);
+        // Everything that can run out of memory comes before the change.
+        auto edit = std::make_unique<TQuestionEdit>(*this, Numbered("edit question %1", current), current, stored);
+        TqmTriviaQuestion texts = EditBuffer;
+        SwapTexts(stored, texts);
         QuestionsTouched();
-        Push(std::make_unique<TQuestionEdit>(*this, Numbered("edit question %1", current), current, before));
+        Push(std::move(edit));
         return;
     }
-    if (!IsValidQuestion(stored)) {
+    if (IsValidQuestion(stored)) {
+        // Edits that cannot be stored are dropped, and with them their mark.
+        Modified = DiffersFromSaved();
+    } else {
         // A fresh question left invalid does not stay in the list.
         std::unique_ptr<TqmTriviaQuestion> removed = std::move(Questions[current]);
         Questions.erase(Questions.begin() + current);
@@ -374,6 +439,7 @@ void TTriviaDocument::InsertQuestion()
     CommitCurrent();
     if (IsFull()) {
         view_.Beep();
+        view_.ShowInformation(FullText);
         return;
     }
     const int current = CurrentIndex();
@@ -394,6 +460,7 @@ void TTriviaDocument::AppendQuestion()
     CommitCurrent();
     if (IsFull()) {
         view_.Beep();
+        view_.ShowInformation(FullText);
         return;
     }
     const int current = CurrentIndex();
@@ -519,28 +586,31 @@ void TTriviaDocument::ReadFile(const TFileName& path)
         TNotifyScope notify(*this);
         TWaitCursor wait(view_);
         result = LoadTrivia(Questions, path, false);
-        if (!NotOpened(result)) {
-            if (result.existed) {
-                QuestionsTouched();
-                SetEncoding(DetectEncoding(Questions));
-                ShowQuestion(result.firstNew);
-            }
+        if (result.opened) {
+            // The set was replaced. Name, mark and history are settled before the
+            // first question is shown, which may run out of memory.
+            QuestionsTouched();
             Modified = false;
             // A set that is less than its file stays untitled, so that Save cannot overwrite the file with less.
             const bool whole = !ReadInPart(result);
             FileName = whole ? path : TFileName();
             FileStamp = whole ? result.stamp : TqmFileStamp();
             StartHistory();
-            UpdateCaption();
+            SetEncoding(DetectEncoding(Questions));
+            ShowQuestion(result.firstNew);
         }
     }
-    ReportLoad(path, result, static_cast<int>(Questions.size()));
+    ReportLoad(path, result, static_cast<int>(Questions.size()), true);
 }
 
 void TTriviaDocument::Append1Click()
 {
     if (Questions.empty()) {
         Load1Click();
+        return;
+    }
+    if (IsFull()) {
+        view_.ShowInformation(FullText);
         return;
     }
     const std::optional<TFileName> path = view_.RunOpenDialog(" Append trivia file");
@@ -551,38 +621,37 @@ void TTriviaDocument::Append1Click()
     {
         TNotifyScope notify(*this);
         TWaitCursor wait(view_);
+        const std::size_t before = Questions.size();
         result = LoadTrivia(Questions, *path, true);
-        if (!NotOpened(result)) {
-            if (result.existed)
-                QuestionsTouched();
-            appended = static_cast<int>(Questions.size()) - result.firstNew;
+        appended = static_cast<int>(Questions.size() - before);
+        // An append that adds nothing changes nothing.
+        if (appended > 0) {
+            QuestionsTouched();
             // Keeps the edits of the current question, which the appended ones follow;
             // showing the first appended one then replaces the fields.
             CommitCurrent();
             const int current = CurrentIndex();
             const int first = static_cast<int>(Questions.size()) - appended;
-            if (result.existed)
-                ShowQuestion(first);
             Modified = true;
-            UpdateCaption();
             // The window keeps its encoding: the file's bytes are added as they are.
-            if (appended > 0) {
-                Push(std::make_unique<TQuestionsAppend>(*this, QStringLiteral("append file"), first, current));
-            }
+            Push(std::make_unique<TQuestionsAppend>(*this, QStringLiteral("append file"), first, current));
+            ShowQuestion(first);
         }
     }
-    ReportLoad(*path, result, appended);
+    ReportLoad(*path, result, appended, false);
 }
 
 // Once the window shows the outcome: an error when the set lacks part of the file,
-// else a word about the lines that made no question.
-void TTriviaDocument::ReportLoad(const TFileName& path, const TqmLoadResult& result, int read)
+// else a word about the lines that made no question. load: the set was replaced.
+void TTriviaDocument::ReportLoad(const TFileName& path, const TqmLoadResult& result, int read, bool load)
 {
-    if (NotOpened(result)) {
+    if (!result.existed) {
+        view_.ShowError(UnreadText(path, MissingText));
+    } else if (NotOpened(result)) {
         view_.ShowError(UnreadText(path, result.problem));
     } else if (ReadInPart(result)) {
-        view_.ShowError(IncompleteLoadText(path, read, result));
-    } else if (result.existed && result.skippedLineCount > 0) {
+        view_.ShowError(IncompleteLoadText(path, read, result, load));
+    } else if (result.skippedLineCount > 0) {
         view_.ShowInformation(SkippedLinesText(path, result));
     }
 }
@@ -592,6 +661,16 @@ bool TTriviaDocument::ChangedOnDisk() const
 {
     const TqmFileStamp now = FileStampOf(FileName);
     return now.exists && now != FileStamp;
+}
+
+// Save writes the set as the commit leaves it; a set the commit leaves empty is not written.
+bool TTriviaDocument::CommitForSave()
+{
+    CommitCurrent();
+    if (!Questions.empty())
+        return true;
+    view_.ShowInformation(EmptySetText);
+    return false;
 }
 
 void TTriviaDocument::Save1Click()
@@ -604,9 +683,10 @@ void TTriviaDocument::Save1Click()
     }
     if (ChangedOnDisk() && !view_.Confirm(ChangedOnDiskText(FileName)))
         return;
+    if (!CommitForSave())
+        return;
     try {
         TWaitCursor wait(view_);
-        CommitCurrent();
         FileStamp = SaveTrivia(Questions, FileName);
         Modified = false;
         history_->setClean();
@@ -620,11 +700,10 @@ void TTriviaDocument::Saveas1Click()
     if (Questions.empty())
         return;
     const std::optional<TFileName> path = view_.RunSaveDialog(" Save trivia file");
-    if (!path)
+    if (!path || !CommitForSave())
         return;
     try {
         TWaitCursor wait(view_);
-        CommitCurrent();
         FileStamp = SaveTrivia(Questions, *path);
         FileName = *path;
         Modified = false;

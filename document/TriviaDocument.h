@@ -135,7 +135,8 @@ public:
 private:
     bool IsFull() const;
     bool ChangedOnDisk() const;
-    void ReportLoad(const TFileName& path, const TqmLoadResult& result, int read);
+    void ReportLoad(const TFileName& path, const TqmLoadResult& result, int read, bool load);
+    bool CommitForSave();
     void ReadFile(const TFileName& path);
     void SetEncoding(TTextEncoding encoding);
     void ReplaceFields(const char* text, const std::function<void()>& replace);
@@ -158,6 +159,9 @@ private:
     std::unique_ptr<QUndoStack> history_;
     // The user changed a field since the document last showed the fields.
     bool fieldsEdited_ = false;
+    // The fields show the whole of EditBuffer; false while they are being
+    // filled, and after filling them ran out of memory.
+    bool fieldsShown_ = true;
     std::vector<ITriviaListener*> listeners_;
     // Changes are told once the outermost command that made them ends.
     int notifyDepth_ = 0;

@@ -295,7 +295,7 @@ TEST_F(FileCommandsTest, AppendWithACutLineKeepsTheNameAndNamesTheLine)
 struct CutAndSkippedCase {
     const char* name;
     std::string bytes;
-    std::string skipped;  // what the box says of them
+    std::string skipped;  // what the box says of them; the rest of a cut line is one of them
 };
 
 void PrintTo(const CutAndSkippedCase& c, std::ostream* os)
@@ -307,8 +307,8 @@ const std::string LongLine = "/c/a//" + std::string(3000, 'x');
 
 // clang-format off
 const CutAndSkippedCase CutAndSkippedCases[] = {
-    {"OneSkipped", "/c/a//one\r\njunk\r\n" + LongLine + "\r\n", " Line 2 is not a question and was left out."},
-    {"SeveralSkipped", "/c/a//one\r\n" + LongLine + "\r\n\r\njunk\r\n/c/a//\r\nmore junk\r\n", " 3 non-empty lines are not questions and were left out; the first is line 4."},
+    {"JunkBeforeTheCut", "/c/a//one\r\njunk\r\n" + LongLine + "\r\n", " 2 non-empty lines are not questions and were left out; the first is line 2."},
+    {"JunkAfterTheCut", "/c/a//one\r\n" + LongLine + "\r\n\r\njunk\r\n/c/a//\r\nmore junk\r\n", " 4 non-empty lines are not questions and were left out; the first is line 2."},
 };
 // clang-format on
 
@@ -324,6 +324,17 @@ TEST_P(CutAndSkippedTest, TheErrorBoxGivesBoth)
     EXPECT_NE(view.errors[0].find("longer than 2048 bytes"), std::string::npos) << view.errors[0];
     EXPECT_NE(view.errors[0].find(GetParam().skipped), std::string::npos) << view.errors[0];
     EXPECT_TRUE(view.informations.empty());
+}
+
+TEST_F(FileCommandsTest, AnOverfullLoadNamesTheOneLineThatIsNoQuestion)
+{
+    const std::string path = OverfullFile(MaxTriviaQuestions + 1);
+    WriteBytes(path, "junk\r\n" + ReadBytes(path));
+    view.openAnswers = {path};
+    doc.Load1Click();
+    ExpectReadInPartError(path, 65535);
+    EXPECT_NE(view.errors[0].find(" Line 1 is not a question and was left out. The set is untitled"), std::string::npos)
+        << view.errors[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, CutAndSkippedTest, ::testing::ValuesIn(CutAndSkippedCases), CaseName);
