@@ -226,6 +226,37 @@ TTriviaDocument::TTriviaDocument(ITriviaView& view, TCopyBuffer& clip)
 
 TTriviaDocument::~TTriviaDocument() = default;
 
+// ---- Running out of memory ----
+
+// Every command ends here when memory runs out: the set stays as far as the
+// command got, the fields show a stored question or hold nothing that could
+// be stored, and the user is told.
+template <class TCommand>
+void TTriviaDocument::Guard(const char* what, TCommand&& command)
+{
+    try {
+        command();
+    } catch (const std::bad_alloc&) {
+        RecoverFromOutOfMemory(what);
+    }
+}
+
+void TTriviaDocument::RecoverFromOutOfMemory(const char* what)
+{
+    fieldsEdited_ = false;
+    try {
+        if (!fieldsShown_)
+            ShowQuestion(CurrentIndex());
+    } catch (const std::bad_alloc&) {
+        // The fields stay marked as half shown until a question is shown whole.
+    }
+    try {
+        view_.ShowError(std::string("Out of memory: could not ") + what + ".");
+    } catch (const std::bad_alloc&) {
+        view_.Beep();
+    }
+}
+
 // ---- Listeners ----
 
 void TTriviaDocument::AddListener(ITriviaListener& listener)
@@ -409,20 +440,24 @@ void TTriviaDocument::FreeQuestions()
 
 void TTriviaDocument::NextQuestion()
 {
-    if (Busy)
-        return;
-    TNotifyScope notify(*this);
-    CommitCurrent();
-    ShowQuestion(CurrentIndex() + 1);
+    Guard("go to the next question", [&] {
+        if (Busy)
+            return;
+        TNotifyScope notify(*this);
+        CommitCurrent();
+        ShowQuestion(CurrentIndex() + 1);
+    });
 }
 
 void TTriviaDocument::PreviousQuestion()
 {
-    if (Busy)
-        return;
-    TNotifyScope notify(*this);
-    CommitCurrent();
-    ShowQuestion(CurrentIndex() - 1);
+    Guard("go to the previous question", [&] {
+        if (Busy)
+            return;
+        TNotifyScope notify(*this);
+        CommitCurrent();
+        ShowQuestion(CurrentIndex() - 1);
+    });
 }
 
 bool TTriviaDocument::IsFull() const
@@ -433,97 +468,110 @@ bool TTriviaDocument::IsFull() const
 
 void TTriviaDocument::InsertQuestion()
 {
-    if (Busy)
-        return;
-    TNotifyScope notify(*this);
-    CommitCurrent();
-    if (IsFull()) {
-        view_.Beep();
-        view_.ShowInformation(FullText);
-        return;
-    }
-    const int current = CurrentIndex();
-    // Before the current question, or the first of an empty list.
-    const int at = std::max(current, 0);
-    QuestionsTouched();
-    Questions.insert(Questions.begin() + at, std::make_unique<TqmTriviaQuestion>());
-    ShowQuestion(at);
-    Push(std::make_unique<TQuestionMove>(*this, QStringLiteral("insert question"), TQuestionMove::TKind::Insert, at,
-                                         nullptr, current, at, false));
+    Guard("insert a question", [&] {
+        if (Busy)
+            return;
+        TNotifyScope notify(*this);
+        CommitCurrent();
+        if (IsFull()) {
+            view_.Beep();
+            view_.ShowInformation(FullText);
+            return;
+        }
+        const int current = CurrentIndex();
+        // Before the current question, or the first of an empty list.
+        const int at = std::max(current, 0);
+        QuestionsTouched();
+        Questions.insert(Questions.begin() + at, std::make_unique<TqmTriviaQuestion>());
+        ShowQuestion(at);
+        Push(std::make_unique<TQuestionMove>(*this, QStringLiteral("insert question"), TQuestionMove::TKind::Insert, at,
+                                             nullptr, current, at, false));
+    });
 }
 
 void TTriviaDocument::AppendQuestion()
 {
-    if (Busy)
-        return;
-    TNotifyScope notify(*this);
-    CommitCurrent();
-    if (IsFull()) {
-        view_.Beep();
-        view_.ShowInformation(FullText);
-        return;
-    }
-    const int current = CurrentIndex();
-    Questions.push_back(std::make_unique<TqmTriviaQuestion>());
-    QuestionsTouched();
-    const int last = static_cast<int>(Questions.size()) - 1;
-    ShowQuestion(last);
-    Push(std::make_unique<TQuestionMove>(*this, QStringLiteral("append question"), TQuestionMove::TKind::Insert, last,
-                                         nullptr, current, last, false));
+    Guard("append a question", [&] {
+        if (Busy)
+            return;
+        TNotifyScope notify(*this);
+        CommitCurrent();
+        if (IsFull()) {
+            view_.Beep();
+            view_.ShowInformation(FullText);
+            return;
+        }
+        const int current = CurrentIndex();
+        Questions.push_back(std::make_unique<TqmTriviaQuestion>());
+        QuestionsTouched();
+        const int last = static_cast<int>(Questions.size()) - 1;
+        ShowQuestion(last);
+        Push(std::make_unique<TQuestionMove>(*this, QStringLiteral("append question"), TQuestionMove::TKind::Insert,
+                                             last, nullptr, current, last, false));
+    });
 }
 
 void TTriviaDocument::DeleteQuestion(bool warn)
 {
-    if (Busy)
-        return;
-    const int current = CurrentIndex();
-    if (current == -1)
-        return;
-    if (warn && !view_.Confirm(DeleteText))
-        return;
-    TNotifyScope notify(*this);
-    std::unique_ptr<TqmTriviaQuestion> removed = std::move(Questions[current]);
-    Questions.erase(Questions.begin() + current);
-    QuestionsTouched();
-    Modified = true;
-    const int count = static_cast<int>(Questions.size());
-    if (current >= count)
-        SetCurrentIndex(count - 1);
-    ShowQuestion(CurrentIndex());
-    Push(std::make_unique<TQuestionMove>(*this, Numbered("delete question %1", current), TQuestionMove::TKind::Remove,
-                                         current, std::move(removed), current, CurrentIndex(), true));
+    Guard("delete the question", [&] {
+        if (Busy)
+            return;
+        const int current = CurrentIndex();
+        if (current == -1)
+            return;
+        if (warn && !view_.Confirm(DeleteText))
+            return;
+        TNotifyScope notify(*this);
+        std::unique_ptr<TqmTriviaQuestion> removed = std::move(Questions[current]);
+        Questions.erase(Questions.begin() + current);
+        QuestionsTouched();
+        Modified = true;
+        const int count = static_cast<int>(Questions.size());
+        if (current >= count)
+            SetCurrentIndex(count - 1);
+        ShowQuestion(CurrentIndex());
+        Push(std::make_unique<TQuestionMove>(*this, Numbered("delete question %1", current),
+                                             TQuestionMove::TKind::Remove, current, std::move(removed), current,
+                                             CurrentIndex(), true));
+    });
 }
 
 void TTriviaDocument::CopyQuestion()
 {
-    if (Busy || !view_.FieldsVisible())
-        return;
-    GatherEdits();
-    clip_.Assign(&EditBuffer);
-    clip_.Encoding = Encoding;
+    Guard("copy the question", [&] {
+        if (Busy || !view_.FieldsVisible())
+            return;
+        GatherEdits();
+        clip_.Assign(&EditBuffer);
+        clip_.Encoding = Encoding;
+    });
 }
 
 void TTriviaDocument::PasteQuestion()
 {
-    if (Busy || !view_.FieldsVisible())
-        return;
-    std::u32string refused;
-    ReplaceFields("paste over question %1", [this, &refused] {
-        EditBuffer.Assign(&clip_);
-        // A copy from a window of the other encoding brings its characters, not its bytes.
-        TranscodeQuestion(EditBuffer, clip_.Encoding, Encoding, &refused);
-        // Updating stays false: every field the paste changes marks the set modified.
-        DisplayBuffer();
+    Guard("paste the question", [&] {
+        if (Busy || !view_.FieldsVisible())
+            return;
+        std::u32string refused;
+        ReplaceFields("paste over question %1", [this, &refused] {
+            EditBuffer.Assign(&clip_);
+            // A copy from a window of the other encoding brings its characters, not its bytes.
+            TranscodeQuestion(EditBuffer, clip_.Encoding, Encoding, &refused);
+            // Updating stays false: every field the paste changes marks the set modified.
+            DisplayBuffer();
+        });
+        if (!refused.empty())
+            view_.ReportUnstorable(refused);
     });
-    if (!refused.empty())
-        view_.ReportUnstorable(refused);
 }
 
 void TTriviaDocument::RestoreQuestion()
 {
-    if (Busy || !view_.FieldsVisible())
-        return;
-    ReplaceFields("restore question %1", [this] { ShowQuestion(CurrentIndex()); });
+    Guard("restore the question", [&] {
+        if (Busy || !view_.FieldsVisible())
+            return;
+        ReplaceFields("restore question %1", [this] { ShowQuestion(CurrentIndex()); });
+    });
 }
 
 // replace shows other texts in the fields; what they showed before can be
@@ -549,34 +597,40 @@ bool TTriviaDocument::ConfirmUnsaved()
 
 void TTriviaDocument::New1Click()
 {
-    if (!ConfirmUnsaved())
-        return;
-    TNotifyScope notify(*this);
-    FreeQuestions();
-    FileName = TFileName();
-    FileStamp = {};
-    Modified = false;
-    // The format's 8-bit default.
-    SetEncoding(TTextEncoding::Windows1252);
-    StartHistory();
-    ShowQuestion(0);
+    Guard("start a new set", [&] {
+        if (!ConfirmUnsaved())
+            return;
+        TNotifyScope notify(*this);
+        FreeQuestions();
+        FileName = TFileName();
+        FileStamp = {};
+        Modified = false;
+        // The format's 8-bit default.
+        SetEncoding(TTextEncoding::Windows1252);
+        StartHistory();
+        ShowQuestion(0);
+    });
 }
 
 void TTriviaDocument::Load1Click()
 {
-    if (!ConfirmUnsaved())
-        return;
-    const std::optional<TFileName> path = view_.RunOpenDialog(" Load trivia file");
-    if (!path)
-        return;
-    ReadFile(*path);
+    Guard("load the file", [&] {
+        if (!ConfirmUnsaved())
+            return;
+        const std::optional<TFileName> path = view_.RunOpenDialog(" Load trivia file");
+        if (!path)
+            return;
+        ReadFile(*path);
+    });
 }
 
 void TTriviaDocument::LoadFile(const TFileName& path)
 {
-    if (!ConfirmUnsaved())
-        return;
-    ReadFile(path);
+    Guard("load the file", [&] {
+        if (!ConfirmUnsaved())
+            return;
+        ReadFile(path);
+    });
 }
 
 void TTriviaDocument::ReadFile(const TFileName& path)
@@ -604,6 +658,11 @@ void TTriviaDocument::ReadFile(const TFileName& path)
 }
 
 void TTriviaDocument::Append1Click()
+{
+    Guard("append the file", [this] { AppendFile(); });
+}
+
+void TTriviaDocument::AppendFile()
 {
     if (Questions.empty()) {
         Load1Click();
@@ -675,43 +734,47 @@ bool TTriviaDocument::CommitForSave()
 
 void TTriviaDocument::Save1Click()
 {
-    if (Questions.empty())
-        return;
-    if (FileName.Empty()) {
-        Saveas1Click();
-        return;
-    }
-    if (ChangedOnDisk() && !view_.Confirm(ChangedOnDiskText(FileName)))
-        return;
-    if (!CommitForSave())
-        return;
-    try {
-        TWaitCursor wait(view_);
-        FileStamp = SaveTrivia(Questions, FileName);
-        Modified = false;
-        history_->setClean();
-    } catch (const ETriviaError& error) {
-        view_.ShowError(error.what());
-    }
+    Guard("save the set", [&] {
+        if (Questions.empty())
+            return;
+        if (FileName.Empty()) {
+            Saveas1Click();
+            return;
+        }
+        if (ChangedOnDisk() && !view_.Confirm(ChangedOnDiskText(FileName)))
+            return;
+        if (!CommitForSave())
+            return;
+        try {
+            TWaitCursor wait(view_);
+            FileStamp = SaveTrivia(Questions, FileName);
+            Modified = false;
+            history_->setClean();
+        } catch (const ETriviaError& error) {
+            view_.ShowError(error.what());
+        }
+    });
 }
 
 void TTriviaDocument::Saveas1Click()
 {
-    if (Questions.empty())
-        return;
-    const std::optional<TFileName> path = view_.RunSaveDialog(" Save trivia file");
-    if (!path || !CommitForSave())
-        return;
-    try {
-        TWaitCursor wait(view_);
-        FileStamp = SaveTrivia(Questions, *path);
-        FileName = *path;
-        Modified = false;
-        StartHistory();
-        ShowQuestion(CurrentIndex());
-    } catch (const ETriviaError& error) {
-        view_.ShowError(error.what());
-    }
+    Guard("save the set", [&] {
+        if (Questions.empty())
+            return;
+        const std::optional<TFileName> path = view_.RunSaveDialog(" Save trivia file");
+        if (!path || !CommitForSave())
+            return;
+        try {
+            TWaitCursor wait(view_);
+            FileStamp = SaveTrivia(Questions, *path);
+            FileName = *path;
+            Modified = false;
+            StartHistory();
+            ShowQuestion(CurrentIndex());
+        } catch (const ETriviaError& error) {
+            view_.ShowError(error.what());
+        }
+    });
 }
 
 // ---- Search ----
@@ -736,26 +799,30 @@ bool TTriviaDocument::SearchQuestions(TFindMode mode)
 
 void TTriviaDocument::RepeatSearch(TFindMode mode)
 {
-    if (Busy)
-        return;
-    CommitCurrent();
-    if (!SearchQuestions(mode))
-        view_.Beep();
+    Guard("search", [&] {
+        if (Busy)
+            return;
+        CommitCurrent();
+        if (!SearchQuestions(mode))
+            view_.Beep();
+    });
 }
 
 void TTriviaDocument::ShowFindDialog()
 {
-    if (Questions.empty() || Busy)
-        return;
-    CommitCurrent();
-    if (Questions.empty())
-        return;
-    const std::optional<TFindSettings> chosen = view_.RunFindDialog(Find);
-    if (!chosen)
-        return;
-    Find = *chosen;
-    if (!SearchQuestions(Find.FindMode))
-        view_.Beep();
+    Guard("search", [&] {
+        if (Questions.empty() || Busy)
+            return;
+        CommitCurrent();
+        if (Questions.empty())
+            return;
+        const std::optional<TFindSettings> chosen = view_.RunFindDialog(Find);
+        if (!chosen)
+            return;
+        Find = *chosen;
+        if (!SearchQuestions(Find.FindMode))
+            view_.Beep();
+    });
 }
 
 // ---- Commands of the question list ----
@@ -788,87 +855,95 @@ std::vector<int> TTriviaDocument::CommitKeeping(std::vector<int> indices)
 
 void TTriviaDocument::GoToQuestion(int index)
 {
-    if (Busy)
-        return;
-    const std::vector<int> chosen = ValidIndices({index});
-    if (chosen.empty())
-        return;
-    TNotifyScope notify(*this);
-    const std::vector<int> kept = CommitKeeping(chosen);
-    // A dropped question cannot be shown; the commit has shown its neighbour.
-    if (!kept.empty())
-        ShowQuestion(kept.front());
+    Guard("go to the question", [&] {
+        if (Busy)
+            return;
+        const std::vector<int> chosen = ValidIndices({index});
+        if (chosen.empty())
+            return;
+        TNotifyScope notify(*this);
+        const std::vector<int> kept = CommitKeeping(chosen);
+        // A dropped question cannot be shown; the commit has shown its neighbour.
+        if (!kept.empty())
+            ShowQuestion(kept.front());
+    });
 }
 
 void TTriviaDocument::DeleteQuestions(std::vector<int> indices)
 {
-    if (Busy)
-        return;
-    indices = ValidIndices(std::move(indices));
-    if (indices.empty() || !view_.Confirm("Delete " + QuestionCountText(indices.size()) + "?"))
-        return;
-    TNotifyScope notify(*this);
-    indices = CommitKeeping(std::move(indices));
-    if (indices.empty())
-        return;
-    const int current = CurrentIndex();
-    // The current question, or the first kept one after it, keeps the cursor.
-    const auto deletedBefore = std::lower_bound(indices.begin(), indices.end(), current) - indices.begin();
-    const int keptBefore = current - static_cast<int>(deletedBefore);
-    TqmQuestionList removed = TakeOutQuestions(Questions, indices);
-    Modified = true;
-    QuestionsTouched();
-    ShowQuestion(std::min(keptBefore, static_cast<int>(Questions.size()) - 1));
-    const QString text = QString::fromStdString("delete " + QuestionCountText(indices.size()));
-    Push(std::make_unique<TQuestionsRemove>(*this, text, std::move(indices), std::move(removed), current,
-                                            CurrentIndex()));
+    Guard("delete the questions", [&] {
+        if (Busy)
+            return;
+        indices = ValidIndices(std::move(indices));
+        if (indices.empty() || !view_.Confirm("Delete " + QuestionCountText(indices.size()) + "?"))
+            return;
+        TNotifyScope notify(*this);
+        indices = CommitKeeping(std::move(indices));
+        if (indices.empty())
+            return;
+        const int current = CurrentIndex();
+        // The current question, or the first kept one after it, keeps the cursor.
+        const auto deletedBefore = std::lower_bound(indices.begin(), indices.end(), current) - indices.begin();
+        const int keptBefore = current - static_cast<int>(deletedBefore);
+        TqmQuestionList removed = TakeOutQuestions(Questions, indices);
+        Modified = true;
+        QuestionsTouched();
+        ShowQuestion(std::min(keptBefore, static_cast<int>(Questions.size()) - 1));
+        const QString text = QString::fromStdString("delete " + QuestionCountText(indices.size()));
+        Push(std::make_unique<TQuestionsRemove>(*this, text, std::move(indices), std::move(removed), current,
+                                                CurrentIndex()));
+    });
 }
 
 void TTriviaDocument::SetCategory(std::vector<int> indices, const std::string& category)
 {
-    if (Busy)
-        return;
-    indices = ValidIndices(std::move(indices));
-    if (indices.empty())
-        return;
-    TNotifyScope notify(*this);
-    std::vector<int> changed;
-    std::vector<std::string> before;
-    for (const int i : CommitKeeping(std::move(indices))) {
-        std::string& stored = Questions[static_cast<std::size_t>(i)]->Category;
-        if (stored == category)
-            continue;
-        changed.push_back(i);
-        before.push_back(std::exchange(stored, category));
-    }
-    if (changed.empty())
-        return;
-    Modified = true;
-    QuestionsTouched();
-    // The fields show the new category of the current question.
-    ShowQuestion(CurrentIndex());
-    const QString text = QString::fromStdString("set the category of " + QuestionCountText(changed.size()));
-    Push(std::make_unique<TCategoriesChange>(*this, text, std::move(changed), std::move(before)));
+    Guard("set the category", [&] {
+        if (Busy)
+            return;
+        indices = ValidIndices(std::move(indices));
+        if (indices.empty())
+            return;
+        TNotifyScope notify(*this);
+        std::vector<int> changed;
+        std::vector<std::string> before;
+        for (const int i : CommitKeeping(std::move(indices))) {
+            std::string& stored = Questions[static_cast<std::size_t>(i)]->Category;
+            if (stored == category)
+                continue;
+            changed.push_back(i);
+            before.push_back(std::exchange(stored, category));
+        }
+        if (changed.empty())
+            return;
+        Modified = true;
+        QuestionsTouched();
+        // The fields show the new category of the current question.
+        ShowQuestion(CurrentIndex());
+        const QString text = QString::fromStdString("set the category of " + QuestionCountText(changed.size()));
+        Push(std::make_unique<TCategoriesChange>(*this, text, std::move(changed), std::move(before)));
+    });
 }
 
 // ---- Go-to and the compatibility test ----
 
 void TTriviaDocument::ShowGotoDialog()
 {
-    if (Busy || Questions.empty())
-        return;
-    CommitCurrent();
-    if (Questions.empty())
-        return;
-    const int count = static_cast<int>(Questions.size());
-    const std::optional<int> chosen = view_.RunGotoDialog(1, count, CurrentIndex() + 1);
-    if (!chosen)
-        return;
-    if (*chosen < 1 || *chosen > count) {
-        view_.Beep();
-        return;
-    }
-    ShowQuestion(*chosen - 1);
+    Guard("go to the question", [&] {
+        if (Busy || Questions.empty())
+            return;
+        CommitCurrent();
+        if (Questions.empty())
+            return;
+        const int count = static_cast<int>(Questions.size());
+        const std::optional<int> chosen = view_.RunGotoDialog(1, count, CurrentIndex() + 1);
+        if (!chosen)
+            return;
+        if (*chosen < 1 || *chosen > count) {
+            view_.Beep();
+            return;
+        }
+        ShowQuestion(*chosen - 1);
+    });
 }
 
 std::string TTriviaDocument::CompatibilityReport()
@@ -887,17 +962,26 @@ std::string TTriviaDocument::CompatibilityReport()
 
 void TTriviaDocument::ShowCompatibilityTest()
 {
-    if (Questions.empty() || Busy)
-        return;
-    CommitCurrent();
-    if (Questions.empty())
-        return;
-    view_.RunCompatibilityDialog([this] { return CompatibilityReport(); });
+    Guard("test the set", [&] {
+        if (Questions.empty() || Busy)
+            return;
+        CommitCurrent();
+        if (Questions.empty())
+            return;
+        view_.RunCompatibilityDialog([this] { return CompatibilityReport(); });
+    });
 }
 
 // ---- Text encoding ----
 
 bool TTriviaDocument::SwitchEncoding(TTextEncoding encoding)
+{
+    bool switched = false;
+    Guard("switch the encoding", [&] { switched = ShowInEncoding(encoding); });
+    return switched;
+}
+
+bool TTriviaDocument::ShowInEncoding(TTextEncoding encoding)
 {
     if (Busy)
         return false;
@@ -954,23 +1038,27 @@ void TTriviaDocument::StartHistory()
 
 void TTriviaDocument::Undo()
 {
-    if (Busy)
-        return;
-    TNotifyScope notify(*this);
-    if (TakeBackFieldEdits() || StepHistory(true))
-        AfterHistoryStep();
+    Guard("undo", [&] {
+        if (Busy)
+            return;
+        TNotifyScope notify(*this);
+        if (TakeBackFieldEdits() || StepHistory(true))
+            AfterHistoryStep();
+    });
 }
 
 void TTriviaDocument::Redo()
 {
-    if (Busy)
-        return;
-    TNotifyScope notify(*this);
-    // Typing since the last step is a change of its own: stored, it ends what can be redone.
-    if (fieldsEdited_)
-        CommitCurrent();
-    if (StepHistory(false))
-        AfterHistoryStep();
+    Guard("redo", [&] {
+        if (Busy)
+            return;
+        TNotifyScope notify(*this);
+        // Typing since the last step is a change of its own: stored, it ends what can be redone.
+        if (fieldsEdited_)
+            CommitCurrent();
+        if (StepHistory(false))
+            AfterHistoryStep();
+    });
 }
 
 // One step back or forward; a beep, and false, when there is none.

@@ -133,11 +133,16 @@ public:
     TTextEncoding Encoding = TTextEncoding::Windows1252;
 
 private:
+    template <class TCommand>
+    void Guard(const char* what, TCommand&& command);
+    void RecoverFromOutOfMemory(const char* what);
+    bool ShowInEncoding(TTextEncoding encoding);
     bool IsFull() const;
     bool ChangedOnDisk() const;
     void ReportLoad(const TFileName& path, const TqmLoadResult& result, int read, bool load);
     bool CommitForSave();
     void ReadFile(const TFileName& path);
+    void AppendFile();
     void SetEncoding(TTextEncoding encoding);
     void ReplaceFields(const char* text, const std::function<void()>& replace);
     void Push(std::unique_ptr<TSetChange> change);
