@@ -554,6 +554,8 @@ void TTriviaDocument::PasteQuestion()
             return;
         std::u32string refused;
         ReplaceFields("paste over question %1", [this, &refused] {
+            // Until DisplayBuffer ends, the fields hold nothing to store.
+            fieldsShown_ = false;
             EditBuffer.Assign(&clip_);
             // A copy from a window of the other encoding brings its characters, not its bytes.
             TranscodeQuestion(EditBuffer, clip_.Encoding, Encoding, &refused);
