@@ -363,7 +363,7 @@ void TTriviaDocument::GatherEdits()
     TqmTriviaQuestion given;
     SwapTexts(given, EditBuffer);
     EditBuffer.Category = view_.CategoryText();
-    std::vector<std::string> lines = view_.QuestionLines();
+    const std::vector<std::string> lines = view_.QuestionLines();
     EditBuffer.Question = lines == QuestionLines(given.Question) ? std::move(given.Question) : JoinNonBlankLines(lines);
     std::string answer = view_.AnswerText();
     if (given.AnswerCount() > 0 && answer == given.Answers.front())
