@@ -15,6 +15,10 @@ namespace {
 
 const std::string UnsavedText = "The trivia has changed and has not been saved, proceed anyway?";
 const std::string DeleteText = "Delete this item?";
+const std::string FullText = "The set holds " + std::to_string(MaxTriviaQuestions) +
+                             " questions, the most a trivia file can hold: delete a question to make room for another.";
+const std::string EmptySetText = "The set is empty: nothing was saved.";
+const std::string MissingText = "The file does not exist.";
 
 // Adds the count while negative, then takes the rest: -1 is the last, count the first.
 int WrapIndex(int value, int count)
@@ -69,7 +73,17 @@ std::string CutLinesText(const TqmLoadResult& result)
     return std::to_string(result.cutLineCount) + " lines are" + longer + "were cut; the first is line " + first + ".";
 }
 
-std::string IncompleteLoadText(const TFileName& path, int count, const TqmLoadResult& result)
+std::string SkippedInPartText(const TqmLoadResult& result)
+{
+    const std::string first = result.skippedLines.empty() ? "" : std::to_string(result.skippedLines.front());
+    if (result.skippedLineCount == 1)
+        return "Line " + first + " is not a question and was left out.";
+    return std::to_string(result.skippedLineCount) +
+           " non-empty lines are not questions and were left out; the first is line " + first + ".";
+}
+
+// untitled: the load left the set without a name, which the box explains.
+std::string IncompleteLoadText(const TFileName& path, int count, const TqmLoadResult& result, bool untitled)
 {
     std::string text = "Could not read all of " + Quoted(path) + ": ";
     text += count == 1 ? "1 question was read." : std::to_string(count) + " questions were read.";
@@ -77,6 +91,11 @@ std::string IncompleteLoadText(const TFileName& path, int count, const TqmLoadRe
         text += " " + result.problem;
     if (result.cutLineCount > 0)
         text += " " + CutLinesText(result);
+    if (result.skippedLineCount > 0)
+        text += " " + SkippedInPartText(result);
+    if (untitled)
+        text += " The set is untitled so that Save cannot overwrite the file with less; use Save as to keep what was "
+                "read.";
     return text;
 }
 
@@ -110,6 +129,22 @@ bool NotOpened(const TqmLoadResult& result)
 bool ReadInPart(const TqmLoadResult& result)
 {
     return result.existed && (!result.complete || result.cutLineCount > 0);
+}
+
+// Exchanges the texts of two questions without allocating; the delimiters stay.
+void SwapTexts(TqmTriviaQuestion& a, TqmTriviaQuestion& b) noexcept
+{
+    a.Category.swap(b.Category);
+    a.Question.swap(b.Question);
+    a.Answers.swap(b.Answers);
+    a.Message.swap(b.Message);
+}
+
+// Whether the lines equal the answers after the first, as the other-answers field is given them.
+bool AreOtherAnswers(const std::vector<std::string>& lines, const TqmTriviaQuestion& q)
+{
+    const auto others = q.Answers.begin() + std::min<std::ptrdiff_t>(1, q.AnswerCount());
+    return std::equal(lines.begin(), lines.end(), others, q.Answers.end());
 }
 
 QString Numbered(const char* text, int index)
@@ -168,8 +203,15 @@ public:
     explicit TNotifyScope(TTriviaDocument& document) : document_(document) { ++document_.notifyDepth_; }
     ~TNotifyScope()
     {
-        if (--document_.notifyDepth_ == 0)
+        if (--document_.notifyDepth_ != 0)
+            return;
+        try {
             document_.Notify();
+        } catch (const std::bad_alloc&) {
+            // Told again, whole, after the next change.
+            document_.questionsChanged_ = true;
+            document_.currentChanged_ = true;
+        }
     }
     TNotifyScope(const TNotifyScope&) = delete;
     TNotifyScope& operator=(const TNotifyScope&) = delete;
@@ -183,6 +225,37 @@ TTriviaDocument::TTriviaDocument(ITriviaView& view, TCopyBuffer& clip)
 {}
 
 TTriviaDocument::~TTriviaDocument() = default;
+
+// ---- Running out of memory ----
+
+// Every command ends here when memory runs out: the set stays as far as the
+// command got, the fields show a stored question or hold nothing that could
+// be stored, and the user is told.
+template <class TCommand>
+void TTriviaDocument::Guard(const char* what, TCommand&& command)
+{
+    try {
+        command();
+    } catch (const std::bad_alloc&) {
+        RecoverFromOutOfMemory(what);
+    }
+}
+
+void TTriviaDocument::RecoverFromOutOfMemory(const char* what)
+{
+    fieldsEdited_ = false;
+    try {
+        if (!fieldsShown_)
+            ShowQuestion(CurrentIndex());
+    } catch (const std::bad_alloc&) {
+        // The fields stay marked as half shown until a question is shown whole.
+    }
+    try {
+        view_.ShowError(std::string("Out of memory: could not ") + what + ".");
+    } catch (const std::bad_alloc&) {
+        view_.Beep();
+    }
+}
 
 // ---- Listeners ----
 
@@ -234,19 +307,21 @@ void TTriviaDocument::ShowQuestion(int index)
     TNotifyScope notify(*this);
     currentChanged_ = true;
     const QScopedValueRollback updating(Updating, true);
+    // Until the fields show the question whole, nothing they hold is stored.
+    fieldsShown_ = false;
+    // Copied before anything else changes, as the copy may run out of memory.
+    TqmTriviaQuestion shown;
+    if (!Questions.empty())
+        shown.Assign(Questions[WrapIndex(index, static_cast<int>(Questions.size()))].get());
     SetCurrentIndex(index);
-    const int current = CurrentIndex();
-    if (current == -1) {
-        EditBuffer.Clear();
-    } else {
-        EditBuffer.Assign(Questions[current].get());
-    }
-    DisplayBuffer();
+    SwapTexts(EditBuffer, shown);
     fieldsEdited_ = false;
+    DisplayBuffer();
 }
 
 void TTriviaDocument::DisplayBuffer()
 {
+    fieldsShown_ = false;
     const int current = CurrentIndex();
     view_.SetHeading(current == -1 ? " no questions "
                                    : " question " + std::to_string(current + 1) + " of " +
@@ -259,6 +334,7 @@ void TTriviaDocument::DisplayBuffer()
     view_.SetMoreLines(more);
     view_.SetQuestionLines(QuestionLines(EditBuffer.Question));
     view_.SetMessageText(EditBuffer.Message);
+    fieldsShown_ = true;
     UpdateCaption();
 }
 
@@ -273,16 +349,31 @@ void TTriviaDocument::UpdateCaption()
     view_.SetFieldsVisible(true);
 }
 
+// A field that still shows what it was given gives back the bytes it was
+// given, blank lines and blank answers included; only a field the user
+// changed is taken by the rules.
 void TTriviaDocument::GatherEdits()
 {
-    EditBuffer.Clear();
+    const int current = CurrentIndex();
+    if (!fieldsShown_) {
+        // Fields left half shown hold no edit.
+        EditBuffer.Assign(current == -1 ? nullptr : Questions[current].get());
+        return;
+    }
+    TqmTriviaQuestion given;
+    SwapTexts(given, EditBuffer);
     EditBuffer.Category = view_.CategoryText();
-    EditBuffer.Question = JoinNonBlankLines(view_.QuestionLines());
+    const std::vector<std::string> lines = view_.QuestionLines();
+    EditBuffer.Question = lines == QuestionLines(given.Question) ? std::move(given.Question) : JoinNonBlankLines(lines);
     std::string answer = view_.AnswerText();
-    if (!TrimView(answer).empty())
+    if (given.AnswerCount() > 0 && answer == given.Answers.front())
+        EditBuffer.AddAnswer(std::move(given.Answers.front()));
+    else if (!TrimView(answer).empty())
         EditBuffer.AddAnswer(std::move(answer));
-    for (std::string& line : view_.MoreLines()) {
-        if (!TrimView(line).empty())
+    std::vector<std::string> more = view_.MoreLines();
+    const bool moreGiven = AreOtherAnswers(more, given);
+    for (std::string& line : more) {
+        if (moreGiven || !TrimView(line).empty())
             EditBuffer.AddAnswer(std::move(line));
     }
     EditBuffer.Message = view_.MessageText();
@@ -300,13 +391,18 @@ void TTriviaDocument::CommitCurrent()
     if (IsValidQuestion(EditBuffer)) {
         if (SameTexts(stored, EditBuffer))
             return;
-        TqmTriviaQuestion before = stored;
-        stored.Assign(&EditBuffer);
+        // Everything that can run out of memory comes before the change.
+        auto edit = std::make_unique<TQuestionEdit>(*this, Numbered("edit question %1", current), current, stored);
+        TqmTriviaQuestion texts = EditBuffer;
+        SwapTexts(stored, texts);
         QuestionsTouched();
-        Push(std::make_unique<TQuestionEdit>(*this, Numbered("edit question %1", current), current, before));
+        Push(std::move(edit));
         return;
     }
-    if (!IsValidQuestion(stored)) {
+    if (IsValidQuestion(stored)) {
+        // Edits that cannot be stored are dropped, and with them their mark.
+        Modified = DiffersFromSaved();
+    } else {
         // A fresh question left invalid does not stay in the list.
         std::unique_ptr<TqmTriviaQuestion> removed = std::move(Questions[current]);
         Questions.erase(Questions.begin() + current);
@@ -344,20 +440,24 @@ void TTriviaDocument::FreeQuestions()
 
 void TTriviaDocument::NextQuestion()
 {
-    if (Busy)
-        return;
-    TNotifyScope notify(*this);
-    CommitCurrent();
-    ShowQuestion(CurrentIndex() + 1);
+    Guard("go to the next question", [&] {
+        if (Busy)
+            return;
+        TNotifyScope notify(*this);
+        CommitCurrent();
+        ShowQuestion(CurrentIndex() + 1);
+    });
 }
 
 void TTriviaDocument::PreviousQuestion()
 {
-    if (Busy)
-        return;
-    TNotifyScope notify(*this);
-    CommitCurrent();
-    ShowQuestion(CurrentIndex() - 1);
+    Guard("go to the previous question", [&] {
+        if (Busy)
+            return;
+        TNotifyScope notify(*this);
+        CommitCurrent();
+        ShowQuestion(CurrentIndex() - 1);
+    });
 }
 
 bool TTriviaDocument::IsFull() const
@@ -368,95 +468,112 @@ bool TTriviaDocument::IsFull() const
 
 void TTriviaDocument::InsertQuestion()
 {
-    if (Busy)
-        return;
-    TNotifyScope notify(*this);
-    CommitCurrent();
-    if (IsFull()) {
-        view_.Beep();
-        return;
-    }
-    const int current = CurrentIndex();
-    // Before the current question, or the first of an empty list.
-    const int at = std::max(current, 0);
-    QuestionsTouched();
-    Questions.insert(Questions.begin() + at, std::make_unique<TqmTriviaQuestion>());
-    ShowQuestion(at);
-    Push(std::make_unique<TQuestionMove>(*this, QStringLiteral("insert question"), TQuestionMove::TKind::Insert, at,
-                                         nullptr, current, at, false));
+    Guard("insert a question", [&] {
+        if (Busy)
+            return;
+        TNotifyScope notify(*this);
+        CommitCurrent();
+        if (IsFull()) {
+            view_.Beep();
+            view_.ShowInformation(FullText);
+            return;
+        }
+        const int current = CurrentIndex();
+        // Before the current question, or the first of an empty list.
+        const int at = std::max(current, 0);
+        QuestionsTouched();
+        Questions.insert(Questions.begin() + at, std::make_unique<TqmTriviaQuestion>());
+        ShowQuestion(at);
+        Push(std::make_unique<TQuestionMove>(*this, QStringLiteral("insert question"), TQuestionMove::TKind::Insert, at,
+                                             nullptr, current, at, false));
+    });
 }
 
 void TTriviaDocument::AppendQuestion()
 {
-    if (Busy)
-        return;
-    TNotifyScope notify(*this);
-    CommitCurrent();
-    if (IsFull()) {
-        view_.Beep();
-        return;
-    }
-    const int current = CurrentIndex();
-    Questions.push_back(std::make_unique<TqmTriviaQuestion>());
-    QuestionsTouched();
-    const int last = static_cast<int>(Questions.size()) - 1;
-    ShowQuestion(last);
-    Push(std::make_unique<TQuestionMove>(*this, QStringLiteral("append question"), TQuestionMove::TKind::Insert, last,
-                                         nullptr, current, last, false));
+    Guard("append a question", [&] {
+        if (Busy)
+            return;
+        TNotifyScope notify(*this);
+        CommitCurrent();
+        if (IsFull()) {
+            view_.Beep();
+            view_.ShowInformation(FullText);
+            return;
+        }
+        const int current = CurrentIndex();
+        Questions.push_back(std::make_unique<TqmTriviaQuestion>());
+        QuestionsTouched();
+        const int last = static_cast<int>(Questions.size()) - 1;
+        ShowQuestion(last);
+        Push(std::make_unique<TQuestionMove>(*this, QStringLiteral("append question"), TQuestionMove::TKind::Insert,
+                                             last, nullptr, current, last, false));
+    });
 }
 
 void TTriviaDocument::DeleteQuestion(bool warn)
 {
-    if (Busy)
-        return;
-    const int current = CurrentIndex();
-    if (current == -1)
-        return;
-    if (warn && !view_.Confirm(DeleteText))
-        return;
-    TNotifyScope notify(*this);
-    std::unique_ptr<TqmTriviaQuestion> removed = std::move(Questions[current]);
-    Questions.erase(Questions.begin() + current);
-    QuestionsTouched();
-    Modified = true;
-    const int count = static_cast<int>(Questions.size());
-    if (current >= count)
-        SetCurrentIndex(count - 1);
-    ShowQuestion(CurrentIndex());
-    Push(std::make_unique<TQuestionMove>(*this, Numbered("delete question %1", current), TQuestionMove::TKind::Remove,
-                                         current, std::move(removed), current, CurrentIndex(), true));
+    Guard("delete the question", [&] {
+        if (Busy)
+            return;
+        const int current = CurrentIndex();
+        if (current == -1)
+            return;
+        if (warn && !view_.Confirm(DeleteText))
+            return;
+        TNotifyScope notify(*this);
+        std::unique_ptr<TqmTriviaQuestion> removed = std::move(Questions[current]);
+        Questions.erase(Questions.begin() + current);
+        QuestionsTouched();
+        Modified = true;
+        const int count = static_cast<int>(Questions.size());
+        if (current >= count)
+            SetCurrentIndex(count - 1);
+        ShowQuestion(CurrentIndex());
+        Push(std::make_unique<TQuestionMove>(*this, Numbered("delete question %1", current),
+                                             TQuestionMove::TKind::Remove, current, std::move(removed), current,
+                                             CurrentIndex(), true));
+    });
 }
 
 void TTriviaDocument::CopyQuestion()
 {
-    if (Busy || !view_.FieldsVisible())
-        return;
-    GatherEdits();
-    clip_.Assign(&EditBuffer);
-    clip_.Encoding = Encoding;
+    Guard("copy the question", [&] {
+        if (Busy || !view_.FieldsVisible())
+            return;
+        GatherEdits();
+        clip_.Assign(&EditBuffer);
+        clip_.Encoding = Encoding;
+    });
 }
 
 void TTriviaDocument::PasteQuestion()
 {
-    if (Busy || !view_.FieldsVisible())
-        return;
-    std::u32string refused;
-    ReplaceFields("paste over question %1", [this, &refused] {
-        EditBuffer.Assign(&clip_);
-        // A copy from a window of the other encoding brings its characters, not its bytes.
-        TranscodeQuestion(EditBuffer, clip_.Encoding, Encoding, &refused);
-        // Updating stays false: every field the paste changes marks the set modified.
-        DisplayBuffer();
+    Guard("paste the question", [&] {
+        if (Busy || !view_.FieldsVisible())
+            return;
+        std::u32string refused;
+        ReplaceFields("paste over question %1", [this, &refused] {
+            // Until DisplayBuffer ends, the fields hold nothing to store.
+            fieldsShown_ = false;
+            EditBuffer.Assign(&clip_);
+            // A copy from a window of the other encoding brings its characters, not its bytes.
+            TranscodeQuestion(EditBuffer, clip_.Encoding, Encoding, &refused);
+            // Updating stays false: every field the paste changes marks the set modified.
+            DisplayBuffer();
+        });
+        if (!refused.empty())
+            view_.ReportUnstorable(refused);
     });
-    if (!refused.empty())
-        view_.ReportUnstorable(refused);
 }
 
 void TTriviaDocument::RestoreQuestion()
 {
-    if (Busy || !view_.FieldsVisible())
-        return;
-    ReplaceFields("restore question %1", [this] { ShowQuestion(CurrentIndex()); });
+    Guard("restore the question", [&] {
+        if (Busy || !view_.FieldsVisible())
+            return;
+        ReplaceFields("restore question %1", [this] { ShowQuestion(CurrentIndex()); });
+    });
 }
 
 // replace shows other texts in the fields; what they showed before can be
@@ -482,34 +599,40 @@ bool TTriviaDocument::ConfirmUnsaved()
 
 void TTriviaDocument::New1Click()
 {
-    if (!ConfirmUnsaved())
-        return;
-    TNotifyScope notify(*this);
-    FreeQuestions();
-    FileName = TFileName();
-    FileStamp = {};
-    Modified = false;
-    // The format's 8-bit default.
-    SetEncoding(TTextEncoding::Windows1252);
-    StartHistory();
-    ShowQuestion(0);
+    Guard("start a new set", [&] {
+        if (!ConfirmUnsaved())
+            return;
+        TNotifyScope notify(*this);
+        FreeQuestions();
+        FileName = TFileName();
+        FileStamp = {};
+        Modified = false;
+        // The format's 8-bit default.
+        SetEncoding(TTextEncoding::Windows1252);
+        StartHistory();
+        ShowQuestion(0);
+    });
 }
 
 void TTriviaDocument::Load1Click()
 {
-    if (!ConfirmUnsaved())
-        return;
-    const std::optional<TFileName> path = view_.RunOpenDialog(" Load trivia file");
-    if (!path)
-        return;
-    ReadFile(*path);
+    Guard("load the file", [&] {
+        if (!ConfirmUnsaved())
+            return;
+        const std::optional<TFileName> path = view_.RunOpenDialog(" Load trivia file");
+        if (!path)
+            return;
+        ReadFile(*path);
+    });
 }
 
 void TTriviaDocument::LoadFile(const TFileName& path)
 {
-    if (!ConfirmUnsaved())
-        return;
-    ReadFile(path);
+    Guard("load the file", [&] {
+        if (!ConfirmUnsaved())
+            return;
+        ReadFile(path);
+    });
 }
 
 void TTriviaDocument::ReadFile(const TFileName& path)
@@ -519,28 +642,36 @@ void TTriviaDocument::ReadFile(const TFileName& path)
         TNotifyScope notify(*this);
         TWaitCursor wait(view_);
         result = LoadTrivia(Questions, path, false);
-        if (!NotOpened(result)) {
-            if (result.existed) {
-                QuestionsTouched();
-                SetEncoding(DetectEncoding(Questions));
-                ShowQuestion(result.firstNew);
-            }
+        if (result.opened) {
+            // The set was replaced. Name, mark and history are settled before the
+            // first question is shown, which may run out of memory.
+            QuestionsTouched();
             Modified = false;
             // A set that is less than its file stays untitled, so that Save cannot overwrite the file with less.
             const bool whole = !ReadInPart(result);
             FileName = whole ? path : TFileName();
             FileStamp = whole ? result.stamp : TqmFileStamp();
             StartHistory();
-            UpdateCaption();
+            SetEncoding(DetectEncoding(Questions));
+            ShowQuestion(result.firstNew);
         }
     }
-    ReportLoad(path, result, static_cast<int>(Questions.size()));
+    ReportLoad(path, result, static_cast<int>(Questions.size()), true);
 }
 
 void TTriviaDocument::Append1Click()
 {
+    Guard("append the file", [this] { AppendFile(); });
+}
+
+void TTriviaDocument::AppendFile()
+{
     if (Questions.empty()) {
         Load1Click();
+        return;
+    }
+    if (IsFull()) {
+        view_.ShowInformation(FullText);
         return;
     }
     const std::optional<TFileName> path = view_.RunOpenDialog(" Append trivia file");
@@ -551,38 +682,37 @@ void TTriviaDocument::Append1Click()
     {
         TNotifyScope notify(*this);
         TWaitCursor wait(view_);
+        const std::size_t before = Questions.size();
         result = LoadTrivia(Questions, *path, true);
-        if (!NotOpened(result)) {
-            if (result.existed)
-                QuestionsTouched();
-            appended = static_cast<int>(Questions.size()) - result.firstNew;
+        appended = static_cast<int>(Questions.size() - before);
+        // An append that adds nothing changes nothing.
+        if (appended > 0) {
+            QuestionsTouched();
             // Keeps the edits of the current question, which the appended ones follow;
             // showing the first appended one then replaces the fields.
             CommitCurrent();
             const int current = CurrentIndex();
             const int first = static_cast<int>(Questions.size()) - appended;
-            if (result.existed)
-                ShowQuestion(first);
             Modified = true;
-            UpdateCaption();
             // The window keeps its encoding: the file's bytes are added as they are.
-            if (appended > 0) {
-                Push(std::make_unique<TQuestionsAppend>(*this, QStringLiteral("append file"), first, current));
-            }
+            Push(std::make_unique<TQuestionsAppend>(*this, QStringLiteral("append file"), first, current));
+            ShowQuestion(first);
         }
     }
-    ReportLoad(*path, result, appended);
+    ReportLoad(*path, result, appended, false);
 }
 
 // Once the window shows the outcome: an error when the set lacks part of the file,
-// else a word about the lines that made no question.
-void TTriviaDocument::ReportLoad(const TFileName& path, const TqmLoadResult& result, int read)
+// else a word about the lines that made no question. load: the set was replaced.
+void TTriviaDocument::ReportLoad(const TFileName& path, const TqmLoadResult& result, int read, bool load)
 {
-    if (NotOpened(result)) {
+    if (!result.existed) {
+        view_.ShowError(UnreadText(path, MissingText));
+    } else if (NotOpened(result)) {
         view_.ShowError(UnreadText(path, result.problem));
     } else if (ReadInPart(result)) {
-        view_.ShowError(IncompleteLoadText(path, read, result));
-    } else if (result.existed && result.skippedLineCount > 0) {
+        view_.ShowError(IncompleteLoadText(path, read, result, load));
+    } else if (result.skippedLineCount > 0) {
         view_.ShowInformation(SkippedLinesText(path, result));
     }
 }
@@ -594,45 +724,59 @@ bool TTriviaDocument::ChangedOnDisk() const
     return now.exists && now != FileStamp;
 }
 
+// Save writes the set as the commit leaves it; a set the commit leaves empty is not written.
+bool TTriviaDocument::CommitForSave()
+{
+    CommitCurrent();
+    if (!Questions.empty())
+        return true;
+    view_.ShowInformation(EmptySetText);
+    return false;
+}
+
 void TTriviaDocument::Save1Click()
 {
-    if (Questions.empty())
-        return;
-    if (FileName.Empty()) {
-        Saveas1Click();
-        return;
-    }
-    if (ChangedOnDisk() && !view_.Confirm(ChangedOnDiskText(FileName)))
-        return;
-    try {
-        TWaitCursor wait(view_);
-        CommitCurrent();
-        FileStamp = SaveTrivia(Questions, FileName);
-        Modified = false;
-        history_->setClean();
-    } catch (const ETriviaError& error) {
-        view_.ShowError(error.what());
-    }
+    Guard("save the set", [&] {
+        if (Questions.empty())
+            return;
+        if (FileName.Empty()) {
+            Saveas1Click();
+            return;
+        }
+        if (ChangedOnDisk() && !view_.Confirm(ChangedOnDiskText(FileName)))
+            return;
+        if (!CommitForSave())
+            return;
+        try {
+            TWaitCursor wait(view_);
+            FileStamp = SaveTrivia(Questions, FileName);
+            Modified = false;
+            history_->setClean();
+        } catch (const ETriviaError& error) {
+            view_.ShowError(error.what());
+        }
+    });
 }
 
 void TTriviaDocument::Saveas1Click()
 {
-    if (Questions.empty())
-        return;
-    const std::optional<TFileName> path = view_.RunSaveDialog(" Save trivia file");
-    if (!path)
-        return;
-    try {
-        TWaitCursor wait(view_);
-        CommitCurrent();
-        FileStamp = SaveTrivia(Questions, *path);
-        FileName = *path;
-        Modified = false;
-        StartHistory();
-        ShowQuestion(CurrentIndex());
-    } catch (const ETriviaError& error) {
-        view_.ShowError(error.what());
-    }
+    Guard("save the set", [&] {
+        if (Questions.empty())
+            return;
+        const std::optional<TFileName> path = view_.RunSaveDialog(" Save trivia file");
+        if (!path || !CommitForSave())
+            return;
+        try {
+            TWaitCursor wait(view_);
+            FileStamp = SaveTrivia(Questions, *path);
+            FileName = *path;
+            Modified = false;
+            StartHistory();
+            ShowQuestion(CurrentIndex());
+        } catch (const ETriviaError& error) {
+            view_.ShowError(error.what());
+        }
+    });
 }
 
 // ---- Search ----
@@ -657,26 +801,30 @@ bool TTriviaDocument::SearchQuestions(TFindMode mode)
 
 void TTriviaDocument::RepeatSearch(TFindMode mode)
 {
-    if (Busy)
-        return;
-    CommitCurrent();
-    if (!SearchQuestions(mode))
-        view_.Beep();
+    Guard("search", [&] {
+        if (Busy)
+            return;
+        CommitCurrent();
+        if (!SearchQuestions(mode))
+            view_.Beep();
+    });
 }
 
 void TTriviaDocument::ShowFindDialog()
 {
-    if (Questions.empty() || Busy)
-        return;
-    CommitCurrent();
-    if (Questions.empty())
-        return;
-    const std::optional<TFindSettings> chosen = view_.RunFindDialog(Find);
-    if (!chosen)
-        return;
-    Find = *chosen;
-    if (!SearchQuestions(Find.FindMode))
-        view_.Beep();
+    Guard("search", [&] {
+        if (Questions.empty() || Busy)
+            return;
+        CommitCurrent();
+        if (Questions.empty())
+            return;
+        const std::optional<TFindSettings> chosen = view_.RunFindDialog(Find);
+        if (!chosen)
+            return;
+        Find = *chosen;
+        if (!SearchQuestions(Find.FindMode))
+            view_.Beep();
+    });
 }
 
 // ---- Commands of the question list ----
@@ -709,87 +857,95 @@ std::vector<int> TTriviaDocument::CommitKeeping(std::vector<int> indices)
 
 void TTriviaDocument::GoToQuestion(int index)
 {
-    if (Busy)
-        return;
-    const std::vector<int> chosen = ValidIndices({index});
-    if (chosen.empty())
-        return;
-    TNotifyScope notify(*this);
-    const std::vector<int> kept = CommitKeeping(chosen);
-    // A dropped question cannot be shown; the commit has shown its neighbour.
-    if (!kept.empty())
-        ShowQuestion(kept.front());
+    Guard("go to the question", [&] {
+        if (Busy)
+            return;
+        const std::vector<int> chosen = ValidIndices({index});
+        if (chosen.empty())
+            return;
+        TNotifyScope notify(*this);
+        const std::vector<int> kept = CommitKeeping(chosen);
+        // A dropped question cannot be shown; the commit has shown its neighbour.
+        if (!kept.empty())
+            ShowQuestion(kept.front());
+    });
 }
 
 void TTriviaDocument::DeleteQuestions(std::vector<int> indices)
 {
-    if (Busy)
-        return;
-    indices = ValidIndices(std::move(indices));
-    if (indices.empty() || !view_.Confirm("Delete " + QuestionCountText(indices.size()) + "?"))
-        return;
-    TNotifyScope notify(*this);
-    indices = CommitKeeping(std::move(indices));
-    if (indices.empty())
-        return;
-    const int current = CurrentIndex();
-    // The current question, or the first kept one after it, keeps the cursor.
-    const auto deletedBefore = std::lower_bound(indices.begin(), indices.end(), current) - indices.begin();
-    const int keptBefore = current - static_cast<int>(deletedBefore);
-    TqmQuestionList removed = TakeOutQuestions(Questions, indices);
-    Modified = true;
-    QuestionsTouched();
-    ShowQuestion(std::min(keptBefore, static_cast<int>(Questions.size()) - 1));
-    const QString text = QString::fromStdString("delete " + QuestionCountText(indices.size()));
-    Push(std::make_unique<TQuestionsRemove>(*this, text, std::move(indices), std::move(removed), current,
-                                            CurrentIndex()));
+    Guard("delete the questions", [&] {
+        if (Busy)
+            return;
+        indices = ValidIndices(std::move(indices));
+        if (indices.empty() || !view_.Confirm("Delete " + QuestionCountText(indices.size()) + "?"))
+            return;
+        TNotifyScope notify(*this);
+        indices = CommitKeeping(std::move(indices));
+        if (indices.empty())
+            return;
+        const int current = CurrentIndex();
+        // The current question, or the first kept one after it, keeps the cursor.
+        const auto deletedBefore = std::lower_bound(indices.begin(), indices.end(), current) - indices.begin();
+        const int keptBefore = current - static_cast<int>(deletedBefore);
+        TqmQuestionList removed = TakeOutQuestions(Questions, indices);
+        Modified = true;
+        QuestionsTouched();
+        ShowQuestion(std::min(keptBefore, static_cast<int>(Questions.size()) - 1));
+        const QString text = QString::fromStdString("delete " + QuestionCountText(indices.size()));
+        Push(std::make_unique<TQuestionsRemove>(*this, text, std::move(indices), std::move(removed), current,
+                                                CurrentIndex()));
+    });
 }
 
 void TTriviaDocument::SetCategory(std::vector<int> indices, const std::string& category)
 {
-    if (Busy)
-        return;
-    indices = ValidIndices(std::move(indices));
-    if (indices.empty())
-        return;
-    TNotifyScope notify(*this);
-    std::vector<int> changed;
-    std::vector<std::string> before;
-    for (const int i : CommitKeeping(std::move(indices))) {
-        std::string& stored = Questions[static_cast<std::size_t>(i)]->Category;
-        if (stored == category)
-            continue;
-        changed.push_back(i);
-        before.push_back(std::exchange(stored, category));
-    }
-    if (changed.empty())
-        return;
-    Modified = true;
-    QuestionsTouched();
-    // The fields show the new category of the current question.
-    ShowQuestion(CurrentIndex());
-    const QString text = QString::fromStdString("set the category of " + QuestionCountText(changed.size()));
-    Push(std::make_unique<TCategoriesChange>(*this, text, std::move(changed), std::move(before)));
+    Guard("set the category", [&] {
+        if (Busy)
+            return;
+        indices = ValidIndices(std::move(indices));
+        if (indices.empty())
+            return;
+        TNotifyScope notify(*this);
+        std::vector<int> changed;
+        std::vector<std::string> before;
+        for (const int i : CommitKeeping(std::move(indices))) {
+            std::string& stored = Questions[static_cast<std::size_t>(i)]->Category;
+            if (stored == category)
+                continue;
+            changed.push_back(i);
+            before.push_back(std::exchange(stored, category));
+        }
+        if (changed.empty())
+            return;
+        Modified = true;
+        QuestionsTouched();
+        // The fields show the new category of the current question.
+        ShowQuestion(CurrentIndex());
+        const QString text = QString::fromStdString("set the category of " + QuestionCountText(changed.size()));
+        Push(std::make_unique<TCategoriesChange>(*this, text, std::move(changed), std::move(before)));
+    });
 }
 
 // ---- Go-to and the compatibility test ----
 
 void TTriviaDocument::ShowGotoDialog()
 {
-    if (Busy || Questions.empty())
-        return;
-    CommitCurrent();
-    if (Questions.empty())
-        return;
-    const int count = static_cast<int>(Questions.size());
-    const std::optional<int> chosen = view_.RunGotoDialog(1, count, CurrentIndex() + 1);
-    if (!chosen)
-        return;
-    if (*chosen < 1 || *chosen > count) {
-        view_.Beep();
-        return;
-    }
-    ShowQuestion(*chosen - 1);
+    Guard("go to the question", [&] {
+        if (Busy || Questions.empty())
+            return;
+        CommitCurrent();
+        if (Questions.empty())
+            return;
+        const int count = static_cast<int>(Questions.size());
+        const std::optional<int> chosen = view_.RunGotoDialog(1, count, CurrentIndex() + 1);
+        if (!chosen)
+            return;
+        if (*chosen < 1 || *chosen > count) {
+            view_.Beep();
+            return;
+        }
+        ShowQuestion(*chosen - 1);
+    });
 }
 
 std::string TTriviaDocument::CompatibilityReport()
@@ -808,17 +964,26 @@ std::string TTriviaDocument::CompatibilityReport()
 
 void TTriviaDocument::ShowCompatibilityTest()
 {
-    if (Questions.empty() || Busy)
-        return;
-    CommitCurrent();
-    if (Questions.empty())
-        return;
-    view_.RunCompatibilityDialog([this] { return CompatibilityReport(); });
+    Guard("test the set", [&] {
+        if (Questions.empty() || Busy)
+            return;
+        CommitCurrent();
+        if (Questions.empty())
+            return;
+        view_.RunCompatibilityDialog([this] { return CompatibilityReport(); });
+    });
 }
 
 // ---- Text encoding ----
 
 bool TTriviaDocument::SwitchEncoding(TTextEncoding encoding)
+{
+    bool switched = false;
+    Guard("switch the encoding", [&] { switched = ShowInEncoding(encoding); });
+    return switched;
+}
+
+bool TTriviaDocument::ShowInEncoding(TTextEncoding encoding)
 {
     if (Busy)
         return false;
@@ -875,23 +1040,27 @@ void TTriviaDocument::StartHistory()
 
 void TTriviaDocument::Undo()
 {
-    if (Busy)
-        return;
-    TNotifyScope notify(*this);
-    if (TakeBackFieldEdits() || StepHistory(true))
-        AfterHistoryStep();
+    Guard("undo", [&] {
+        if (Busy)
+            return;
+        TNotifyScope notify(*this);
+        if (TakeBackFieldEdits() || StepHistory(true))
+            AfterHistoryStep();
+    });
 }
 
 void TTriviaDocument::Redo()
 {
-    if (Busy)
-        return;
-    TNotifyScope notify(*this);
-    // Typing since the last step is a change of its own: stored, it ends what can be redone.
-    if (fieldsEdited_)
-        CommitCurrent();
-    if (StepHistory(false))
-        AfterHistoryStep();
+    Guard("redo", [&] {
+        if (Busy)
+            return;
+        TNotifyScope notify(*this);
+        // Typing since the last step is a change of its own: stored, it ends what can be redone.
+        if (fieldsEdited_)
+            CommitCurrent();
+        if (StepHistory(false))
+            AfterHistoryStep();
+    });
 }
 
 // One step back or forward; a beep, and false, when there is none.

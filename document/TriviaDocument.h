@@ -133,10 +133,16 @@ public:
     TTextEncoding Encoding = TTextEncoding::Windows1252;
 
 private:
+    template <class TCommand>
+    void Guard(const char* what, TCommand&& command);
+    void RecoverFromOutOfMemory(const char* what);
+    bool ShowInEncoding(TTextEncoding encoding);
     bool IsFull() const;
     bool ChangedOnDisk() const;
-    void ReportLoad(const TFileName& path, const TqmLoadResult& result, int read);
+    void ReportLoad(const TFileName& path, const TqmLoadResult& result, int read, bool load);
+    bool CommitForSave();
     void ReadFile(const TFileName& path);
+    void AppendFile();
     void SetEncoding(TTextEncoding encoding);
     void ReplaceFields(const char* text, const std::function<void()>& replace);
     void Push(std::unique_ptr<TSetChange> change);
@@ -158,6 +164,9 @@ private:
     std::unique_ptr<QUndoStack> history_;
     // The user changed a field since the document last showed the fields.
     bool fieldsEdited_ = false;
+    // The fields show the whole of EditBuffer; false while they are being
+    // filled, and after filling them ran out of memory.
+    bool fieldsShown_ = true;
     std::vector<ITriviaListener*> listeners_;
     // Changes are told once the outermost command that made them ends.
     int notifyDepth_ = 0;

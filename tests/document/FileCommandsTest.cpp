@@ -7,6 +7,8 @@
 #include <functional>
 #include <tuple>
 
+#include <QUndoStack>
+
 #include "DocumentFixture.h"
 
 namespace {
@@ -14,6 +16,9 @@ namespace {
 using Strings = std::vector<std::string>;
 
 const std::string UnsavedText = "The trivia has changed and has not been saved, proceed anyway?";
+const std::string FullSetText = "The set holds 65535 questions, the most a trivia file can hold: delete a question "
+                                "to make room for another.";
+const std::string EmptySetText = "The set is empty: nothing was saved.";
 
 class FileCommandsTest : public DocumentTest {
 protected:
@@ -96,20 +101,38 @@ TEST_F(FileCommandsTest, LoadStopsWhenTheUserDeclinesOrCancels)
     EXPECT_EQ(view.waitCount, 0);
 }
 
-TEST_F(FileCommandsTest, LoadOfAMissingNameKeepsTheFieldsQuietly)
+// The open dialog accepts a name that does not exist; Load, LoadFile and Append then change nothing.
+class MissingNameTest : public FileCommandsTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MissingNameTest, ChangesNothingAndSaysSo)
 {
-    FillTexts({"Old"});
+    const std::string command = GetParam();
+    const std::string path = dir.Path("missing.txt");
+    FillTexts({"Old", "Other"});
+    doc.FileName = TFileName("/sets/old.txt");
+    doc.DeleteQuestion(false);  // a step to keep, and the set marked
     TypeQuestion({"typed"});
     view.confirmAnswers = {true};
-    const std::string path = dir.Path("missing.txt");
     view.openAnswers = {path};
-    doc.Load1Click();
-    EXPECT_EQ(StoredTexts(), Strings{"Old"});
+    if (command == "Load")
+        doc.Load1Click();
+    else if (command == "LoadFile")
+        doc.LoadFile(TFileName(path));
+    else
+        doc.Append1Click();
+    EXPECT_EQ(view.errors, Strings{"Could not read \"" + path + "\": The file does not exist."});
+    EXPECT_EQ(view.waitDepthAtError, std::vector<int>{0});
+    EXPECT_EQ(StoredTexts(), Strings{"Other"});
     EXPECT_EQ(ShownText(), "typed");
-    EXPECT_EQ(doc.FileName.Bytes(), path);
-    EXPECT_FALSE(doc.Modified);
-    EXPECT_TRUE(view.errors.empty());
+    EXPECT_EQ(doc.FileName.Bytes(), "/sets/old.txt");
+    EXPECT_EQ(view.title, " old.txt");
+    EXPECT_TRUE(doc.Modified);
+    EXPECT_EQ(doc.History().count(), 1);
+    EXPECT_TRUE(doc.TypingPending());
 }
+
+INSTANTIATE_TEST_SUITE_P(Commands, MissingNameTest, ::testing::Values("Load", "LoadFile", "Append"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST_F(FileCommandsTest, LoadOfAFileWithoutValidQuestionsEmptiesTheSet)
 {
@@ -238,6 +261,10 @@ TEST_F(FileCommandsTest, LoadWithCutLinesLeavesTheSetUntitledAndNamesTheFirst)
     EXPECT_NE(view.errors[0].find(" 2 lines are longer than 2048 bytes and were cut; the first is line 3."),
               std::string::npos)
         << view.errors[0];
+    EXPECT_NE(view.errors[0].find(" The set is untitled so that Save cannot overwrite the file with less; use Save as "
+                                  "to keep what was read."),
+              std::string::npos)
+        << view.errors[0];
     EXPECT_TRUE(view.informations.empty());
     // Save asks for a name instead of writing less over the file.
     const std::string before = ReadBytes(path);
@@ -261,7 +288,56 @@ TEST_F(FileCommandsTest, AppendWithACutLineKeepsTheNameAndNamesTheLine)
     EXPECT_EQ(view.errors[0].rfind("Could not read all of \"" + path + "\": ", 0), 0u) << view.errors[0];
     EXPECT_NE(view.errors[0].find(" Line 2 is longer than 2048 bytes and was cut."), std::string::npos)
         << view.errors[0];
+    EXPECT_EQ(view.errors[0].find("untitled"), std::string::npos) << view.errors[0];
 }
+
+// The box of a load cut short also names the lines that made no question.
+struct CutAndSkippedCase {
+    const char* name;
+    std::string bytes;
+    std::string skipped;  // what the box says of them; the rest of a cut line is one of them
+};
+
+void PrintTo(const CutAndSkippedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const std::string LongLine = "/c/a//" + std::string(3000, 'x');
+
+// clang-format off
+const CutAndSkippedCase CutAndSkippedCases[] = {
+    {"JunkBeforeTheCut", "/c/a//one\r\njunk\r\n" + LongLine + "\r\n", " 2 non-empty lines are not questions and were left out; the first is line 2."},
+    {"JunkAfterTheCut", "/c/a//one\r\n" + LongLine + "\r\n\r\njunk\r\n/c/a//\r\nmore junk\r\n", " 4 non-empty lines are not questions and were left out; the first is line 2."},
+};
+// clang-format on
+
+class CutAndSkippedTest : public FileCommandsTest, public ::testing::WithParamInterface<CutAndSkippedCase> {};
+
+TEST_P(CutAndSkippedTest, TheErrorBoxGivesBoth)
+{
+    const std::string path = dir.Path("mixed.txt");
+    WriteBytes(path, GetParam().bytes);
+    view.openAnswers = {path};
+    doc.Load1Click();
+    ASSERT_EQ(view.errors.size(), 1u);
+    EXPECT_NE(view.errors[0].find("longer than 2048 bytes"), std::string::npos) << view.errors[0];
+    EXPECT_NE(view.errors[0].find(GetParam().skipped), std::string::npos) << view.errors[0];
+    EXPECT_TRUE(view.informations.empty());
+}
+
+TEST_F(FileCommandsTest, AnOverfullLoadNamesTheOneLineThatIsNoQuestion)
+{
+    const std::string path = OverfullFile(MaxTriviaQuestions + 1);
+    WriteBytes(path, "junk\r\n" + ReadBytes(path));
+    view.openAnswers = {path};
+    doc.Load1Click();
+    ExpectReadInPartError(path, 65535);
+    EXPECT_NE(view.errors[0].find(" Line 1 is not a question and was left out. The set is untitled"), std::string::npos)
+        << view.errors[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CutAndSkippedTest, ::testing::ValuesIn(CutAndSkippedCases), CaseName);
 
 std::string Lines(const std::vector<std::string>& lines)
 {
@@ -347,19 +423,23 @@ TEST_F(FileCommandsTest, AppendKeepsTheNameAndTheEditsOfTheCurrentQuestion)
     EXPECT_TRUE(doc.Modified);
 }
 
-TEST_F(FileCommandsTest, AppendOfNothingValidShowsTheFirstQuestionAndMarksModified)
+TEST_F(FileCommandsTest, AppendOfNothingValidKeepsTheFieldsAndTheMark)
 {
     const std::string path = dir.Path("junk.txt");
     WriteBytes(path, "junk\r\n");
     FillTexts({"A", "B"}, 1);
+    TypeQuestion({"B edited"});
+    doc.Modified = false;
     view.openAnswers = {path};
     doc.Append1Click();
     EXPECT_EQ(StoredTexts(), (Strings{"A", "B"}));
-    EXPECT_EQ(ShownText(), "A");
-    EXPECT_TRUE(doc.Modified);
+    EXPECT_EQ(ShownText(), "B edited");
+    EXPECT_EQ(doc.CurrentIndex(), 1);
+    EXPECT_FALSE(doc.Modified);
+    EXPECT_EQ(view.informations.size(), 1u);  // the line that is no question
 }
 
-TEST_F(FileCommandsTest, AppendOfAMissingNameKeepsTheFieldsAndMarksModified)
+TEST_F(FileCommandsTest, AppendOfAMissingNameKeepsTheFieldsAndTheMark)
 {
     FillTexts({"A", "B"}, 1);
     TypeQuestion({"B edited"});
@@ -368,8 +448,17 @@ TEST_F(FileCommandsTest, AppendOfAMissingNameKeepsTheFieldsAndMarksModified)
     doc.Append1Click();
     EXPECT_EQ(ShownText(), "B edited");
     EXPECT_EQ(doc.CurrentIndex(), 1);
-    EXPECT_TRUE(doc.Modified);
-    EXPECT_TRUE(view.errors.empty());
+    EXPECT_FALSE(doc.Modified);
+    EXPECT_EQ(view.errors.size(), 1u);
+}
+
+TEST_F(FileCommandsTest, AppendToAFullSetSaysWhyItDoesNothing)
+{
+    FillTexts(Strings(MaxTriviaQuestions, "Q"));
+    doc.Append1Click();
+    EXPECT_TRUE(view.openTitles.empty());
+    EXPECT_EQ(view.informations, Strings{FullSetText});
+    EXPECT_FALSE(doc.Modified);
 }
 
 TEST_F(FileCommandsTest, AppendCancelledChangesNothing)
@@ -536,6 +625,37 @@ TEST_F(FileCommandsTest, CancelledSaveAsKeepsTheState)
     EXPECT_EQ(view.waitCount, 0);
 }
 
+// Every question deleted and a fresh one inserted: the commit leaves the set empty.
+class EmptyAfterCommitTest : public FileCommandsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(EmptyAfterCommitTest, SaveWritesNothingSaysSoAndKeepsTheMark)
+{
+    const bool saveAs = GetParam();
+    const std::string path = PlainFileAt("keep.txt", {"Kept?"});
+    const std::string other = dir.Path("other.txt");
+    view.openAnswers = {path};
+    doc.Load1Click();
+    doc.DeleteQuestion(false);
+    doc.InsertQuestion();
+    ASSERT_TRUE(doc.Modified);
+    view.saveAnswers = {other};
+    saveAs ? doc.Saveas1Click() : doc.Save1Click();
+    EXPECT_EQ(ReadBytes(path), PlainFile({"Kept?"}));
+    EXPECT_FALSE(std::filesystem::exists(other));
+    EXPECT_TRUE(doc.Questions.empty());
+    EXPECT_EQ(view.informations, Strings{EmptySetText});
+    EXPECT_TRUE(view.errors.empty());
+    EXPECT_TRUE(doc.Modified);
+    EXPECT_EQ(doc.FileName.Bytes(), path);
+    EXPECT_TRUE(doc.History().canUndo());
+    doc.Undo();  // the deleted question is back
+    EXPECT_EQ(StoredTexts(), Strings{"Kept?"});
+    EXPECT_FALSE(doc.Modified);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, EmptyAfterCommitTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "SaveAs" : "Save"); });
+
 TEST_F(FileCommandsTest, SaveWhenTheCommitRemovesTheLastQuestionLeavesTheFileAlone)
 {
     const std::string path = PlainFileAt("keep.txt", {"Kept?"});
@@ -548,6 +668,8 @@ TEST_F(FileCommandsTest, SaveWhenTheCommitRemovesTheLastQuestionLeavesTheFileAlo
     EXPECT_EQ(view.title, " no file loaded");
     EXPECT_FALSE(doc.Modified);
     EXPECT_TRUE(view.errors.empty());
+    EXPECT_EQ(view.informations, Strings{EmptySetText});
+    EXPECT_TRUE(doc.FileName.Empty());
 }
 
 class FailedSaveTest : public FileCommandsTest, public ::testing::WithParamInterface<std::string> {};

@@ -1,4 +1,6 @@
 // Undo and redo of the set's changes through the document's commands.
+#include <filesystem>
+
 #include <QUndoStack>
 
 #include "DocumentFixture.h"
@@ -7,8 +9,11 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
+struct Scene;
+
 class HistoryTest : public DocumentTest {
 protected:
+    Scene MakeScene();
     void UndoAll()
     {
         while (doc.History().canUndo())
@@ -27,6 +32,7 @@ struct Scene {
     TFakeTriviaView& view;
     TCopyBuffer& clip;
     std::function<std::string(const std::string&, const Strings&)> plainFileAt;  // the fixture's PlainFileAt
+    std::function<std::string(const std::string&)> pathOf;                       // a name in the test's folder
 };
 
 struct HistoryCase {
@@ -42,6 +48,12 @@ void PrintTo(const HistoryCase& c, std::ostream* os)
     *os << c.name;
 }
 
+Scene HistoryTest::MakeScene()
+{
+    return {doc, view, clip, [this](const std::string& name, const Strings& texts) { return PlainFileAt(name, texts); },
+            [this](const std::string& name) { return dir.Path(name); }};
+}
+
 class HistoryCaseTest : public HistoryTest, public ::testing::WithParamInterface<HistoryCase> {};
 
 // A, B, C with B current: each change is undone back to that and redone.
@@ -49,8 +61,7 @@ TEST_P(HistoryCaseTest, UndoesAndRedoesTheChange)
 {
     const HistoryCase& c = GetParam();
     FillTexts({"A", "B", "C"}, 1);
-    Scene scene{doc, view, clip,
-                [this](const std::string& name, const Strings& texts) { return PlainFileAt(name, texts); }};
+    Scene scene = MakeScene();
     c.action(scene);
     EXPECT_EQ(StoredTexts(), c.stored);
     ASSERT_TRUE(doc.History().canUndo());
@@ -123,6 +134,66 @@ INSTANTIATE_TEST_SUITE_P(
                                   "B",
                                   "X"}),
     CaseName);
+
+// A command that leaves the set as it was.
+struct UnchangedCase {
+    const char* name;
+    std::function<void(Scene&)> action;
+};
+
+void PrintTo(const UnchangedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+void AppendFile(Scene& s, const std::string& name, const std::string& bytes)
+{
+    const std::string path = s.pathOf(name);
+    WriteBytes(path, bytes);
+    s.view.openAnswers = {path};
+    s.doc.Append1Click();
+}
+
+// clang-format off
+const UnchangedCase UnchangedCases[] = {
+    {"AppendOfAMissingFile", [](Scene& s) { s.view.openAnswers = {s.pathOf("missing.txt")}; s.doc.Append1Click(); }},
+    {"AppendOfAnEmptyFile", [](Scene& s) { AppendFile(s, "empty.txt", ""); }},
+    {"AppendOfAFileWithoutQuestions", [](Scene& s) { AppendFile(s, "junk.txt", "junk\r\n/c/a//\r\n"); }},
+    {"AppendOfAnUnreadableFile", [](Scene& s) { std::filesystem::create_directory(s.pathOf("folder")); s.view.openAnswers = {s.pathOf("folder")}; s.doc.Append1Click(); }},
+    {"RedoWithNothingToRedoAfterInvalidTyping", [](Scene& s) { s.view.SetAnswerText(""); s.doc.Redo(); }},
+    {"UndoWithNothingToUndoAfterInvalidTyping", [](Scene& s) { s.view.SetQuestionLines({" "}); s.doc.Undo(); }},
+    {"NextAfterInvalidTyping", [](Scene& s) { s.view.SetAnswerText(""); s.doc.NextQuestion(); }},
+    {"SetCategoryToTheSameText", [](Scene& s) { s.doc.SetCategory({0, 1}, "cat"); }},
+};
+// clang-format on
+
+class UnchangedCaseTest : public HistoryTest, public ::testing::WithParamInterface<UnchangedCase> {};
+
+TEST_P(UnchangedCaseTest, PushesNoStepAndLeavesTheMarkAsItWas)
+{
+    Fill({{"A", {"a"}, "cat"}, {"B", {"b"}, "cat"}}, 1);
+    Scene scene = MakeScene();
+    GetParam().action(scene);
+    EXPECT_EQ(doc.History().count(), 0);
+    EXPECT_FALSE(doc.Modified);
+    EXPECT_EQ(StoredTexts(), (Strings{"A", "B"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, UnchangedCaseTest, ::testing::ValuesIn(UnchangedCases), CaseName);
+
+TEST_F(HistoryTest, UndoOfAnAppendTakesBackExactlyTheQuestionsRead)
+{
+    FillTexts({"A", "B"}, 1);
+    doc.InsertQuestion();  // still empty: dropped by the commit before the append
+    view.openAnswers = {PlainFileAt("more.txt", {"X", "Y"})};
+    doc.Append1Click();
+    EXPECT_EQ(StoredTexts(), (Strings{"A", "B", "X", "Y"}));
+    EXPECT_TRUE(doc.Modified);
+    doc.Undo();
+    EXPECT_EQ(StoredTexts(), (Strings{"A", "B"}));
+    EXPECT_FALSE(doc.Modified);
+    EXPECT_FALSE(doc.History().canUndo());
+}
 
 TEST_F(HistoryTest, ADeletedQuestionComesBackWhole)
 {

@@ -1,5 +1,7 @@
 #include <functional>
 
+#include <QUndoStack>
+
 #include "DocumentFixture.h"
 
 namespace {
@@ -142,6 +144,59 @@ TEST_F(DocumentTest, ABlankFullAnswerLetsTheOtherAnswersMoveUp)
     EXPECT_EQ(doc.EditBuffer.Answers, (Strings{"one", "two"}));
 }
 
+// Texts that the gathering rules would change, shown and left alone.
+struct UntouchedCase {
+    const char* name;
+    TQ question;
+};
+
+void PrintTo(const UntouchedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// clang-format off
+const UntouchedCase UntouchedCases[] = {
+    {"WhitespaceQuestionLine", {"x\n  \ny"}},
+    {"EmptyQuestionLine", {"A\n\nB"}},
+    {"LeadingLineBreak", {"\nQ"}},
+    {"TrailingWhitespaceLine", {"Q\n \t"}},
+    {"WhitespaceFullAnswer", {"Q", {" ", "b"}}},
+    {"WhitespaceOtherAnswer", {"Q", {"a", "\t", "c"}}},
+    {"OnlyAWhitespaceAnswer", {"Q", {"  "}}},
+    {"WhitespaceCategoryAndMessage", {"Q", {"a"}, "  ", " "}},
+};
+// clang-format on
+
+class UntouchedTest : public DocumentTest, public ::testing::WithParamInterface<UntouchedCase> {};
+
+TEST_P(UntouchedTest, PagingStoresTheQuestionBackByteForByte)
+{
+    const std::string before = Describe(*MakeQuestion(GetParam().question));
+    Fill({GetParam().question, {"Other"}});
+    doc.NextQuestion();
+    doc.PreviousQuestion();
+    doc.NextQuestion();
+    EXPECT_EQ(Describe(*doc.Questions[0]), before);
+    EXPECT_EQ(doc.History().count(), 0);
+    EXPECT_FALSE(doc.Modified);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UntouchedTest, ::testing::ValuesIn(UntouchedCases), CaseName);
+
+TEST_F(DocumentTest, OnlyTheFieldsTheUserChangedAreGatheredByTheRules)
+{
+    Fill({{"x\n  \ny", {" ", "b", "\t"}, " ", "m"}, {"Other"}});
+    view.SetMessageText("changed");
+    doc.NextQuestion();
+    EXPECT_EQ(Describe(*doc.Questions[0]), Describe(*MakeQuestion(" ", "x\n  \ny", {" ", "b", "\t"}, "changed")));
+    doc.PreviousQuestion();
+    view.SetQuestionLines({"z", "  ", "y"});
+    view.SetMoreLines({"b", "\t", "c"});
+    doc.NextQuestion();
+    EXPECT_EQ(Describe(*doc.Questions[0]), Describe(*MakeQuestion(" ", "z\ny", {" ", "b", "c"}, "changed")));
+}
+
 TEST_F(DocumentTest, ValidEditsAreStoredWhenMovingOn)
 {
     FillTexts({"A", "B"});
@@ -254,13 +309,15 @@ TEST_F(DocumentTest, ANewQuestionMadeValidStays)
 }
 
 // The reader reads no more than MaxTriviaQuestions back.
-TEST_F(DocumentTest, InsertAndAppendBeepOnAFullSet)
+TEST_F(DocumentTest, InsertAndAppendOnAFullSetBeepAndSayWhy)
 {
     FillTexts(Strings(MaxTriviaQuestions, "Q"), 7);
     TypeQuestion({"edited"});
     doc.InsertQuestion();
     doc.AppendQuestion();
     EXPECT_EQ(view.beeps, 2);
+    EXPECT_EQ(view.informations, Strings(2, "The set holds 65535 questions, the most a trivia file can hold: delete a "
+                                            "question to make room for another."));
     EXPECT_EQ(doc.Questions.size(), static_cast<std::size_t>(MaxTriviaQuestions));
     EXPECT_EQ(doc.CurrentIndex(), 7);
     EXPECT_EQ(doc.Questions[7]->Question, "edited");  // committed as the commands do

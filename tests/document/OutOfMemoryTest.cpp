@@ -1,0 +1,143 @@
+// A document command that runs out of memory ends with the error box and
+// leaves the set consistent. This program replaces operator new with one that
+// fails past a budget, so it runs apart from the other document tests. A
+// budget rather than a limit on the address space: the sanitizers reserve
+// terabytes of it up front, so under RLIMIT_AS they could not start at all.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <malloc.h>
+#include <new>
+
+#include <QUndoStack>
+
+#include "FakeTriviaView.h"
+#include "TriviaTestSupport.h"
+
+namespace {
+
+std::size_t gHeld = 0;   // bytes held through operator new
+std::size_t gLimit = 0;  // 0: no limit
+
+void* Allocate(std::size_t size)
+{
+    if (gLimit != 0 && gHeld + size > gLimit)
+        throw std::bad_alloc();
+    void* block = std::malloc(size == 0 ? 1 : size);
+    if (!block)
+        throw std::bad_alloc();
+    gHeld += ::malloc_usable_size(block);
+    return block;
+}
+
+void Free(void* block) noexcept
+{
+    if (!block)
+        return;
+    gHeld -= ::malloc_usable_size(block);
+    std::free(block);
+}
+
+// Lets allocations hold only so many bytes more than they held at its start.
+class TMemoryLimit {
+public:
+    explicit TMemoryLimit(std::size_t bytes) { gLimit = gHeld + bytes; }
+    ~TMemoryLimit() { gLimit = 0; }
+    TMemoryLimit(const TMemoryLimit&) = delete;
+    TMemoryLimit& operator=(const TMemoryLimit&) = delete;
+};
+
+}  // namespace
+
+void* operator new(std::size_t size)
+{
+    return Allocate(size);
+}
+void* operator new[](std::size_t size)
+{
+    return Allocate(size);
+}
+void operator delete(void* block) noexcept
+{
+    Free(block);
+}
+void operator delete[](void* block) noexcept
+{
+    Free(block);
+}
+void operator delete(void* block, std::size_t) noexcept
+{
+    Free(block);
+}
+void operator delete[](void* block, std::size_t) noexcept
+{
+    Free(block);
+}
+
+namespace {
+
+constexpr int AnswersPerLine = 1000;
+constexpr int Lines = 64;
+
+// Long lines of many one-byte answers: little file, much memory.
+std::string CraftedFile()
+{
+    std::string bytes;
+    for (int line = 0; line < Lines; ++line) {
+        bytes += "/c/";
+        for (int i = 0; i < AnswersPerLine; ++i)
+            bytes += "a/";
+        bytes += "/q" + std::to_string(line) + "\r\n";
+    }
+    return bytes;
+}
+
+bool IsCraftedQuestion(const TqmTriviaQuestion& q, int index)
+{
+    return q.Category == "c" && q.Question == "q" + std::to_string(index) && q.AnswerCount() == AnswersPerLine &&
+           q.Answers.front() == "a" && q.Answers.back() == "a";
+}
+
+// Budgets from where the load is cut short early to where it nearly ends,
+// so that some run out while the first question is shown.
+class LoadOutOfMemoryTest : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(LoadOutOfMemoryTest, EndsWithTheErrorBoxAndAConsistentUntitledSet)
+{
+    TqmTempFolder dir;
+    const std::string path = dir.Path("crafted.txt");
+    WriteBytes(path, CraftedFile());
+    const TFileName name(path);
+    TFakeTriviaView view;
+    view.errors.reserve(4);
+    TCopyBuffer clip;
+    TTriviaDocument doc(view, clip);
+    view.Attach(doc);
+    doc.Questions.push_back(MakeQuestion("old", "Old", {"x"}));
+    doc.FileName = TFileName("/sets/old.txt");
+    doc.ShowQuestion(0);
+
+    {
+        const TMemoryLimit limit(GetParam());
+        EXPECT_NO_THROW(doc.LoadFile(name));
+    }
+    ASSERT_EQ(view.errors.size(), 1u);
+    const bool outOfMemory = view.errors[0].find("Out of memory") != std::string::npos ||
+                             view.errors[0].find("not enough memory") != std::string::npos;
+    EXPECT_TRUE(outOfMemory) << view.errors[0];
+    EXPECT_TRUE(doc.FileName.Empty());
+    EXPECT_FALSE(doc.Modified);
+    EXPECT_EQ(doc.History().count(), 0);
+    ASSERT_LT(doc.Questions.size(), static_cast<std::size_t>(Lines));
+
+    // Whatever the fields were left showing is never stored as an edit.
+    for (std::size_t i = 0; i < doc.Questions.size() + 1; ++i)
+        doc.NextQuestion();
+    EXPECT_EQ(doc.History().count(), 0);
+    for (std::size_t i = 0; i < doc.Questions.size(); ++i)
+        EXPECT_TRUE(IsCraftedQuestion(*doc.Questions[i], static_cast<int>(i))) << "question " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Budgets, LoadOutOfMemoryTest, testing::Range<std::size_t>(96 << 10, 1600 << 10, 24 << 10));
+
+}  // namespace
