@@ -518,7 +518,7 @@ void TTriviaDocument::ReadFile(const TFileName& path)
     {
         TNotifyScope notify(*this);
         TWaitCursor wait(view_);
-        result = LoadTrivia(Questions, path, false);
+        result = ReadTrivia(path, false);
         if (!NotOpened(result)) {
             if (result.existed) {
                 QuestionsTouched();
@@ -551,7 +551,7 @@ void TTriviaDocument::Append1Click()
     {
         TNotifyScope notify(*this);
         TWaitCursor wait(view_);
-        result = LoadTrivia(Questions, *path, true);
+        result = ReadTrivia(*path, true);
         if (!NotOpened(result)) {
             if (result.existed)
                 QuestionsTouched();
@@ -572,6 +572,19 @@ void TTriviaDocument::Append1Click()
         }
     }
     ReportLoad(*path, result, appended);
+}
+
+// LoadTrivia with the window told of its progress; no command runs meanwhile,
+// though the window may answer events. A stop from the window ends the load
+// as one cut short.
+TqmLoadResult TTriviaDocument::ReadTrivia(const TFileName& path, bool append)
+{
+    const QScopedValueRollback busy(Busy, true);
+    TqmLoadResult result = LoadTrivia(Questions, path, append, [this](std::uint64_t done, std::uint64_t total) {
+        return view_.ShowProgress(done, total);
+    });
+    view_.EndProgress();
+    return result;
 }
 
 // Once the window shows the outcome: an error when the set lacks part of the file,

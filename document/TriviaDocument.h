@@ -137,6 +137,7 @@ private:
     bool ChangedOnDisk() const;
     void ReportLoad(const TFileName& path, const TqmLoadResult& result, int read);
     void ReadFile(const TFileName& path);
+    TqmLoadResult ReadTrivia(const TFileName& path, bool append);
     void SetEncoding(TTextEncoding encoding);
     void ReplaceFields(const char* text, const std::function<void()>& replace);
     void Push(std::unique_ptr<TSetChange> change);

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include <unistd.h>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QFileDialog>
@@ -95,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
                     MenuKeyCase{"SaveAs", &TfrmTriviaFile::Saveas1, QKeySequence(QStringLiteral("Ctrl+Shift+S")), QKeySequence::SaveAs},
                     MenuKeyCase{"Close", &TfrmTriviaFile::Close1, QKeySequence(QStringLiteral("Ctrl+W")), QKeySequence::Close},
                     MenuKeyCase{"Quit", &TfrmTriviaFile::Quit1, QKeySequence(QStringLiteral("Ctrl+Q")), QKeySequence::Quit},
-                    MenuKeyCase{"NewEditor", &TfrmTriviaFile::NewEditor1, QKeySequence(QStringLiteral("Ctrl+N")), QKeySequence::New},
+                    MenuKeyCase{"New", &TfrmTriviaFile::New1, QKeySequence(QStringLiteral("Ctrl+N")), QKeySequence::New},
+                    MenuKeyCase{"NewEditor", &TfrmTriviaFile::NewEditor1, QKeySequence(QStringLiteral("Ctrl+Shift+N")), std::nullopt},
                     MenuKeyCase{"Undo", &TfrmTriviaFile::Undo1, QKeySequence(QStringLiteral("Ctrl+Z")), QKeySequence::Undo},
                     MenuKeyCase{"Redo", &TfrmTriviaFile::Redo1, QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence::Redo},
                     MenuKeyCase{"DeleteQuestion", &TfrmTriviaFile::Delete1, QKeySequence(QStringLiteral("Alt+Del")), std::nullopt}),
@@ -143,6 +146,14 @@ INSTANTIATE_TEST_SUITE_P(Items, DialogKeyTest,
                                          DialogKeyCase{"SaveAs", &TfrmTriviaFile::Saveas1, QStringLiteral(" Save trivia file")}),
                          CaseName);
 // clang-format on
+
+TEST_F(KeysTest, NewKeyStartsAnEmptySetInTheSameWindow)
+{
+    TfrmTriviaFile& window = OpenWindow(FourQuestions);
+    PressShortcut(window, window.New1);
+    EXPECT_TRUE(window.Document().Questions.empty());
+    EXPECT_EQ(controller.EditorWindowCount(), 1);
+}
 
 TEST_F(KeysTest, NewEditorAndCloseKeysOpenAndCloseWindows)
 {
@@ -307,6 +318,37 @@ TEST_F(DropTest, SeveralFilesOpenTheRestInNewWindowsEvenWhenTheFirstIsRefused)
     EXPECT_EQ(controller.EditorWindows[2]->windowTitle(), QStringLiteral(" three.txt"));
     EXPECT_EQ(controller.EditorWindows[1]->pos(), QPoint(118, 68));
     EXPECT_EQ(controller.EditorWindows[2]->pos(), QPoint(136, 86));
+}
+
+// The file's name is the bytes of the address's path, whatever they decode to.
+TEST_F(DropTest, ADroppedNameThatIsNotUtf8OpensTheFileOfThoseBytes)
+{
+    TfrmTriviaFile& window = OpenWindow(FourQuestions);
+    const std::string name = FileNameOf(dir.path()).Bytes() + "/caf\xe9 \xff%.txt";
+    WriteBytes(name, "/Cat/Ans//Latin-1 name?\r\n");
+    // The folder cannot remove a name that is no text.
+    const std::unique_ptr<const char, void (*)(const char*)> removed(name.c_str(),
+                                                                     [](const char* path) { ::unlink(path); });
+    QMimeData data;
+    const QByteArray path = QByteArray::fromStdString(name).toPercentEncoding("/");
+    data.setUrls({QUrl::fromEncoded("file://" + path)});
+    EXPECT_TRUE(Drop(*window.gbQuestion, data));
+    EXPECT_TRUE(QTest::qWaitFor([&window] { return window.Document().Questions.size() == 1; }));
+    EXPECT_EQ(window.Document().FileName.Bytes(), name);
+    EXPECT_EQ(window.QuestionLines(), std::vector<std::string>{"Latin-1 name?"});
+    EXPECT_FALSE(window.Document().Modified);
+}
+
+// A move would tell the program the file came from that it may delete it:
+// files are taken as a copy, or not at all.
+TEST_F(DropTest, FilesAreTakenAsACopyEvenWhenAMoveIsOffered)
+{
+    TfrmTriviaFile& window = OpenWindow(FourQuestions);
+    const QString path = WriteSet(dir, {"/Cat/Ans//Dropped?"}, QStringLiteral("dropped.txt"));
+    EXPECT_EQ(DropAs(*window.gbQuestion, *Files({path}), Qt::MoveAction), Qt::IgnoreAction);
+    EXPECT_EQ(DropAs(*window.editQuestion->viewport(), *Files({path}), Qt::CopyAction | Qt::MoveAction),
+              Qt::CopyAction);
+    EXPECT_TRUE(QTest::qWaitFor([&window] { return window.windowTitle() == QStringLiteral(" dropped.txt"); }));
 }
 
 TEST_F(DropTest, TextDroppedIntoAFieldIsInsertedAsText)

@@ -75,18 +75,24 @@ inline std::unique_ptr<ModalAnswer> AnswerConfirm(bool ok)
     return QTest::qWaitForWindowActive(&window);
 }
 
-// A drag that enters target, moves over it and drops there, as the desktop
-// sends it; true when the drop was accepted.
-inline bool Drop(QWidget& target, const QMimeData& data)
+// A drag that offers actions, enters target, moves over it and drops there,
+// as the desktop sends it; the action the drop took, IgnoreAction when refused.
+inline Qt::DropAction DropAs(QWidget& target, const QMimeData& data, Qt::DropActions actions)
 {
     const QPoint at = target.rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&target, &enter);
-    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QDragMoveEvent move(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&target, &move);
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QDropEvent drop(QPointF(at), actions, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&target, &drop);
-    return drop.isAccepted();
+    return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+}
+
+// A drop that offers a copy only; true when it was accepted.
+inline bool Drop(QWidget& target, const QMimeData& data)
+{
+    return DropAs(target, data, Qt::CopyAction) != Qt::IgnoreAction;
 }
 
 // A window of the controller, shown and active, with a set loaded from lines.
