@@ -86,6 +86,9 @@ TByteLineEdit* MakeEdit(QWidget* parent, int top, int height)
     return edit;
 }
 
+// The progress bar's steps: fine enough to move for every thousandth of the file.
+constexpr int ProgressSteps = 1000;
+
 void ShowCriticalBox(QWidget* parent, const QString& text)
 {
     QMessageBox::critical(parent, QStringLiteral("Quembar Trivia Editor"), text, QMessageBox::Ok);
@@ -664,55 +667,55 @@ void TfrmTriviaFile::EndWait()
     QApplication::restoreOverrideCursor();
 }
 
-// The dialog shows once a load has run for half a second. Events are let
-// through every few hundredths of a second, often enough for Cancel to act
-// at once, seldom enough that a fast read is not slowed.
+// The dialog shows once a load has run for half a second; a short load makes
+// none. Events are then let through every few hundredths of a second, often
+// enough for Cancel to act at once, seldom enough not to slow the read.
 bool TfrmTriviaFile::ShowProgress(std::uint64_t done, std::uint64_t total)
 {
-    constexpr int ShowAfterMilliseconds = 500;
+    constexpr qint64 ShowAfterMilliseconds = 500;
     constexpr qint64 EventsEveryMilliseconds = 40;
-    constexpr int Steps = 1000;
-    if (!progress_) {
-        progress_ = std::make_unique<QProgressDialog>(this);
-        progress_->setWindowTitle(QStringLiteral("Quembar Trivia Editor"));
-        progress_->setWindowModality(Qt::WindowModal);
-        progress_->setMinimumDuration(ShowAfterMilliseconds);
-        progress_->setAutoReset(false);
-        progress_->setAutoClose(false);
-        progress_->setRange(0, Steps);
-        progress_->setValue(0);
+    if (!progressClock_.isValid())
         progressClock_.start();
-        progressEvents_ = 0;
-        // The question list reads the set that the load is changing.
-        if (list_)
-            list_->setEnabled(false);
-    }
     const qint64 now = progressClock_.elapsed();
-    if (now - progressEvents_ < EventsEveryMilliseconds)
-        return !progress_->wasCanceled();
+    if (now < ShowAfterMilliseconds || now - progressEvents_ < EventsEveryMilliseconds)
+        return !(progress_ && progress_->wasCanceled());
     progressEvents_ = now;
-    progress_->setLabelText(QStringLiteral("Reading: %1 of %2")
+    if (!progress_)
+        OpenProgress();
+    progress_->setLabelText(QStringLiteral("Reading the file: %1 of %2")
                                 .arg(locale().formattedDataSize(static_cast<qint64>(done)),
                                      locale().formattedDataSize(static_cast<qint64>(total))));
-    progress_->setValue(total == 0 ? Steps : static_cast<int>(static_cast<double>(done) / total * Steps));
-    // The dialog shows itself once the load looks to take longer than ShowAfterMilliseconds.
-    if (!progressShown_ && progress_->isVisible()) {
-        progressShown_ = true;
-        // The wait cursor is not meant for the dialog's Cancel.
-        QApplication::setOverrideCursor(Qt::ArrowCursor);
-    }
-    if (progressShown_)
-        QApplication::processEvents();
+    progress_->setValue(total == 0 ? ProgressSteps
+                                   : static_cast<int>(static_cast<double>(done) / total * ProgressSteps));
+    QApplication::processEvents();
     return !progress_->wasCanceled();
+}
+
+void TfrmTriviaFile::OpenProgress()
+{
+    progress_ = std::make_unique<QProgressDialog>(this);
+    progress_->setWindowTitle(QStringLiteral("Quembar Trivia Editor"));
+    progress_->setWindowModality(Qt::WindowModal);
+    progress_->setMinimumDuration(0);
+    progress_->setAutoReset(false);
+    progress_->setAutoClose(false);
+    progress_->setRange(0, ProgressSteps);
+    progress_->show();
+    // The wait cursor is not meant for the dialog's Cancel.
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    // The question list reads the set that the load is changing.
+    if (list_)
+        list_->setEnabled(false);
 }
 
 void TfrmTriviaFile::EndProgress()
 {
+    progressClock_.invalidate();
+    progressEvents_ = 0;
     if (!progress_)
         return;
-    if (std::exchange(progressShown_, false))
-        QApplication::restoreOverrideCursor();
     progress_.reset();
+    QApplication::restoreOverrideCursor();
     if (list_)
         list_->setEnabled(true);
 }

@@ -169,13 +169,13 @@ private:
     void QuestionList1Click();
     void EncodingClick(TTextEncoding encoding);
     void ShowHistoryInMenu();
+    void OpenProgress();
 
     std::unique_ptr<TTriviaDocument> document_;
     // While a load runs: its progress dialog, and when it last let events through.
     std::unique_ptr<QProgressDialog> progress_;
     QElapsedTimer progressClock_;
     qint64 progressEvents_ = 0;
-    bool progressShown_ = false;
     // Closed with this window.
     QPointer<TfrmTriviaList> list_;
 };
