@@ -163,7 +163,7 @@ TEST_F(KeysTest, NewEditorAndCloseKeysOpenAndCloseWindows)
     QPointer<TfrmTriviaFile> second = controller.EditorWindows.back();
     ASSERT_TRUE(Activate(*second));
     PressShortcut(*second, second->Close1);
-    QTRY_VERIFY(second.isNull());
+    ASSERT_SOON(second.isNull());
     EXPECT_EQ(controller.EditorWindowCount(), 1);
 }
 
@@ -192,7 +192,7 @@ TEST_F(KeysTest, QuitStopsAtTheFirstWindowThatStaysOpen)
     QSignalSpy closed(&controller, &TfrmTriviaEditor::Closed);
     PressShortcut(*windows[2], windows[2]->Quit1);
     EXPECT_TRUE(no->Answered());
-    QTRY_VERIFY(windows[0].isNull());
+    ASSERT_SOON(windows[0].isNull());
     EXPECT_FALSE(windows[1].isNull());
     EXPECT_FALSE(windows[2].isNull());
     EXPECT_EQ(controller.EditorWindowCount(), 2);
@@ -294,7 +294,7 @@ TEST_F(DropTest, OneFileDroppedOnAFieldLoadsAsLoadDoesAfterConfirmation)
     const QString path = WriteSet(dir, {"/Cat/Ans//Dropped?"}, QStringLiteral("dropped.txt"));
     const std::unique_ptr<ModalAnswer> ok(AnswerConfirm(true));
     EXPECT_TRUE(Drop(*window.editQuestion->viewport(), *Files({path})));
-    QTRY_COMPARE(window.windowTitle(), QStringLiteral(" dropped.txt"));
+    ASSERT_EQ_SOON(window.windowTitle(), QStringLiteral(" dropped.txt"));
     EXPECT_TRUE(ok->Answered());
     EXPECT_EQ(window.QuestionLines(), std::vector<std::string>{"Dropped?"});
     EXPECT_FALSE(window.Document().Modified);
@@ -311,7 +311,7 @@ TEST_F(DropTest, SeveralFilesOpenTheRestInNewWindowsEvenWhenTheFirstIsRefused)
                                WriteSet(dir, {"/c/a//Three?"}, QStringLiteral("three.txt"))};
     const std::unique_ptr<ModalAnswer> no(AnswerConfirm(false));
     EXPECT_TRUE(Drop(*window.gbQuestion, *Files(paths)));
-    QTRY_COMPARE(controller.EditorWindowCount(), 3);
+    ASSERT_EQ_SOON(controller.EditorWindowCount(), 3);
     EXPECT_TRUE(no->Answered());
     EXPECT_EQ(window.Document().Questions.size(), 4u);  // kept: the user said No
     EXPECT_EQ(controller.EditorWindows[1]->windowTitle(), QStringLiteral(" two.txt"));

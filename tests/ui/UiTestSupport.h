@@ -34,6 +34,16 @@ inline QString WriteSet(const QTemporaryDir& dir, const std::vector<std::string>
     return path;
 }
 
+// QTest's QTRY macros report to a QTest run, which these GoogleTest programs
+// do not have: a condition that never came true would end the test quietly,
+// as a pass. These wait as long (five seconds) and end the test as failed.
+#define ASSERT_SOON(condition) ASSERT_TRUE(QTest::qWaitFor([&] { return static_cast<bool>(condition); })) << #condition
+#define ASSERT_EQ_SOON(actual, expected)                                                                               \
+    do {                                                                                                               \
+        static_cast<void>(QTest::qWaitFor([&] { return (actual) == (expected); }));                                    \
+        ASSERT_EQ(actual, expected);                                                                                   \
+    } while (false)
+
 // While it lives, runs answer once on the first modal widget that is shown.
 class ModalAnswer {
 public:
