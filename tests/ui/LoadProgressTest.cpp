@@ -7,12 +7,16 @@
 
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QGroupBox>
+#include <QMimeData>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QUrl>
 
 #include "UiTestSupport.h"
+#include "untTriviaList.h"
 
 namespace {
 
@@ -101,8 +105,12 @@ TEST_F(LoadProgressTest, CancelEndsALongLoadSoonAndTheProgramAnswersMeanwhile)
     const QPointer<TfrmTriviaFile> loading(&window);
     const std::string huge = HugeSparseFile(dir);
     ASSERT_FALSE(huge.empty());
+    window.QuestionList1->trigger();
+    ASSERT_NE(window.QuestionList(), nullptr);
     bool closed = true;
+    bool listEnabled = true;
     whileLoading = [&] {
+        listEnabled = window.QuestionList()->isEnabled();
         closed = window.close();
         other.Quit1->trigger();
     };
@@ -114,6 +122,9 @@ TEST_F(LoadProgressTest, CancelEndsALongLoadSoonAndTheProgramAnswersMeanwhile)
     EXPECT_FALSE(closed);
     ASSERT_FALSE(loading.isNull());
     EXPECT_EQ(controller.EditorWindowCount(), 2);
+    // The list reads the set the load changes: it waits for the load.
+    EXPECT_FALSE(listEnabled);
+    EXPECT_TRUE(window.QuestionList()->isEnabled());
     // Like any load cut short: untitled, so that Save cannot overwrite the file with less.
     EXPECT_TRUE(window.Document().FileName.Empty());
     EXPECT_FALSE(window.Document().Modified);
@@ -141,6 +152,30 @@ TEST_F(LoadProgressTest, ACancelledAppendKeepsTheNameAndTheSet)
     EXPECT_LT(endedAt - cancelledAt, 500);
     EXPECT_TRUE(window.Document().FileName == name);
     EXPECT_EQ(window.Document().Questions.size(), 2u);
+    EXPECT_TRUE(boxText.contains(QStringLiteral("cancelled"))) << boxText.toStdString();
+}
+
+// The files after the first open in windows of their own, each load with its progress.
+TEST_F(LoadProgressTest, ALongLoadOfADroppedFileInANewWindowIsCancelledAlike)
+{
+    TfrmTriviaFile& window = OpenWindow(TwoQuestions);
+    const std::string huge = HugeSparseFile(dir);
+    ASSERT_FALSE(huge.empty());
+    const QString small = WriteSet(dir, {"/Cat/Ans//Dropped?"}, QStringLiteral("small.txt"));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(small), QUrl::fromLocalFile(ShownFileName(TFileName(huge)))});
+    RunCancelled([&] {
+        ASSERT_TRUE(Drop(*window.gbQuestion, data));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return endedAt >= 0; }, 60000));
+    });
+
+    ASSERT_GE(cancelledAt, 0) << "no progress dialog was shown";
+    EXPECT_LT(endedAt - cancelledAt, 500);
+    ASSERT_EQ(controller.EditorWindowCount(), 2);
+    EXPECT_EQ(window.Document().Questions.size(), 1u);
+    TfrmTriviaFile& opened = *controller.EditorWindows[1];
+    EXPECT_TRUE(opened.Document().FileName.Empty());
+    EXPECT_TRUE(opened.Document().Questions.empty());
     EXPECT_TRUE(boxText.contains(QStringLiteral("cancelled"))) << boxText.toStdString();
 }
 
