@@ -600,7 +600,7 @@ bool TTriviaDocument::ConfirmUnsaved()
 void TTriviaDocument::New1Click()
 {
     Guard("start a new set", [&] {
-        if (!ConfirmUnsaved())
+        if (Busy || !ConfirmUnsaved())
             return;
         TNotifyScope notify(*this);
         FreeQuestions();
@@ -617,7 +617,7 @@ void TTriviaDocument::New1Click()
 void TTriviaDocument::Load1Click()
 {
     Guard("load the file", [&] {
-        if (!ConfirmUnsaved())
+        if (Busy || !ConfirmUnsaved())
             return;
         const std::optional<TFileName> path = view_.RunOpenDialog(" Load trivia file");
         if (!path)
@@ -629,7 +629,7 @@ void TTriviaDocument::Load1Click()
 void TTriviaDocument::LoadFile(const TFileName& path)
 {
     Guard("load the file", [&] {
-        if (!ConfirmUnsaved())
+        if (Busy || !ConfirmUnsaved())
             return;
         ReadFile(path);
     });
@@ -641,7 +641,7 @@ void TTriviaDocument::ReadFile(const TFileName& path)
     {
         TNotifyScope notify(*this);
         TWaitCursor wait(view_);
-        result = LoadTrivia(Questions, path, false);
+        result = ReadTrivia(path, false);
         if (result.opened) {
             // The set was replaced. Name, mark and history are settled before the
             // first question is shown, which may run out of memory.
@@ -666,6 +666,8 @@ void TTriviaDocument::Append1Click()
 
 void TTriviaDocument::AppendFile()
 {
+    if (Busy)
+        return;
     if (Questions.empty()) {
         Load1Click();
         return;
@@ -683,7 +685,7 @@ void TTriviaDocument::AppendFile()
         TNotifyScope notify(*this);
         TWaitCursor wait(view_);
         const std::size_t before = Questions.size();
-        result = LoadTrivia(Questions, *path, true);
+        result = ReadTrivia(*path, true);
         appended = static_cast<int>(Questions.size() - before);
         // An append that adds nothing changes nothing.
         if (appended > 0) {
@@ -700,6 +702,19 @@ void TTriviaDocument::AppendFile()
         }
     }
     ReportLoad(*path, result, appended, false);
+}
+
+// LoadTrivia with the window told of its progress; no command runs meanwhile,
+// though the window may answer events. A stop from the window ends the load
+// as one cut short.
+TqmLoadResult TTriviaDocument::ReadTrivia(const TFileName& path, bool append)
+{
+    const QScopedValueRollback busy(Busy, true);
+    TqmLoadResult result = LoadTrivia(Questions, path, append, [this](std::uint64_t done, std::uint64_t total) {
+        return view_.ShowProgress(done, total);
+    });
+    view_.EndProgress();
+    return result;
 }
 
 // Once the window shows the outcome: an error when the set lacks part of the file,
@@ -737,7 +752,7 @@ bool TTriviaDocument::CommitForSave()
 void TTriviaDocument::Save1Click()
 {
     Guard("save the set", [&] {
-        if (Questions.empty())
+        if (Busy || Questions.empty())
             return;
         if (FileName.Empty()) {
             Saveas1Click();
@@ -761,7 +776,7 @@ void TTriviaDocument::Save1Click()
 void TTriviaDocument::Saveas1Click()
 {
     Guard("save the set", [&] {
-        if (Questions.empty())
+        if (Busy || Questions.empty())
             return;
         const std::optional<TFileName> path = view_.RunSaveDialog(" Save trivia file");
         if (!path || !CommitForSave())

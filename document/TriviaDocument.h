@@ -143,6 +143,7 @@ private:
     bool CommitForSave();
     void ReadFile(const TFileName& path);
     void AppendFile();
+    TqmLoadResult ReadTrivia(const TFileName& path, bool append);
     void SetEncoding(TTextEncoding encoding);
     void ReplaceFields(const char* text, const std::function<void()>& replace);
     void Push(std::unique_ptr<TSetChange> change);

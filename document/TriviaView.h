@@ -1,6 +1,7 @@
 // What a document needs of the window that draws it.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -54,6 +55,17 @@ public:
     virtual void Beep() = 0;
     virtual void BeginWait() = 0;
     virtual void EndWait() = 0;
+    // Told as a load or append reads: the bytes read of the file's size.
+    // Returns false once the user asked to stop the load. A window may show
+    // a progress dialog; by default nothing is shown and the load goes on.
+    virtual bool ShowProgress(std::uint64_t done, std::uint64_t total)
+    {
+        static_cast<void>(done);
+        static_cast<void>(total);
+        return true;
+    }
+    // The load has ended: whatever ShowProgress showed goes.
+    virtual void EndProgress() {}
 
     // The file dialogs: the chosen full path, or nothing when cancelled.
     virtual std::optional<TFileName> RunOpenDialog(const std::string& title) = 0;

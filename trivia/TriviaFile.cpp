@@ -127,6 +127,7 @@ namespace {
 
 constexpr char kNotRegular[] = "It is not a regular file.";
 constexpr char kOutOfMemory[] = "There was not enough memory to read the whole file.";
+constexpr char kCancelled[] = "The load was cancelled; the rest of the file was not read.";
 
 }  // namespace
 
@@ -136,6 +137,7 @@ struct TqmTriviaScanner::TState {
     bool firstPiece = true;
     bool extended = false;
     int readError = 0;
+    std::uint64_t bytesRead = 0;
     std::string problem;
     TqmFileStamp stamp;
     TqmFileDescriptor file;
@@ -185,6 +187,8 @@ void TqmTriviaScanner::TState::Open(const std::string& fileName)
         const long long got = ReadSome(handle, buffer, static_cast<std::size_t>(size));
         if (got < 0)
             readError = errno;
+        else
+            bytesRead += static_cast<std::uint64_t>(got);
         return got;
     });
 }
@@ -229,6 +233,11 @@ const std::string& TqmTriviaScanner::Problem() const
 TqmFileStamp TqmTriviaScanner::Stamp() const
 {
     return state_->stamp;
+}
+
+std::uint64_t TqmTriviaScanner::BytesRead() const
+{
+    return state_->bytesRead;
 }
 
 bool TqmTriviaScanner::Next(TqmScannedLine& line)
@@ -284,10 +293,21 @@ void TqmLineSample::Add(std::size_t line)
 namespace {
 
 void ReadQuestions(TqmTriviaScanner& scanner, TqmQuestionList& questions, TqmLoadResult& result, TqmLineSample& cut,
-                   TqmLineSample& skipped)
+                   TqmLineSample& skipped, const TqmLoadProgress& progress)
 {
     TqmScannedLine line;
+    const std::uint64_t size = static_cast<std::uint64_t>(std::max<std::int64_t>(result.stamp.size, 0));
+    std::uint64_t reported = 0;
     while (scanner.Next(line)) {
+        // Once per block read, not per line.
+        if (progress && scanner.BytesRead() != reported) {
+            reported = scanner.BytesRead();
+            if (!progress(reported, std::max(size, reported))) {
+                result.complete = false;
+                result.problem = kCancelled;
+                return;
+            }
+        }
         if (line.cut)
             cut.Add(line.lineNumber);
         if (line.kind == TqmScannedLine::TKind::NotQuestion)
@@ -311,7 +331,8 @@ void ReadQuestions(TqmTriviaScanner& scanner, TqmQuestionList& questions, TqmLoa
 
 }  // namespace
 
-TqmLoadResult LoadTrivia(TqmQuestionList& questions, const TFileName& fileName, bool append)
+TqmLoadResult LoadTrivia(TqmQuestionList& questions, const TFileName& fileName, bool append,
+                         const TqmLoadProgress& progress)
 {
     TqmLoadResult result;
     // Outside the try, so that a load cut short by memory still reports the lines met.
@@ -330,7 +351,7 @@ TqmLoadResult LoadTrivia(TqmQuestionList& questions, const TFileName& fileName, 
         if (!append)
             questions.clear();
         result.firstNew = static_cast<int>(questions.size());
-        ReadQuestions(scanner, questions, result, cut, skipped);
+        ReadQuestions(scanner, questions, result, cut, skipped, progress);
     } catch (const std::bad_alloc&) {
         // The questions read so far stay, as after any load cut short; the
         // scanner's memory is free again by now.

@@ -179,11 +179,18 @@ struct TqmLoadResult {
     TqmFileStamp stamp;                     // the file as it was read
 };
 
+// Told after each block a load reads: the bytes read so far and the file's
+// size (never less than the bytes read). Returning false stops the load,
+// which then ends as one cut short: complete == false, the questions read
+// so far kept.
+using TqmLoadProgress = std::function<bool(std::uint64_t done, std::uint64_t total)>;
+
 // Reads a trivia file into questions (emptied first unless append is set,
 // and only once the file is open). Reads regular files only (symbolic links
 // to them included) and never blocks on opening. Never throws; lines that
 // make no valid question are left out and reported.
-TqmLoadResult LoadTrivia(TqmQuestionList& questions, const TFileName& fileName, bool append);
+TqmLoadResult LoadTrivia(TqmQuestionList& questions, const TFileName& fileName, bool append,
+                         const TqmLoadProgress& progress = {});
 
 // One piece of a file as the reader takes it apart.
 struct TqmScannedLine {
@@ -211,6 +218,8 @@ public:
     // for the user; never empty in either case.
     const std::string& Problem() const;
     TqmFileStamp Stamp() const;
+    // The bytes read from the file so far.
+    std::uint64_t BytesRead() const;
 
 private:
     struct TState;

@@ -1,6 +1,7 @@
 #include "TriviaFields.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <QApplication>
 #include <QClipboard>
@@ -59,6 +60,36 @@ private:
 bool HasUnstorable(const QString& text, TTextEncoding encoding)
 {
     return !UnstorableCharacters(text, encoding).empty();
+}
+
+// Kept on a memo's block: the line of the memo's given lines it shows. The
+// block carries it while lines above it come and go; Qt drops it when the
+// block itself goes.
+class TGivenLine : public QTextBlockUserData {
+public:
+    explicit TGivenLine(std::size_t index) : index_(index) {}
+    std::size_t Index() const { return index_; }
+
+private:
+    std::size_t index_;
+};
+
+std::optional<std::size_t> GivenLineOf(const QTextBlock& block)
+{
+    const auto* given = static_cast<const TGivenLine*>(block.userData());
+    return given ? std::optional<std::size_t>(given->Index()) : std::nullopt;
+}
+
+// How many blocks a text makes in a text document: besides LF, a CR, the
+// paragraph separator and the frame marks each start another.
+std::size_t BlocksOf(const QString& text)
+{
+    std::size_t blocks = 1;
+    for (const QChar c : text) {
+        if (c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == QChar(0xFDD0) || c == QChar(0xFDD1))
+            ++blocks;
+    }
+    return blocks;
 }
 
 }  // namespace
@@ -174,23 +205,54 @@ std::vector<QString> TByteMemo::BlockTexts() const
 
 std::vector<std::string> TByteMemo::Lines() const
 {
-    const std::vector<QString> blocks = BlockTexts();
-    if (blocks == shown_)
+    const std::vector<QString> texts = BlockTexts();
+    if (texts == shown_)
         return lines_;
-    // Lines keep their bytes where they still show what they were given.
-    const bool lineForLine = shown_.size() == lines_.size();
+    const std::vector<std::optional<std::size_t>> given = GivenLines();
     std::vector<std::string> lines;
-    lines.reserve(blocks.size());
-    for (std::size_t i = 0; i < blocks.size(); ++i) {
-        std::size_t given = shown_.size();
-        if (lineForLine) {
-            given = i < shown_.size() && shown_[i] == blocks[i]
-                        ? i
-                        : static_cast<std::size_t>(std::find(shown_.begin(), shown_.end(), blocks[i]) - shown_.begin());
-        }
-        lines.push_back(given < lines_.size() ? lines_[given] : TextToBytes(blocks[i], encoding_));
-    }
+    lines.reserve(texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        lines.push_back(given[i] ? lines_[*given[i]] : TextToBytes(texts[i], encoding_));
     return lines;
+}
+
+// For each block, the given line whose bytes it still shows, if any.
+std::vector<std::optional<std::size_t>> TByteMemo::GivenLines() const
+{
+    std::vector<QTextBlock> blocks;
+    const QTextDocument& doc = *document();
+    for (QTextBlock block = doc.begin(); block.isValid() && !doc.isEmpty(); block = block.next())
+        blocks.push_back(block);
+    std::vector<std::optional<std::size_t>> given(blocks.size());
+    std::vector<bool> marked(lines_.size(), false);
+    std::vector<bool> taken(lines_.size(), false);
+    const auto take = [&](std::size_t block, std::optional<std::size_t> line) {
+        if (given[block] || !line || *line >= lineTexts_.size() || taken[*line] ||
+            lineTexts_[*line] != blocks[block].text())
+            return;
+        given[block] = line;
+        taken[*line] = true;
+    };
+    // A block still showing the line it was marked with.
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        if (const std::optional<std::size_t> line = GivenLineOf(blocks[i]); line && *line < marked.size())
+            marked[*line] = true;
+        take(i, GivenLineOf(blocks[i]));
+    }
+    // A line broken at its start keeps the mark on its block, now empty; its text went on to the next one.
+    for (std::size_t i = 1; i < blocks.size(); ++i) {
+        if (!GivenLineOf(blocks[i]))
+            take(i, GivenLineOf(blocks[i - 1]));
+    }
+    // A line whose block went and came back (undo) has lost its mark: it is
+    // known by its text among the lines no block is marked with.
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        for (std::size_t line = 0; line < lines_.size() && !GivenLineOf(blocks[i]); ++line) {
+            if (!marked[line])
+                take(i, line);
+        }
+    }
+    return given;
 }
 
 void TByteMemo::Show(const std::vector<std::string>& lines)
@@ -201,10 +263,26 @@ void TByteMemo::Show(const std::vector<std::string>& lines)
             joined += '\n';
         joined += lines[i];
     }
-    lines_ = lines;
-    shown_.clear();
     setPlainText(BytesToText(joined, encoding_));
+    Remember(lines);
+}
+
+// Marks each block with the line it shows. A line that shows as several
+// blocks is left unmarked, and its text, which holds a block break, never
+// matches a block's.
+void TByteMemo::Remember(const std::vector<std::string>& lines)
+{
+    lines_ = lines;
     shown_ = BlockTexts();
+    lineTexts_.clear();
+    QTextBlock block = document()->isEmpty() ? QTextBlock() : document()->begin();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const QString text = BytesToText(lines[i], encoding_);
+        const std::size_t count = BlocksOf(text);
+        lineTexts_.push_back(count == 1 && block.isValid() ? block.text() : text);
+        for (std::size_t n = 0; n < count && block.isValid(); ++n, block = block.next())
+            block.setUserData(count == 1 ? new TGivenLine(i) : nullptr);
+    }
 }
 
 void TByteMemo::SetEncoding(TTextEncoding encoding)
@@ -221,8 +299,7 @@ void TByteMemo::SetLines(const std::vector<std::string>& lines)
 {
     if (Lines() == lines) {
         document()->clearUndoRedoStacks();
-        lines_ = lines;
-        shown_ = BlockTexts();
+        Remember(lines);
         return;
     }
     Show(lines);

@@ -4,6 +4,7 @@
 // something else: typed or pasted, it is left out and the user is told.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,8 @@ public:
     TTextEncoding Encoding() const { return encoding_; }
     void SetEncoding(TTextEncoding encoding);
     void SetLines(const std::vector<std::string>& lines);
-    // A line the user did not change gives back its bytes.
+    // A line the user did not change gives back its bytes, wherever lines
+    // above it were added or removed; a changed line gives its new text.
     std::vector<std::string> Lines() const;
 
     void InsertStorable(const QString& text);
@@ -63,11 +65,16 @@ private:
     // The texts of the blocks: toPlainText() would turn the no-break space
     // into a plain space.
     std::vector<QString> BlockTexts() const;
+    std::vector<std::optional<std::size_t>> GivenLines() const;
     void Show(const std::vector<std::string>& lines);
+    void Remember(const std::vector<std::string>& lines);
 
     TTextEncoding encoding_ = TTextEncoding::Windows1252;
+    // The lines the memo was last given, the texts of the blocks it then
+    // showed, and the text of each line.
     std::vector<std::string> lines_;
     std::vector<QString> shown_;
+    std::vector<QString> lineTexts_;
 };
 
 // Shows a short message next to a point of widget, for a few seconds.

@@ -1,5 +1,8 @@
 #include "untTriviaFile.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -20,6 +23,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -82,6 +86,9 @@ TByteLineEdit* MakeEdit(QWidget* parent, int top, int height)
     return edit;
 }
 
+// The progress bar's steps: fine enough to move for every thousandth of the file.
+constexpr int ProgressSteps = 1000;
+
 void ShowCriticalBox(QWidget* parent, const QString& text)
 {
     QMessageBox::critical(parent, QStringLiteral("Quembar Trivia Editor"), text, QMessageBox::Ok);
@@ -99,22 +106,40 @@ QList<QKeySequence> UsualKeys(const QList<QKeySequence>& usual, QKeySequence::St
     return keys;
 }
 
-// The local files among dropped data, folders left out.
-QStringList DroppedFiles(const QMimeData& data)
+// The name a file address gives, as the bytes of its path: QUrl would
+// decode a path that is not UTF-8 to replacement characters, which name
+// another file. Nothing for an address of another host.
+std::optional<TFileName> LocalFileName(const QUrl& url)
 {
-    QStringList files;
+    const QString host = url.host();
+    if (!url.isLocalFile() || !(host.isEmpty() || host == QStringLiteral("localhost")))
+        return std::nullopt;
+    const QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    if (path.isEmpty() || path.contains('\0'))
+        return std::nullopt;
+    return TFileName(path.toStdString());
+}
+
+// The local files among dropped data, folders left out.
+std::vector<TFileName> DroppedFiles(const QMimeData& data)
+{
+    std::vector<TFileName> files;
     for (const QUrl& url : data.urls()) {
-        if (url.isLocalFile() && !QFileInfo(url.toLocalFile()).isDir())
-            files << url.toLocalFile();
+        std::error_code error;
+        const std::optional<TFileName> name = LocalFileName(url);
+        if (name && !std::filesystem::is_directory(std::filesystem::path(name->Bytes()), error))
+            files.push_back(*name);
     }
     return files;
 }
 
 // Takes files dropped anywhere on a window, on its fields too; text dropped
-// into a field is left to the field.
+// into a field is left to the field. Files are taken as a copy, never moved:
+// a move tells the program they came from that it may delete them.
 class TFileDrop : public QObject {
 public:
-    TFileDrop(QWidget& window, std::function<void(const QStringList&)> open) : QObject(&window), open_(std::move(open))
+    TFileDrop(QWidget& window, std::function<void(const std::vector<TFileName>&)> open)
+        : QObject(&window), open_(std::move(open))
     {
         window.setAcceptDrops(true);
         window.installEventFilter(this);
@@ -129,18 +154,23 @@ protected:
         if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
             return false;
         auto& drop = static_cast<QDropEvent&>(*event);
-        const QStringList files = DroppedFiles(*drop.mimeData());
-        if (files.isEmpty())
+        std::vector<TFileName> files = DroppedFiles(*drop.mimeData());
+        if (files.empty())
             return false;
-        drop.acceptProposedAction();
+        if (!(drop.possibleActions() & Qt::CopyAction)) {
+            drop.ignore();
+            return true;
+        }
+        drop.setDropAction(Qt::CopyAction);
+        drop.accept();
         // Once the drop is over: Load may ask for confirmation first.
         if (type == QEvent::Drop)
-            QTimer::singleShot(0, parent(), [open = open_, files] { open(files); });
+            QTimer::singleShot(0, parent(), [open = open_, files = std::move(files)] { open(files); });
         return true;
     }
 
 private:
-    std::function<void(const QStringList&)> open_;
+    std::function<void(const std::vector<TFileName>&)> open_;
 };
 
 }  // namespace
@@ -175,7 +205,7 @@ TfrmTriviaFile::TfrmTriviaFile(TCopyBuffer& clip)
     new TKeyPreview(
         *this, [this](QKeyEvent& event) { return FormKeyDown(event); },
         [this](const QKeyEvent& event) { return ClaimsKey(event); });
-    new TFileDrop(*this, [this](const QStringList& files) { OpenFiles(files); });
+    new TFileDrop(*this, [this](const std::vector<TFileName>& files) { OpenFiles(files); });
     FormCreate();
     // The final size, so that the window can be placed before it is shown.
     ensurePolished();
@@ -244,12 +274,13 @@ void TfrmTriviaFile::CreateMenu()
 
 void TfrmTriviaFile::SetMenuShortcuts()
 {
+    New1->setShortcuts(UsualKeys({QKeySequence(Qt::CTRL | Qt::Key_N)}, QKeySequence::New));
     Load1->setShortcuts(UsualKeys({QKeySequence(Qt::CTRL | Qt::Key_O)}, QKeySequence::Open));
     Save1->setShortcuts(UsualKeys({QKeySequence(Qt::CTRL | Qt::Key_S)}, QKeySequence::Save));
     Saveas1->setShortcuts(UsualKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}, QKeySequence::SaveAs));
     Close1->setShortcuts(UsualKeys({QKeySequence(Qt::CTRL | Qt::Key_W)}, QKeySequence::Close));
     Quit1->setShortcuts(UsualKeys({QKeySequence(Qt::CTRL | Qt::Key_Q)}, QKeySequence::Quit));
-    NewEditor1->setShortcuts(UsualKeys({QKeySequence(Qt::CTRL | Qt::Key_N)}, QKeySequence::New));
+    NewEditor1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
     QuestionList1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     Undo1->setShortcuts(UsualKeys({QKeySequence(Qt::CTRL | Qt::Key_Z)}, QKeySequence::Undo));
     Redo1->setShortcuts(UsualKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
@@ -360,17 +391,16 @@ void TfrmTriviaFile::FormCreate()
 
 void TfrmTriviaFile::OpenFile(const TFileName& path)
 {
-    document_->LoadFile(path.Absolute());
+    if (!document_->Busy)
+        document_->LoadFile(path.Absolute());
 }
 
-void TfrmTriviaFile::OpenFiles(const QStringList& paths)
+void TfrmTriviaFile::OpenFiles(const std::vector<TFileName>& paths)
 {
-    if (paths.isEmpty())
+    if (paths.empty())
         return;
-    OpenFile(FileNameOf(paths.first()));
-    std::vector<TFileName> others;
-    for (const QString& path : paths.mid(1))
-        others.push_back(FileNameOf(path));
+    OpenFile(paths.front());
+    const std::vector<TFileName> others(paths.begin() + 1, paths.end());
     if (!others.empty())
         emit NewEditorWindowRequested(this, others);
 }
@@ -449,7 +479,8 @@ void TfrmTriviaFile::GoToQuestion(int index)
 
 void TfrmTriviaFile::closeEvent(QCloseEvent* event)
 {
-    if (!document_->ConfirmUnsaved()) {
+    // A window in the middle of a load stays: the load's Cancel ends it.
+    if (document_->Busy || !document_->ConfirmUnsaved()) {
         event->ignore();
         return;
     }
@@ -634,6 +665,59 @@ void TfrmTriviaFile::BeginWait()
 void TfrmTriviaFile::EndWait()
 {
     QApplication::restoreOverrideCursor();
+}
+
+// The dialog shows once a load has run for half a second; a short load makes
+// none. Events are then let through every few hundredths of a second, often
+// enough for Cancel to act at once, seldom enough not to slow the read.
+bool TfrmTriviaFile::ShowProgress(std::uint64_t done, std::uint64_t total)
+{
+    constexpr qint64 ShowAfterMilliseconds = 500;
+    constexpr qint64 EventsEveryMilliseconds = 40;
+    if (!progressClock_.isValid())
+        progressClock_.start();
+    const qint64 now = progressClock_.elapsed();
+    if (now < ShowAfterMilliseconds || now - progressEvents_ < EventsEveryMilliseconds)
+        return !(progress_ && progress_->wasCanceled());
+    progressEvents_ = now;
+    if (!progress_)
+        OpenProgress();
+    progress_->setLabelText(QStringLiteral("Reading the file: %1 of %2")
+                                .arg(locale().formattedDataSize(static_cast<qint64>(done)),
+                                     locale().formattedDataSize(static_cast<qint64>(total))));
+    progress_->setValue(total == 0 ? ProgressSteps
+                                   : static_cast<int>(static_cast<double>(done) / total * ProgressSteps));
+    QApplication::processEvents();
+    return !progress_->wasCanceled();
+}
+
+void TfrmTriviaFile::OpenProgress()
+{
+    progress_ = std::make_unique<QProgressDialog>(this);
+    progress_->setWindowTitle(QStringLiteral("Quembar Trivia Editor"));
+    progress_->setWindowModality(Qt::WindowModal);
+    progress_->setMinimumDuration(0);
+    progress_->setAutoReset(false);
+    progress_->setAutoClose(false);
+    progress_->setRange(0, ProgressSteps);
+    progress_->show();
+    // The wait cursor is not meant for the dialog's Cancel.
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    // The question list reads the set that the load is changing.
+    if (list_)
+        list_->setEnabled(false);
+}
+
+void TfrmTriviaFile::EndProgress()
+{
+    progressClock_.invalidate();
+    progressEvents_ = 0;
+    if (!progress_)
+        return;
+    progress_.reset();
+    QApplication::restoreOverrideCursor();
+    if (list_)
+        list_->setEnabled(true);
 }
 
 // A name that would lead to another file is refused, never changed.

@@ -1,14 +1,15 @@
 // The window in which the user edits one question set.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
-#include <QStringList>
 
 #include "TriviaFields.h"
 #include "TriviaView.h"
@@ -22,6 +23,7 @@ class QKeyEvent;
 class QLabel;
 class QMenu;
 class QMenuBar;
+class QProgressDialog;
 class QToolButton;
 class TCopyBuffer;
 class TTriviaDocument;
@@ -39,7 +41,7 @@ public:
     void OpenFile(const TFileName& path);
     // The first file replaces this window's set, as Load does; the others
     // open in new windows.
-    void OpenFiles(const QStringList& paths);
+    void OpenFiles(const std::vector<TFileName>& paths);
     // The question list: commits the current question, shows the one at index
     // and comes to the front.
     void GoToQuestion(int index);
@@ -70,6 +72,8 @@ public:
     void Beep() override;
     void BeginWait() override;
     void EndWait() override;
+    bool ShowProgress(std::uint64_t done, std::uint64_t total) override;
+    void EndProgress() override;
     std::optional<TFileName> RunOpenDialog(const std::string& title) override;
     std::optional<TFileName> RunSaveDialog(const std::string& title) override;
     std::optional<TFindSettings> RunFindDialog(const TFindSettings& settings) override;
@@ -165,8 +169,13 @@ private:
     void QuestionList1Click();
     void EncodingClick(TTextEncoding encoding);
     void ShowHistoryInMenu();
+    void OpenProgress();
 
     std::unique_ptr<TTriviaDocument> document_;
+    // While a load runs: its progress dialog, and when it last let events through.
+    std::unique_ptr<QProgressDialog> progress_;
+    QElapsedTimer progressClock_;
+    qint64 progressEvents_ = 0;
     // Closed with this window.
     QPointer<TfrmTriviaList> list_;
 };

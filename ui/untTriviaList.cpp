@@ -11,7 +11,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableView>
@@ -243,23 +242,40 @@ void TfrmTriviaList::SetCategoryOfSelected()
     }
     TTriviaDocument& document = editor_.Document();
     const TTextEncoding encoding = document.Encoding;
+    std::vector<std::string> categories;
     QStringList names;
-    for (const TCategoryCount& category : model_->CategoryCounts())
-        names << BytesToText(document.Questions[static_cast<std::size_t>(category.firstIndex)]->Category, encoding);
+    for (const TCategoryCount& category : model_->CategoryCounts()) {
+        categories.push_back(document.Questions[static_cast<std::size_t>(category.firstIndex)]->Category);
+        names << BytesToText(categories.back(), encoding);
+    }
 
     QInputDialog dialog(this);
     dialog.setWindowTitle(QStringLiteral(" set category"));
     dialog.setLabelText(QStringLiteral("category of %1:").arg(ProgramText(QuestionCountText(questions.size()))));
     dialog.setComboBoxItems(names);
     dialog.setComboBoxEditable(true);
-    dialog.setTextValue(
-        BytesToText(document.Questions[static_cast<std::size_t>(questions.front())]->Category, encoding));
+    TByteLineEdit& entry = CategoryEntry(dialog, encoding);
+    entry.SetBytes(document.Questions[static_cast<std::size_t>(questions.front())]->Category);
+    // A category chosen from the list brings its own bytes.
+    connect(dialog.findChild<QComboBox*>(), &QComboBox::activated, &entry, [&entry, &categories](int index) {
+        if (index >= 0 && static_cast<std::size_t>(index) < categories.size())
+            entry.SetBytes(categories[static_cast<std::size_t>(index)]);
+    });
     if (dialog.exec() != QDialog::Accepted)
         return;
-    // As in the fields, a character the encoding has no byte for is left out, and the user told.
-    std::u32string refused;
-    const std::string category = TextToBytes(dialog.textValue(), encoding, &refused);
-    document.SetCategory(questions, category);
-    if (!refused.empty())
-        QMessageBox::information(this, windowTitle(), UnstorableMessage(refused, encoding));
+    document.SetCategory(questions, entry.Bytes());
+}
+
+// The box's entry follows the one-line fields' rules (a line break becomes a
+// space, a character the encoding lacks is left out with a note) and never
+// completes what is typed: the list offers the categories there are.
+TByteLineEdit& TfrmTriviaList::CategoryEntry(QInputDialog& dialog, TTextEncoding encoding)
+{
+    auto* combo = dialog.findChild<QComboBox*>();
+    auto* entry = new TByteLineEdit(combo);
+    entry->SetEncoding(encoding);
+    combo->setLineEdit(entry);
+    combo->setCompleter(nullptr);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    return *entry;
 }

@@ -6,8 +6,11 @@
 
 #include <QWidget>
 
+#include "TriviaEncoding.h"
+
 class QCheckBox;
 class QComboBox;
+class QInputDialog;
 class QLabel;
 class QPushButton;
 class QTableView;
@@ -49,6 +52,7 @@ private:
     void ShowRow(int row);
     void DeleteSelected();
     void SetCategoryOfSelected();
+    static TByteLineEdit& CategoryEntry(QInputDialog& dialog, TTextEncoding encoding);
 
     TfrmTriviaFile& editor_;
     TTriviaListModel* model_;

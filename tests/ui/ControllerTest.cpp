@@ -81,7 +81,7 @@ TEST_F(ControllerTest, ClosingWindowsEndsTheProgramWithTheLastOne)
     for (int i = 0; i < 2; ++i) {
         std::unique_ptr<ModalAnswer> ok(AnswerConfirm(true));
         EXPECT_TRUE(windows[i]->close());
-        QTRY_VERIFY(windows[i].isNull());
+        ASSERT_SOON(windows[i].isNull());
         EXPECT_EQ(controller.EditorWindowCount(), 2 - i);
         EXPECT_EQ(closed.count(), 0);
     }
@@ -118,7 +118,7 @@ TEST_F(ControllerTest, StartOpensOneWindowPerFileOnceTheLoopRuns)
     const QString second = WriteSet(dir, {"/Cat/Ans//Second?", "/Cat/Ans//Third?"}, QStringLiteral("second.txt"));
     controller.Start({FileNameOf(first), FileNameOf(second)});
     EXPECT_EQ(controller.EditorWindowCount(), 0);
-    QTRY_COMPARE(controller.EditorWindowCount(), 2);
+    ASSERT_EQ_SOON(controller.EditorWindowCount(), 2);
     EXPECT_EQ(controller.EditorWindows[0]->windowTitle(), QStringLiteral(" first.txt"));
     EXPECT_EQ(controller.EditorWindows[1]->windowTitle(), QStringLiteral(" second.txt"));
     EXPECT_EQ(controller.EditorWindows[1]->Document().Questions.size(), 2u);
@@ -131,7 +131,7 @@ TEST_F(ControllerTest, ANameThatIsNoTextLoadsAndSavesUnderItsOwnBytes)
     const std::string path = FileNameOf(dir.path()).Bytes() + "/caf\xE9.txt";
     WriteBytes(path, "/Cat/Ans//First?\r\n/Cat/Ans//Second?\r\n");
     controller.Start({TFileName(path)});
-    QTRY_COMPARE(controller.EditorWindowCount(), 1);
+    ASSERT_EQ_SOON(controller.EditorWindowCount(), 1);
     TfrmTriviaFile& window = *controller.EditorWindows[0];
     EXPECT_EQ(window.Document().FileName.Bytes(), path);
     EXPECT_EQ(window.Document().Questions.size(), 2u);
@@ -181,14 +181,14 @@ TEST(ControllerFailureTest, AStartThatOpensNoWindowEndsTheProgram)
     controller.fail = true;
     QSignalSpy closed(&controller, &TfrmTriviaEditor::Closed);
     controller.Start({TFileName("/no/such/file.txt")});
-    QTRY_COMPARE(closed.count(), 1);
+    ASSERT_EQ_SOON(closed.count(), 1);
     EXPECT_EQ(controller.EditorWindowCount(), 0);
 }
 
 TEST_F(ControllerTest, StartWithoutFilesOpensOneEmptyWindow)
 {
     controller.Start({});
-    QTRY_COMPARE(controller.EditorWindowCount(), 1);
+    ASSERT_EQ_SOON(controller.EditorWindowCount(), 1);
     EXPECT_EQ(controller.EditorWindows[0]->windowTitle(), QStringLiteral(" no file loaded"));
 }
 

@@ -56,10 +56,10 @@ TEST_F(GotoDialogTest, ShowsTheRangeAndItsButtonsSetTheBoundsWithTheFocusKept)
         label = dialog.Label1->text();
         values.push_back(dialog.SpinEdit1->value());
         Press(dialog, Qt::Key_F, Qt::AltModifier);
-        QTRY_COMPARE(dialog.SpinEdit1->value(), 1);
+        ASSERT_EQ_SOON(dialog.SpinEdit1->value(), 1);
         values.push_back(dialog.SpinEdit1->value());
         Press(dialog, Qt::Key_L, Qt::AltModifier);
-        QTRY_COMPARE(dialog.SpinEdit1->value(), 12);
+        ASSERT_EQ_SOON(dialog.SpinEdit1->value(), 12);
         values.push_back(dialog.SpinEdit1->value());
         focusKept = QApplication::focusWidget() == dialog.SpinEdit1;
         Press(dialog, Qt::Key_Escape);

@@ -226,7 +226,7 @@ TEST_F(EditorWindowTest, CtrlFAndCtrlGOpenTheirDialogFromEveryField)
                 modal.close();
             });
             PressKey(window, key, Qt::ControlModifier);
-            QTRY_VERIFY(answer.Answered());
+            ASSERT_SOON(answer.Answered());
             EXPECT_EQ(title, key == Qt::Key_F ? QStringLiteral(" find") : QStringLiteral(" go to question"))
                 << field->metaObject()->className();
         }
@@ -240,12 +240,12 @@ TEST_F(EditorWindowTest, AltVPastesWhatAltCCopiedInAnotherWindow)
     TfrmTriviaFile& target = OpenWindow(FourQuestions);
     ASSERT_TRUE(Activate(source));
     PressKey(source, Qt::Key_C, Qt::AltModifier);
-    QTRY_COMPARE(controller.ClipQuestion.Category, std::string("Science"));
+    ASSERT_EQ_SOON(controller.ClipQuestion.Category, std::string("Science"));
 
     ASSERT_TRUE(Activate(target));
     PressKey(target, Qt::Key_V, Qt::AltModifier);
 
-    QTRY_COMPARE(target.CategoryText(), std::string("Science"));
+    ASSERT_EQ_SOON(target.CategoryText(), std::string("Science"));
     EXPECT_EQ(target.QuestionLines(), (std::vector<std::string>{"What is", "the formula?"}));
     EXPECT_EQ(target.AnswerText(), "H2O");
     EXPECT_EQ(target.MoreLines(), std::vector<std::string>{"water"});
@@ -268,7 +268,7 @@ TEST_F(EditorWindowTest, AltJShowsTheReportWithTheWindowAlreadyOnTheQuestion)
         QTest::keyClick(&dialog, Qt::Key_Escape);
     });
     PressKey(window, Qt::Key_J, Qt::AltModifier);
-    QTRY_VERIFY(!shownText.isEmpty());
+    ASSERT_SOON(!shownText.isEmpty());
     EXPECT_EQ(shownText, QStringLiteral("One question is not Jorvex compatible: 2\nTaking you there..."));
     EXPECT_EQ(headingWhenShown, QStringLiteral(" question 2 of 3 "));
     EXPECT_TRUE(closeVisible);
@@ -432,7 +432,7 @@ TEST_P(DialogNameTest, ANameThatIsNoFileNameAsItStandsIsRefused)
     });
     (load ? window.Load1 : window.Saveas1)->trigger();
     ASSERT_TRUE(answer.Answered());
-    QTRY_VERIFY(!error.isEmpty());
+    ASSERT_SOON(!error.isEmpty());
     EXPECT_TRUE(error.contains(QStringLiteral("caf\uFFFD.txt"))) << error.toStdString();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("set1.txt")});
     EXPECT_EQ(window.Document().FileName.Bytes(), name);

@@ -117,6 +117,20 @@ TEST_P(ByteRoundTripTest, TypingAfterTheTextKeepsWhatTheEncodingHolds)
     }
 }
 
+TEST_P(ByteRoundTripTest, AMemoLineKeepsItsBytesWhenALineAboveGoesOrComes)
+{
+    TfrmTriviaFile& window = Window();
+    for (TByteMemo* memo : {window.editQuestion, window.editMore}) {
+        memo->SetLines({"above", Bytes(), "below"});
+        QTextCursor cursor(memo->document()->firstBlock());
+        cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        EXPECT_EQ(memo->Lines(), (std::vector<std::string>{Bytes(), "below"}));
+        cursor.insertText(QStringLiteral("new\n"));
+        EXPECT_EQ(memo->Lines(), (std::vector<std::string>{"new", Bytes(), "below"}));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, ByteRoundTripTest,
                          testing::Combine(testing::ValuesIn(ByteCases),
                                           testing::Values(TTextEncoding::Windows1252, TTextEncoding::Utf8)),
@@ -188,6 +202,36 @@ INSTANTIATE_TEST_SUITE_P(
                    {"/Caf\xe9/answer//question"},
                    "Dvo\xe1k \x80 \x93quoted\x94 \x96 ",
                    {QString::fromUtf8("\u0159"), QString::fromUtf8("\U0001F600")}}));
+
+// Two lines that show alike but hold other bytes: each line keeps its own.
+TEST_F(FieldEncodingTest, DeletingAMemoLineKeepsTheBytesOfTheLinesThatLookLikeIt)
+{
+    TfrmTriviaFile& window = OpenWindow({"/c/Caf\xc3\xa9//question"});
+    ASSERT_EQ(window.Document().Encoding, TTextEncoding::Utf8);
+    TByteMemo& memo = *window.editMore;
+    memo.SetLines({"first \x80", "first \x81", "first \x82"});
+    QTextCursor cursor(memo.document()->firstBlock());
+    cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    EXPECT_EQ(memo.Lines(), (std::vector<std::string>{"first \x81", "first \x82"}));
+
+    // Undo brings the line back with its bytes, and Enter at a line's end leaves the line as it was.
+    memo.undo();
+    EXPECT_EQ(memo.Lines(), (std::vector<std::string>{"first \x80", "first \x81", "first \x82"}));
+    cursor = QTextCursor(memo.document()->findBlockByNumber(1));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    cursor.insertText(QStringLiteral("\n"));
+    EXPECT_EQ(memo.Lines(), (std::vector<std::string>{"first \x80", "first \x81", "", "first \x82"}));
+    cursor = QTextCursor(memo.document()->findBlockByNumber(3));
+    cursor.insertText(QStringLiteral("\n"));
+    EXPECT_EQ(memo.Lines(), (std::vector<std::string>{"first \x80", "first \x81", "", "", "first \x82"}));
+
+    // A line typed to show the same as another takes the bytes of its own text.
+    cursor = QTextCursor(memo.document()->findBlockByNumber(2));
+    cursor.insertText(QString::fromUtf8("first \uFFFD"));
+    EXPECT_EQ(memo.Lines()[2], "first \xef\xbf\xbd");
+    EXPECT_EQ(memo.Lines()[0], "first \x80");
+}
 
 TEST_F(FieldEncodingTest, TheMenuSwitchesTheEncodingWithoutChangingABytes)
 {

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include <unistd.h>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QFileDialog>
@@ -95,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
                     MenuKeyCase{"SaveAs", &TfrmTriviaFile::Saveas1, QKeySequence(QStringLiteral("Ctrl+Shift+S")), QKeySequence::SaveAs},
                     MenuKeyCase{"Close", &TfrmTriviaFile::Close1, QKeySequence(QStringLiteral("Ctrl+W")), QKeySequence::Close},
                     MenuKeyCase{"Quit", &TfrmTriviaFile::Quit1, QKeySequence(QStringLiteral("Ctrl+Q")), QKeySequence::Quit},
-                    MenuKeyCase{"NewEditor", &TfrmTriviaFile::NewEditor1, QKeySequence(QStringLiteral("Ctrl+N")), QKeySequence::New},
+                    MenuKeyCase{"New", &TfrmTriviaFile::New1, QKeySequence(QStringLiteral("Ctrl+N")), QKeySequence::New},
+                    MenuKeyCase{"NewEditor", &TfrmTriviaFile::NewEditor1, QKeySequence(QStringLiteral("Ctrl+Shift+N")), std::nullopt},
                     MenuKeyCase{"Undo", &TfrmTriviaFile::Undo1, QKeySequence(QStringLiteral("Ctrl+Z")), QKeySequence::Undo},
                     MenuKeyCase{"Redo", &TfrmTriviaFile::Redo1, QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence::Redo},
                     MenuKeyCase{"DeleteQuestion", &TfrmTriviaFile::Delete1, QKeySequence(QStringLiteral("Alt+Del")), std::nullopt}),
@@ -144,6 +147,14 @@ INSTANTIATE_TEST_SUITE_P(Items, DialogKeyTest,
                          CaseName);
 // clang-format on
 
+TEST_F(KeysTest, NewKeyStartsAnEmptySetInTheSameWindow)
+{
+    TfrmTriviaFile& window = OpenWindow(FourQuestions);
+    PressShortcut(window, window.New1);
+    EXPECT_TRUE(window.Document().Questions.empty());
+    EXPECT_EQ(controller.EditorWindowCount(), 1);
+}
+
 TEST_F(KeysTest, NewEditorAndCloseKeysOpenAndCloseWindows)
 {
     TfrmTriviaFile& first = OpenWindow();
@@ -152,7 +163,7 @@ TEST_F(KeysTest, NewEditorAndCloseKeysOpenAndCloseWindows)
     QPointer<TfrmTriviaFile> second = controller.EditorWindows.back();
     ASSERT_TRUE(Activate(*second));
     PressShortcut(*second, second->Close1);
-    QTRY_VERIFY(second.isNull());
+    ASSERT_SOON(second.isNull());
     EXPECT_EQ(controller.EditorWindowCount(), 1);
 }
 
@@ -181,7 +192,7 @@ TEST_F(KeysTest, QuitStopsAtTheFirstWindowThatStaysOpen)
     QSignalSpy closed(&controller, &TfrmTriviaEditor::Closed);
     PressShortcut(*windows[2], windows[2]->Quit1);
     EXPECT_TRUE(no->Answered());
-    QTRY_VERIFY(windows[0].isNull());
+    ASSERT_SOON(windows[0].isNull());
     EXPECT_FALSE(windows[1].isNull());
     EXPECT_FALSE(windows[2].isNull());
     EXPECT_EQ(controller.EditorWindowCount(), 2);
@@ -283,7 +294,7 @@ TEST_F(DropTest, OneFileDroppedOnAFieldLoadsAsLoadDoesAfterConfirmation)
     const QString path = WriteSet(dir, {"/Cat/Ans//Dropped?"}, QStringLiteral("dropped.txt"));
     const std::unique_ptr<ModalAnswer> ok(AnswerConfirm(true));
     EXPECT_TRUE(Drop(*window.editQuestion->viewport(), *Files({path})));
-    QTRY_COMPARE(window.windowTitle(), QStringLiteral(" dropped.txt"));
+    ASSERT_EQ_SOON(window.windowTitle(), QStringLiteral(" dropped.txt"));
     EXPECT_TRUE(ok->Answered());
     EXPECT_EQ(window.QuestionLines(), std::vector<std::string>{"Dropped?"});
     EXPECT_FALSE(window.Document().Modified);
@@ -300,13 +311,44 @@ TEST_F(DropTest, SeveralFilesOpenTheRestInNewWindowsEvenWhenTheFirstIsRefused)
                                WriteSet(dir, {"/c/a//Three?"}, QStringLiteral("three.txt"))};
     const std::unique_ptr<ModalAnswer> no(AnswerConfirm(false));
     EXPECT_TRUE(Drop(*window.gbQuestion, *Files(paths)));
-    QTRY_COMPARE(controller.EditorWindowCount(), 3);
+    ASSERT_EQ_SOON(controller.EditorWindowCount(), 3);
     EXPECT_TRUE(no->Answered());
     EXPECT_EQ(window.Document().Questions.size(), 4u);  // kept: the user said No
     EXPECT_EQ(controller.EditorWindows[1]->windowTitle(), QStringLiteral(" two.txt"));
     EXPECT_EQ(controller.EditorWindows[2]->windowTitle(), QStringLiteral(" three.txt"));
     EXPECT_EQ(controller.EditorWindows[1]->pos(), QPoint(118, 68));
     EXPECT_EQ(controller.EditorWindows[2]->pos(), QPoint(136, 86));
+}
+
+// The file's name is the bytes of the address's path, whatever they decode to.
+TEST_F(DropTest, ADroppedNameThatIsNotUtf8OpensTheFileOfThoseBytes)
+{
+    TfrmTriviaFile& window = OpenWindow(FourQuestions);
+    const std::string name = FileNameOf(dir.path()).Bytes() + "/caf\xe9 \xff%.txt";
+    WriteBytes(name, "/Cat/Ans//Latin-1 name?\r\n");
+    // The folder cannot remove a name that is no text.
+    const std::unique_ptr<const char, void (*)(const char*)> removed(name.c_str(),
+                                                                     [](const char* path) { ::unlink(path); });
+    QMimeData data;
+    const QByteArray path = QByteArray::fromStdString(name).toPercentEncoding("/");
+    data.setUrls({QUrl::fromEncoded("file://" + path)});
+    EXPECT_TRUE(Drop(*window.gbQuestion, data));
+    EXPECT_TRUE(QTest::qWaitFor([&window] { return window.Document().Questions.size() == 1; }));
+    EXPECT_EQ(window.Document().FileName.Bytes(), name);
+    EXPECT_EQ(window.QuestionLines(), std::vector<std::string>{"Latin-1 name?"});
+    EXPECT_FALSE(window.Document().Modified);
+}
+
+// A move would tell the program the file came from that it may delete it:
+// files are taken as a copy, or not at all.
+TEST_F(DropTest, FilesAreTakenAsACopyEvenWhenAMoveIsOffered)
+{
+    TfrmTriviaFile& window = OpenWindow(FourQuestions);
+    const QString path = WriteSet(dir, {"/Cat/Ans//Dropped?"}, QStringLiteral("dropped.txt"));
+    EXPECT_EQ(DropAs(*window.gbQuestion, *Files({path}), Qt::MoveAction), Qt::IgnoreAction);
+    EXPECT_EQ(DropAs(*window.editQuestion->viewport(), *Files({path}), Qt::CopyAction | Qt::MoveAction),
+              Qt::CopyAction);
+    EXPECT_TRUE(QTest::qWaitFor([&window] { return window.windowTitle() == QStringLiteral(" dropped.txt"); }));
 }
 
 TEST_F(DropTest, TextDroppedIntoAFieldIsInsertedAsText)

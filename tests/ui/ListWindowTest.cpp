@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QInputDialog>
@@ -143,6 +144,34 @@ TEST_P(ListModelTest, FollowsEveryDocumentCommand)
 
 INSTANTIATE_TEST_SUITE_P(Filter, ListModelTest, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "Filtered" : "All"; });
+
+struct QuestionColumnCase {
+    const char* name;
+    std::string question;
+    std::string shown;
+};
+
+class QuestionColumnTest : public DocumentTest, public testing::WithParamInterface<QuestionColumnCase> {};
+
+// The question column shows the lines the question field shows, on one row.
+TEST_P(QuestionColumnTest, JoinsTheLinesLeavingOutEmptyOnes)
+{
+    Fill({{GetParam().question}});
+    TTriviaListModel model(doc);
+    EXPECT_EQ(Text(model.data(model.index(0, TTriviaListModel::ColQuestion))), GetParam().shown);
+}
+
+// Tables keep one row a line.
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Lines, QuestionColumnTest,
+                         testing::Values(QuestionColumnCase{"OneLine", "Q?", "Q?"},
+                                         QuestionColumnCase{"TwoLines", "A\nB", "A / B"},
+                                         QuestionColumnCase{"EmptyLineBetween", "A\n\nB", "A / B"},
+                                         QuestionColumnCase{"BreakFirst", "\nQ", "Q"},
+                                         QuestionColumnCase{"BreakLast", "Q\n", "Q"},
+                                         QuestionColumnCase{"SpaceLineKept", "A\n \nB", "A /   / B"}),
+                         CaseName);
+// clang-format on
 
 // ---- The window ----
 
@@ -321,6 +350,83 @@ TEST_F(ListWindowTest, AnEncodingSwitchKeepsTheChosenCategoryAndTheFilterText)
         EXPECT_EQ(list.Edit1->text(), QStringLiteral("\u00e9"));
         EXPECT_EQ(list.Label1->text(), step.count);
     }
+}
+
+// The entry of the set-category box, once it is shown.
+QLineEdit& CategoryEntry(QWidget& modal)
+{
+    auto* combo = modal.findChild<QComboBox*>();
+    if (!combo || !combo->lineEdit())
+        throw std::runtime_error("the set-category box has no editable category");
+    return *combo->lineEdit();
+}
+
+struct CategoryEntryCase {
+    const char* name;
+    std::vector<std::string> file;
+    std::function<void(QLineEdit&)> type;
+    std::string stored;
+};
+
+class CategoryEntryTest : public ListWindowTest, public testing::WithParamInterface<CategoryEntryCase> {};
+
+TEST_P(CategoryEntryTest, TheBoxTakesOneLineInTheWindowsEncodingAndCompletesNothing)
+{
+    TfrmTriviaFile& window = OpenWindow(GetParam().file);
+    TfrmTriviaList& list = OpenList(window);
+    SelectRows(list, {1});
+    std::unique_ptr<ModalAnswer> box;
+    bool boxShown = false;
+    {
+        const ModalAnswer typed([&](QWidget& modal) {
+            QLineEdit& entry = CategoryEntry(modal);
+            entry.setFocus();
+            entry.selectAll();
+            GetParam().type(entry);
+            // Characters left out are noted beside the entry, not in a box of their own.
+            box = std::make_unique<ModalAnswer>([&boxShown](QWidget& later) {
+                boxShown = true;
+                static_cast<QDialog&>(later).reject();
+            });
+            QTest::keyClick(&entry, Qt::Key_Return);
+            if (modal.isVisible()) {
+                ADD_FAILURE() << "Enter did not apply what was typed";
+                static_cast<QDialog&>(modal).reject();
+            }
+        });
+        list.Button2->click();
+        EXPECT_TRUE(typed.Answered());
+    }
+    EXPECT_FALSE(boxShown);
+    EXPECT_EQ(window.Document().Questions[1]->Category, GetParam().stored);
+    EXPECT_EQ(window.Document().Questions[0]->Category, "Food & Drink");
+}
+
+void Paste(QLineEdit& entry, const QString& text)
+{
+    QApplication::clipboard()->setText(text);
+    QTest::keySequence(&entry, QKeySequence::Paste);
+}
+
+// Tables keep one row a line.
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Typing, CategoryEntryTest,
+    testing::Values(CategoryEntryCase{"PastedLinesBecomeOne", {"/Food & Drink/a//q1", "/History/a//q2"}, [](QLineEdit& e) { Paste(e, QStringLiteral("Food\nand\r\nDrink")); }, "Food and Drink"},
+                    CategoryEntryCase{"TypedStartIsNotCompleted", {"/Food & Drink/a//q1", "/History/a//q2"}, [](QLineEdit& e) { QTest::keyClicks(&e, "Food"); }, "Food"},
+                    CategoryEntryCase{"TypedCaseIsKept", {"/Food & Drink/a//q1", "/History/a//q2"}, [](QLineEdit& e) { QTest::keyClicks(&e, "food & drink"); }, "food & drink"},
+                    CategoryEntryCase{"UnstorableLeftOut", {"/Food & Drink/a//q1", "/History/a//q2"}, [](QLineEdit& e) { Paste(e, QString::fromUtf8("Dvo\u0159\u00e1k")); }, "Dvo\xe1k"},
+                    CategoryEntryCase{"Unchanged", {"/Food & Drink/a//q1", "/Hist\xf6ry/a//q2"}, [](QLineEdit&) {}, "Hist\xf6ry"}),
+    CaseName);
+// clang-format on
+
+TEST_F(ListWindowTest, ThePastedFilterTextIsOneLine)
+{
+    TfrmTriviaFile& window = OpenWindow(FiveQuestions);
+    TfrmTriviaList& list = OpenList(window);
+    list.Edit1->setFocus();
+    Paste(*list.Edit1, QStringLiteral("capital of\nFrance"));
+    EXPECT_EQ(list.Model().Filter().Text, "capital of France");
+    EXPECT_EQ(list.Label1->text(), QStringLiteral("1 of 5 questions match"));
 }
 
 TEST_F(ListWindowTest, BulkDeleteAndCategoryThenSaveByteExact)

@@ -34,6 +34,16 @@ inline QString WriteSet(const QTemporaryDir& dir, const std::vector<std::string>
     return path;
 }
 
+// QTest's QTRY macros report to a QTest run, which these GoogleTest programs
+// do not have: a condition that never came true would end the test quietly,
+// as a pass. These wait as long (five seconds) and end the test as failed.
+#define ASSERT_SOON(condition) ASSERT_TRUE(QTest::qWaitFor([&] { return static_cast<bool>(condition); })) << #condition
+#define ASSERT_EQ_SOON(actual, expected)                                                                               \
+    do {                                                                                                               \
+        static_cast<void>(QTest::qWaitFor([&] { return (actual) == (expected); }));                                    \
+        ASSERT_EQ(actual, expected);                                                                                   \
+    } while (false)
+
 // While it lives, runs answer once on the first modal widget that is shown.
 class ModalAnswer {
 public:
@@ -75,18 +85,24 @@ inline std::unique_ptr<ModalAnswer> AnswerConfirm(bool ok)
     return QTest::qWaitForWindowActive(&window);
 }
 
-// A drag that enters target, moves over it and drops there, as the desktop
-// sends it; true when the drop was accepted.
-inline bool Drop(QWidget& target, const QMimeData& data)
+// A drag that offers actions, enters target, moves over it and drops there,
+// as the desktop sends it; the action the drop took, IgnoreAction when refused.
+inline Qt::DropAction DropAs(QWidget& target, const QMimeData& data, Qt::DropActions actions)
 {
     const QPoint at = target.rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&target, &enter);
-    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QDragMoveEvent move(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&target, &move);
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QDropEvent drop(QPointF(at), actions, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&target, &drop);
-    return drop.isAccepted();
+    return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+}
+
+// A drop that offers a copy only; true when it was accepted.
+inline bool Drop(QWidget& target, const QMimeData& data)
+{
+    return DropAs(target, data, Qt::CopyAction) != Qt::IgnoreAction;
 }
 
 // A window of the controller, shown and active, with a set loaded from lines.

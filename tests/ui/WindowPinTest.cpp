@@ -330,7 +330,7 @@ TEST_F(WindowPinTest, EditorWindow)
     });
     ExpectMenu(*w.MainMenu1, {
         {"File1", w.File1->menuAction(), "", "&File"},
-        {"New1", w.New1, "File1", "New"},
+        {"New1", w.New1, "File1", "New\tCtrl+N"},
         {"Load1", w.Load1, "File1", "Load\tCtrl+O"},
         {"Append1", w.Append1, "File1", "Append"},
         {"N2", w.N2, "File1", "-"},
@@ -340,7 +340,7 @@ TEST_F(WindowPinTest, EditorWindow)
         {"Close1", w.Close1, "File1", "&Close\tCtrl+W"},
         {"Quit1", w.Quit1, "File1", "&Quit\tCtrl+Q"},
         {"mnuEditor", w.mnuEditor->menuAction(), "", "&Editor"},
-        {"NewEditor1", w.NewEditor1, "mnuEditor", "New e&ditor\tCtrl+N"},
+        {"NewEditor1", w.NewEditor1, "mnuEditor", "New e&ditor\tCtrl+Shift+N"},
         {"QuestionList1", w.QuestionList1, "mnuEditor", "&Question list\tCtrl+L"},
         {"N3", w.N3, "mnuEditor", "-"},
         {"Undo1", w.Undo1, "mnuEditor", "&Undo\tCtrl+Z"},
