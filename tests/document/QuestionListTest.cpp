@@ -455,6 +455,10 @@ TEST_F(DocumentTest, CommandsDoNothingWhileBusy)
 {
     FillTexts({"A", "B", "C"}, 1);
     doc.Find.FindText = "a";
+    // While a load runs the file commands wait for it too.
+    const std::string set = PlainFileAt("set.txt", {"D"});
+    view.openAnswers = {set, set};
+    view.saveAnswers = {dir.Path("saved.txt")};
     doc.Busy = true;
     const std::vector<std::function<void()>> commands = {[&] { doc.NextQuestion(); },
                                                          [&] { doc.PreviousQuestion(); },
@@ -465,7 +469,13 @@ TEST_F(DocumentTest, CommandsDoNothingWhileBusy)
                                                          [&] { doc.RepeatSearch(TFindMode::FromStart); },
                                                          [&] { doc.ShowFindDialog(); },
                                                          [&] { doc.ShowGotoDialog(); },
-                                                         [&] { doc.ShowCompatibilityTest(); }};
+                                                         [&] { doc.ShowCompatibilityTest(); },
+                                                         [&] { doc.New1Click(); },
+                                                         [&] { doc.Load1Click(); },
+                                                         [&] { doc.LoadFile(TFileName(set)); },
+                                                         [&] { doc.Append1Click(); },
+                                                         [&] { doc.Save1Click(); },
+                                                         [&] { doc.Saveas1Click(); }};
     clip.Question = "clip";
     clip.AddAnswer("x");
     for (const auto& command : commands)
@@ -474,6 +484,8 @@ TEST_F(DocumentTest, CommandsDoNothingWhileBusy)
     EXPECT_EQ(ShownText(), "B");
     EXPECT_FALSE(doc.Modified);
     EXPECT_EQ(view.beeps, 0);
+    EXPECT_TRUE(view.openTitles.empty());
+    EXPECT_TRUE(view.saveTitles.empty());
 }
 
 }  // namespace
