@@ -252,6 +252,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 OldFile, "question 2 holds a line break in its answer 3"},
                     RefusalCase{"LfInMessage", [] { return SecondQuestion("C", "Q", {"A"}, "see\nhere"); }, OldFile,
                                 "question 2 holds a line break in its message"},
+                    RefusalCase{"LfEndingTheMessage", [] { return SecondQuestion("C", "Q", {"A"}, "see\n"); }, OldFile,
+                                "question 2 holds a line break in its message"},
                     RefusalCase{"MoreThan65535Questions",
                                 [] {
                                     TqmQuestionList list;
