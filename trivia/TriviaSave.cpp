@@ -78,28 +78,26 @@ std::size_t HeaderBytes(TqmFormatVersion version)
     return version == TqmFormatVersion::Extended ? TriviaHeader.size() + 2 : 0;
 }
 
-// Why the questions cannot be written, or empty. The index of a question
-// refused goes to refused, and the size of the file to size, when given.
-std::string CheckQuestions(const TqmQuestionList& questions, std::size_t* refused, std::size_t* size = nullptr,
-                           TqmFormatVersion version = TqmFormatVersion::Empty)
+// What checking every question came to.
+struct TqmCheckOutcome {
+    std::string refusal;        // why the questions cannot be written, or empty
+    std::size_t refused = 0;    // the index of the question refused, or the count when no one question is
+    std::size_t lineBytes = 0;  // the bytes of every line with its CR LF, when none is refused
+};
+
+TqmCheckOutcome CheckQuestions(const TqmQuestionList& questions)
 {
-    if (refused)
-        *refused = questions.size();
-    if (std::string reason = CountRefusal(questions); !reason.empty())
-        return reason;
-    std::size_t bytes = HeaderBytes(version);
-    for (std::size_t i = 0; i < questions.size(); ++i) {
-        if (std::string reason = QuestionRefusal(*questions[i], i); !reason.empty()) {
-            if (refused)
-                *refused = i;
-            return reason;
-        }
-        if (size)
-            bytes += TriviaLineLength(*questions[i]) + 2;
+    TqmCheckOutcome outcome;
+    outcome.refused = questions.size();
+    outcome.refusal = CountRefusal(questions);
+    for (std::size_t i = 0; i < questions.size() && outcome.refusal.empty(); ++i) {
+        outcome.refusal = QuestionRefusal(*questions[i], i);
+        if (!outcome.refusal.empty())
+            outcome.refused = i;
+        else
+            outcome.lineBytes += TriviaLineLength(*questions[i]) + 2;
     }
-    if (size)
-        *size = bytes;
-    return {};
+    return outcome;
 }
 
 // The refusal of the questions when there is one, for it comes before
@@ -107,7 +105,7 @@ std::string CheckQuestions(const TqmQuestionList& questions, std::size_t* refuse
 [[noreturn]] void ThrowFileError(const TqmQuestionList& questions, const std::string& fileName,
                                  const std::string& reason)
 {
-    if (const std::string refusal = CheckQuestions(questions, nullptr); !refusal.empty())
+    if (const std::string refusal = CheckQuestions(questions).refusal; !refusal.empty())
         ThrowSaveError(fileName, refusal);
     ThrowSaveError(fileName, reason);
 }
@@ -460,7 +458,10 @@ TqmFileStamp SaveByRename(const std::string& fileName, const std::string& target
 
 std::string TriviaSaveRefusal(const TqmQuestionList& questions, std::size_t* question)
 {
-    return CheckQuestions(questions, nullptr, question);
+    TqmCheckOutcome outcome = CheckQuestions(questions);
+    if (question)
+        *question = outcome.refused;
+    return std::move(outcome.refusal);
 }
 
 namespace {
@@ -489,12 +490,12 @@ TqmFileStamp WriteTrivia(const TqmQuestionList& questions, const TFileName& name
     // written, in one pass over the set; a named one or the old file is
     // written only once every question passed.
     if (file.CreateUnnamed() != 0) {
-        std::size_t size = 0;
-        if (const std::string reason = CheckQuestions(questions, nullptr, &size, version); !reason.empty())
-            ThrowSaveError(fileName, reason);
+        const TqmCheckOutcome check = CheckQuestions(questions);
+        if (!check.refusal.empty())
+            ThrowSaveError(fileName, check.refusal);
         if (const int error = file.CreateNamed()) {
             if (exists && (error == EACCES || error == EPERM))
-                return SaveInPlace(fileName, target, questions, version, size);
+                return SaveInPlace(fileName, target, questions, version, HeaderBytes(version) + check.lineBytes);
             ThrowErrno(fileName, error);
         }
     }
