@@ -172,8 +172,9 @@ TqmWriteOutcome WriteQuestions(int fd, const TqmQuestionList& questions, TqmForm
     const auto flush = [&] {
         if (const int error = WriteAll(fd, block.data(), block.size()))
             return error;
-        // Starts the disk on this block while the next one is made; the sync
-        // at the end still waits for every byte.
+        // Starts the disk on this block while the next one is made. Only a
+        // hint, so its result is not looked at: the sync at the end still
+        // waits for every byte and reports what went wrong.
         ::sync_file_range(fd, written, static_cast<off_t>(block.size()), SYNC_FILE_RANGE_WRITE);
         written += static_cast<off_t>(block.size());
         block.clear();
