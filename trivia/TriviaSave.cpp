@@ -30,9 +30,9 @@ std::string Quoted(const std::string& fileName)
     ThrowSaveError(fileName, ErrnoText(error) + ".");
 }
 
-bool HoldsLineBreak(const std::string& text, bool lfAllowed)
+bool HoldsLineBreak(std::string_view text, bool lfAllowed)
 {
-    return text.find('\r') != std::string::npos || (!lfAllowed && text.find('\n') != std::string::npos);
+    return text.find('\r') != std::string_view::npos || (!lfAllowed && text.find('\n') != std::string_view::npos);
 }
 
 // The field of q that holds a line break it cannot hold, or empty.
@@ -50,14 +50,13 @@ std::string FieldWithLineBreak(const TqmTriviaQuestion& q)
     return {};
 }
 
-// Why question i cannot be written, or empty; its delimiter goes to d.
-std::string QuestionRefusal(const TqmTriviaQuestion& q, std::size_t i, char& d)
+// Why question i cannot be written, or empty.
+std::string QuestionRefusal(const TqmTriviaQuestion& q, std::size_t i)
 {
     const std::string number = "question " + std::to_string(i + 1);
     if (const std::string field = FieldWithLineBreak(q); !field.empty())
         return number + " holds a line break in its " + field + ", which would end its line in the file.";
-    d = ChooseDelimiter(q);
-    if (d == 0)
+    if (ChooseDelimiter(q) == 0)
         return number + " holds every character from 33 to 255, so no delimiter is left for it.";
     const std::size_t length = TriviaLineLength(q);
     if (length > static_cast<std::size_t>(MaxRecordBytes))
@@ -66,75 +65,131 @@ std::string QuestionRefusal(const TqmTriviaQuestion& q, std::size_t i, char& d)
     return {};
 }
 
-// Why the questions cannot be written, or empty; the delimiter of every line
-// goes to delimiters, and the index of a question refused to refused, when given.
-std::string CheckQuestions(const TqmQuestionList& questions, std::vector<char>* delimiters, std::size_t* refused)
+std::string CountRefusal(const TqmQuestionList& questions)
 {
-    if (refused)
-        *refused = questions.size();
-    if (questions.size() > static_cast<std::size_t>(MaxTriviaQuestions))
-        return "the set holds " + std::to_string(questions.size()) + " questions; a file holds at most " +
-               std::to_string(MaxTriviaQuestions) + ".";
-    if (delimiters)
-        delimiters->reserve(questions.size());
-    for (std::size_t i = 0; i < questions.size(); ++i) {
-        char d = 0;
-        if (std::string reason = QuestionRefusal(*questions[i], i, d); !reason.empty()) {
-            if (refused)
-                *refused = i;
+    if (questions.size() <= static_cast<std::size_t>(MaxTriviaQuestions))
+        return {};
+    return "the set holds " + std::to_string(questions.size()) + " questions; a file holds at most " +
+           std::to_string(MaxTriviaQuestions) + ".";
+}
+
+std::size_t HeaderBytes(TqmFormatVersion version)
+{
+    return version == TqmFormatVersion::Extended ? TriviaHeader.size() + 2 : 0;
+}
+
+// What checking every question came to.
+struct TqmCheckOutcome {
+    std::string refusal;        // why the questions cannot be written, or empty
+    std::size_t refused = 0;    // the index of the question refused, or the count when no one question is
+    std::size_t lineBytes = 0;  // the bytes of every line with its CR LF, when none is refused
+};
+
+TqmCheckOutcome CheckQuestions(const TqmQuestionList& questions)
+{
+    TqmCheckOutcome outcome;
+    outcome.refused = questions.size();
+    outcome.refusal = CountRefusal(questions);
+    for (std::size_t i = 0; i < questions.size() && outcome.refusal.empty(); ++i) {
+        outcome.refusal = QuestionRefusal(*questions[i], i);
+        if (!outcome.refusal.empty())
+            outcome.refused = i;
+        else
+            outcome.lineBytes += TriviaLineLength(*questions[i]) + 2;
+    }
+    return outcome;
+}
+
+// The refusal of the questions when there is one, for it comes before
+// anything about the file; reason otherwise.
+[[noreturn]] void ThrowFileError(const TqmQuestionList& questions, const std::string& fileName,
+                                 const std::string& reason)
+{
+    if (const std::string refusal = CheckQuestions(questions).refusal; !refusal.empty())
+        ThrowSaveError(fileName, refusal);
+    ThrowSaveError(fileName, reason);
+}
+
+// At least the length of q's line: no text grows on its way into the line,
+// and the delimiters add three, one an answer and two before the message.
+std::size_t LineLengthBound(const TqmTriviaQuestion& q)
+{
+    std::size_t bound = 3 + std::max<std::size_t>(q.Category.size(), 1) + q.Question.size();
+    for (const std::string& answer : q.Answers)
+        bound += answer.size() + 1;
+    return bound + 2 + q.Message.size();
+}
+
+// Appends q's line and its CR LF to block when it can be written; the
+// reason why not (QuestionRefusal's) otherwise. The line is checked on the
+// bytes just made, so that the question's texts are walked once: any CR or
+// LF of its texts shows in the line, but for the question's line breaks,
+// which are written as delimiters, and the ends the message's trimming drops.
+std::string AppendCheckedLine(std::string& block, const TqmTriviaQuestion& q, std::size_t i)
+{
+    const char d = ChooseDelimiter(q);
+    if (d == 0 || LineLengthBound(q) > static_cast<std::size_t>(MaxRecordBytes))
+        if (std::string reason = QuestionRefusal(q, i); !reason.empty())
+            return reason;
+    const std::size_t start = block.size();
+    AppendTriviaLine(block, q, d);
+    if (HoldsLineBreak(std::string_view(block).substr(start), false) || HoldsLineBreak(q.Message, false)) {
+        if (std::string reason = QuestionRefusal(q, i); !reason.empty()) {
+            block.resize(start);
             return reason;
         }
-        if (delimiters)
-            delimiters->push_back(d);
     }
+    block += "\r\n";
     return {};
 }
 
-// The bytes of the file, made block by block through one reused buffer, so
-// that saving touches little memory.
-class TqmTriviaContent {
-public:
-    TqmTriviaContent(const TqmQuestionList& questions, const std::vector<char>& delimiters, TqmFormatVersion version)
-        : questions_(questions), delimiters_(delimiters), header_(version == TqmFormatVersion::Extended)
-    {}
-
-    std::size_t Size() const
-    {
-        std::size_t size = header_ ? TriviaHeader.size() + 2 : 0;
-        for (const auto& q : questions_)
-            size += TriviaLineLength(*q) + 2;
-        return size;
-    }
-
-    // Writes everything from the descriptor's position on; 0 or the error.
-    int WriteTo(int fd) const
-    {
-        constexpr std::size_t kBlock = 1 << 20;
-        std::string block;
-        // A small set takes no more than it needs: a large reservation for
-        // every save is a fresh mapping of memory each time.
-        block.reserve(std::min(kBlock, Size()) + MaxLineBytes + 2);
-        if (header_) {
-            block += TriviaHeader;
-            block += "\r\n";
-        }
-        for (std::size_t i = 0; i < questions_.size(); ++i) {
-            AppendTriviaLine(block, *questions_[i], delimiters_[i]);
-            block += "\r\n";
-            if (block.size() >= kBlock) {
-                if (const int error = WriteAll(fd, block.data(), block.size()))
-                    return error;
-                block.clear();
-            }
-        }
-        return WriteAll(fd, block.data(), block.size());
-    }
-
-private:
-    const TqmQuestionList& questions_;
-    const std::vector<char>& delimiters_;
-    bool header_;  // the extended variant starts with the header line
+// What writing the questions came to: why a question cannot be written, or
+// the error that stopped the writing.
+struct TqmWriteOutcome {
+    std::string refusal;
+    int error = 0;
 };
+
+// Makes the file's bytes and writes them from the descriptor's position on,
+// block by block through one buffer, so that saving touches little memory.
+// Each question is checked as its line is made: a refused one stops the
+// writing. sizeBound, at least the size of the file, keeps the buffer of a
+// small set small; the buffer is taken before the writing starts, and no
+// line that passes the checks outgrows it.
+TqmWriteOutcome WriteQuestions(int fd, const TqmQuestionList& questions, TqmFormatVersion version,
+                               std::size_t sizeBound)
+{
+    if (std::string reason = CountRefusal(questions); !reason.empty())
+        return {std::move(reason), 0};
+    constexpr std::size_t kBlock = 1 << 20;
+    std::string block;
+    block.reserve(std::min(kBlock, sizeBound) + MaxLineBytes + 2);
+    if (version == TqmFormatVersion::Extended) {
+        block += TriviaHeader;
+        block += "\r\n";
+    }
+    off_t written = 0;
+    const auto flush = [&] {
+        if (const int error = WriteAll(fd, block.data(), block.size()))
+            return error;
+        // Starts the disk on this block while the next one is made. Only a
+        // hint, so its result is not looked at: the sync at the end still
+        // waits for every byte and reports what went wrong.
+        ::sync_file_range(fd, written, static_cast<off_t>(block.size()), SYNC_FILE_RANGE_WRITE);
+        written += static_cast<off_t>(block.size());
+        block.clear();
+        return 0;
+    };
+    for (std::size_t i = 0; i < questions.size(); ++i) {
+        if (std::string reason = AppendCheckedLine(block, *questions[i], i); !reason.empty())
+            return {std::move(reason), 0};
+        if (block.size() >= kBlock) {
+            if (const int error = flush())
+                return {{}, error};
+        }
+    }
+    return {{}, flush()};
+}
 
 // The folder part of a name; empty for a name in the current folder.
 std::filesystem::path FolderOf(const std::string& path)
@@ -183,15 +238,20 @@ public:
     TqmNewFile(const TqmNewFile&) = delete;
     TqmNewFile& operator=(const TqmNewFile&) = delete;
 
-    // Opens the file with the mode a new file gets (0666 less the umask). 0 or the error.
-    int Create()
+    // Opens an unnamed file with the mode a new file gets (0666 less the
+    // umask); 0 or the error. It leaves no trace when it is not kept.
+    int CreateUnnamed()
     {
         const std::string folder = folder_.empty() ? "." : folder_;
         fd_ = TqmFileDescriptor(OpenFile(folder, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
-        if (fd_)
-            return 0;
-        // No unnamed files here (EOPNOTSUPP, EISDIR, EINVAL and the like): a
-        // named one reports whatever error really stands in the way.
+        return fd_ ? 0 : errno;
+    }
+
+    // The same under a fresh hidden name, where there are no unnamed files
+    // (EOPNOTSUPP, EISDIR, EINVAL and the like); it reports whatever error
+    // really stands in the way. 0 or the error.
+    int CreateNamed()
+    {
         for (int attempt = 0; attempt < 100; ++attempt) {
             name_ = FreshName();
             fd_ = TqmFileDescriptor(OpenFile(name_, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666));
@@ -320,7 +380,8 @@ bool PutBack(int fd, const std::string& old)
 // is written until the size limit and the free space allow the whole; the
 // old bytes are kept and put back on any failure. Only a process killed in
 // the middle of the writing can leave the file damaged.
-TqmFileStamp SaveInPlace(const std::string& fileName, const std::string& target, const TqmTriviaContent& content)
+TqmFileStamp SaveInPlace(const std::string& fileName, const std::string& target, const TqmQuestionList& questions,
+                         TqmFormatVersion version, std::size_t size)
 {
     // Read and write: the old bytes are read first.
     TqmFileDescriptor fd(OpenFile(target, O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -332,7 +393,7 @@ TqmFileStamp SaveInPlace(const std::string& fileName, const std::string& target,
     if (!S_ISREG(info.st_mode))
         ThrowSaveError(fileName, "it is not a regular file.");
     ClearNonBlocking(fd.Get());
-    const off_t newSize = static_cast<off_t>(content.Size());
+    const off_t newSize = static_cast<off_t>(size);
     if (const int error = FileSizeLimitFor(newSize))
         ThrowErrno(fileName, error);
     if (const int error = MakeRoomFor(fd.Get(), newSize, info))
@@ -344,7 +405,8 @@ TqmFileStamp SaveInPlace(const std::string& fileName, const std::string& target,
 
     // The save is whole only once the shortened file is synced: any failure
     // before that puts the old bytes back.
-    int error = content.WriteTo(fd.Get());
+    // The questions were checked: none is refused on the way.
+    int error = WriteQuestions(fd.Get(), questions, version, size).error;
     if (!error && newSize < info.st_size && ::ftruncate(fd.Get(), newSize) != 0)
         error = errno;
     if (!error && (SystemFsync(fd.Get()) != 0 || ::fstat(fd.Get(), &info) != 0))
@@ -357,12 +419,17 @@ TqmFileStamp SaveInPlace(const std::string& fileName, const std::string& target,
 }
 
 // Writes a new file beside the target and renames it over the target once
-// it is whole and synced.
+// it is whole and synced. A refused question ends the save before the file
+// is named.
 TqmFileStamp SaveByRename(const std::string& fileName, const std::string& target, TqmNewFile& file,
-                          const struct stat* old, const TqmTriviaContent& content)
+                          const struct stat* old, const TqmQuestionList& questions, TqmFormatVersion version)
 {
-    if (const int error = content.WriteTo(file.Fd()))
-        ThrowErrno(fileName, error);
+    const std::size_t sizeBound = HeaderBytes(version) + questions.size() * (MaxRecordBytes + 2);
+    const TqmWriteOutcome outcome = WriteQuestions(file.Fd(), questions, version, sizeBound);
+    if (!outcome.refusal.empty())
+        ThrowSaveError(fileName, outcome.refusal);
+    if (outcome.error)
+        ThrowFileError(questions, fileName, ErrnoText(outcome.error) + ".");
     if (old) {
         if (const int error = KeepOwnerAndMode(file.Fd(), *old))
             ThrowErrno(fileName, error);
@@ -392,7 +459,10 @@ TqmFileStamp SaveByRename(const std::string& fileName, const std::string& target
 
 std::string TriviaSaveRefusal(const TqmQuestionList& questions, std::size_t* question)
 {
-    return CheckQuestions(questions, nullptr, question);
+    TqmCheckOutcome outcome = CheckQuestions(questions);
+    if (question)
+        *question = outcome.refused;
+    return std::move(outcome.refusal);
 }
 
 namespace {
@@ -403,30 +473,34 @@ TqmFileStamp WriteTrivia(const TqmQuestionList& questions, const TFileName& name
     if (version == TqmFormatVersion::Empty)
         return FileStampOf(name);
     const std::string& fileName = name.Bytes();
-    std::vector<char> delimiters;
-    if (const std::string reason = CheckQuestions(questions, &delimiters, nullptr); !reason.empty())
-        ThrowSaveError(fileName, reason);
     if (!IsUsableFileName(fileName))
-        ThrowSaveError(fileName, "a file name cannot hold a zero byte.");
+        ThrowFileError(questions, fileName, "a file name cannot hold a zero byte.");
 
     const std::string target = FollowLinks(fileName);
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
     if (!exists && errno != ENOENT)
-        ThrowErrno(fileName, errno);
+        ThrowFileError(questions, fileName, ErrnoText(errno) + ".");
     if (exists && !S_ISREG(old.st_mode))
-        ThrowSaveError(fileName, "it is not a regular file.");
+        ThrowFileError(questions, fileName, "it is not a regular file.");
 
-    const TqmTriviaContent content(questions, delimiters, version);
     // A write past the file size limit must fail with EFBIG, not end the program.
     const TqmSignalIgnored ignoreSizeSignal(SIGXFSZ);
     TqmNewFile file(target);
-    if (const int error = file.Create()) {
-        if (exists && (error == EACCES || error == EPERM))
-            return SaveInPlace(fileName, target, content);
-        ThrowErrno(fileName, error);
+    // An unnamed file shows nowhere, so the questions are checked as they are
+    // written, in one pass over the set; a named one or the old file is
+    // written only once every question passed.
+    if (file.CreateUnnamed() != 0) {
+        const TqmCheckOutcome check = CheckQuestions(questions);
+        if (!check.refusal.empty())
+            ThrowSaveError(fileName, check.refusal);
+        if (const int error = file.CreateNamed()) {
+            if (exists && (error == EACCES || error == EPERM))
+                return SaveInPlace(fileName, target, questions, version, HeaderBytes(version) + check.lineBytes);
+            ThrowErrno(fileName, error);
+        }
     }
-    return SaveByRename(fileName, target, file, exists ? &old : nullptr, content);
+    return SaveByRename(fileName, target, file, exists ? &old : nullptr, questions, version);
 }
 
 }  // namespace

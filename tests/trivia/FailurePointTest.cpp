@@ -279,6 +279,41 @@ TEST_P(SaveFailurePoints, OldFileUntouchedOrTheNewContentWhole)
     }
 }
 
+// A set whose lines fill more than one block of the writer before its
+// last question, which cannot be written.
+TqmQuestionList RefusedAfterOneBlock()
+{
+    TqmQuestionList list;
+    for (int i = 0; i < 30000; ++i)
+        list.push_back(MakeQuestion("Category", "Question number " + std::to_string(i), {"Answer", "Other"}));
+    list.push_back(MakeQuestion("Category", "Last", {"two\nlines"}));
+    return list;
+}
+
+TEST_P(SaveFailurePoints, RefusedSetLeavesTheFolderAsItWasAndSaysWhy)
+{
+    const TqmQuestionList list = RefusedAfterOneBlock();
+    const std::string refusal = TriviaSaveRefusal(list);
+    ASSERT_NE(refusal.find("question 30001 "), std::string::npos) << refusal;
+    const TqmFileSystemAs rules(GetParam().rules);
+    // A failing write is not what the message names: the refused question comes first.
+    for (const bool writeFails : {false, true}) {
+        SCOPED_TRACE(writeFails ? "the first write fails" : "no call fails");
+        PutOldFile();
+        std::optional<TqmFailingCall> failing;
+        if (writeFails)
+            failing.emplace(TqmCall::Write, 1, ENOSPC);
+        std::string message;
+        try {
+            SaveTrivia(list, TFileName(path_));
+        } catch (const ETriviaError& error) {
+            message = error.what();
+        }
+        EXPECT_EQ(message, "Cannot save \"" + path_ + "\": " + refusal);
+        ExpectFileAlone(kOldContent);
+    }
+}
+
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Cases, SaveFailurePoints, testing::Values(
     SaveWay{"ThroughAnUnnamedFile", {.chunk = kChunk}},

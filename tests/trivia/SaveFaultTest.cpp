@@ -231,8 +231,10 @@ TEST_P(SaveRefusals, NothingWrittenAndTheMessageNamesTheCause)
     EXPECT_NE(message.find(c.cause), std::string::npos) << message;
     EXPECT_EQ(FolderListing(folder_.Path("")), before);
     // The checks made before any file is touched are the same for every caller.
-    const std::string refusal = TriviaSaveRefusal(list);
+    std::size_t refused = 0;
+    const std::string refusal = TriviaSaveRefusal(list, &refused);
     EXPECT_TRUE(refusal.empty() || message.ends_with(refusal)) << refusal;
+    EXPECT_EQ(refused, c.cause.starts_with("question 2 ") ? 1 : list.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -251,6 +253,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 },
                                 OldFile, "question 2 holds a line break in its answer 3"},
                     RefusalCase{"LfInMessage", [] { return SecondQuestion("C", "Q", {"A"}, "see\nhere"); }, OldFile,
+                                "question 2 holds a line break in its message"},
+                    RefusalCase{"LfEndingTheMessage", [] { return SecondQuestion("C", "Q", {"A"}, "see\n"); }, OldFile,
                                 "question 2 holds a line break in its message"},
                     RefusalCase{"MoreThan65535Questions",
                                 [] {
