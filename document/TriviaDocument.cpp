@@ -251,6 +251,11 @@ void TTriviaDocument::RecoverFromOutOfMemory(const char* what)
         // The fields stay marked as half shown until a question is shown whole.
     }
     try {
+        // The title at least names the set as it now is (untitled after a load cut short).
+        UpdateCaption();
+    } catch (const std::bad_alloc&) {
+    }
+    try {
         view_.ShowError(std::string("Out of memory: could not ") + what + ".");
     } catch (const std::bad_alloc&) {
         view_.Beep();

@@ -1,0 +1,57 @@
+// A load that runs out of address space ends with the error box, the set as
+// far as the load got and untitled, and the program running.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+
+#include <fstream>
+#include <string>
+#include <sys/resource.h>
+
+#include "TriviaTestSupport.h"
+#include "qmTrivia.h"
+
+namespace {
+
+constexpr rlim_t kAddressSpace = 1300000 * rlim_t{1024};  // ulimit -v 1300000
+
+// Lines of the longest length the reader takes whole, each a question of as
+// many one-byte answers as fit, up to the question limit: some 128 MB.
+void WriteOneByteAnswers(const std::string& path)
+{
+    std::string line = "/c";
+    while (line.size() + 2 + 3 <= static_cast<std::size_t>(MaxLineBytes) - 2)
+        line += "/a";
+    line += "//q\r\n";
+    std::ofstream out(path, std::ios::binary);
+    for (int i = 0; i < MaxTriviaQuestions; ++i)
+        out << line;
+    ASSERT_TRUE(out.flush()) << path;
+}
+
+TEST(LoadUnderLimit, EndsWithTheErrorBoxOrTheWholeSetAndTheProgramRunning)
+{
+    const TqmTempFolder dir;
+    const std::string path = dir.Path("crafted.txt");
+    WriteOneByteAnswers(path);
+    QProcess probe;
+    // The probe is built without the sanitizers, whose reservations no limit of this size allows.
+    probe.setChildProcessModifier([] {
+        const rlimit limit{kAddressSpace, kAddressSpace};
+        ::setrlimit(RLIMIT_AS, &limit);
+    });
+    probe.start(QStringLiteral(LOAD_PROBE_PROGRAM), {QString::fromStdString(path)});
+    ASSERT_TRUE(probe.waitForFinished(300000));
+    ASSERT_EQ(probe.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(probe.exitCode(), 0);
+    const std::string output = probe.readAllStandardOutput().toStdString();
+    const bool whole = output.starts_with("questions " + std::to_string(MaxTriviaQuestions) + "\ntitle  crafted.txt\n");
+    if (!whole) {
+        EXPECT_NE(output.find("\ntitle  untitled\n"), std::string::npos) << output;
+        EXPECT_NE(output.find("\nerror "), std::string::npos) << output;
+    } else {
+        EXPECT_EQ(output.find("\nerror "), std::string::npos) << output;
+    }
+}
+
+}  // namespace
