@@ -1,18 +1,12 @@
 #include "TriviaForms.h"
 
-#include <png.h>
-
 #include <algorithm>
-#include <cstddef>
 
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
 #include <QIcon>
-#include <QImage>
 #include <QKeyEvent>
-#include <QPixmap>
-#include <QResource>
 #include <QScreen>
 #include <QToolButton>
 #include <QWidget>
@@ -32,33 +26,11 @@ QFont FormFont()
     return font;
 }
 
-namespace {
-
-// Read with libpng, which Qt's own PNG support uses: Qt's image reader first
-// loads every image format plugin, the SVG one and its library among them.
-QImage ReadPng(const QString& resource)
-{
-    const QByteArray data = QResource(resource).uncompressedData();
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&png, data.constData(), static_cast<std::size_t>(data.size())))
-        return {};
-    png.format = PNG_FORMAT_RGBA;
-    QImage image(static_cast<int>(png.width), static_cast<int>(png.height), QImage::Format_RGBA8888);
-    if (image.isNull() || !png_image_finish_read(&png, nullptr, image.bits(), image.bytesPerLine(), nullptr)) {
-        png_image_free(&png);
-        return {};
-    }
-    return image;
-}
-
-}  // namespace
-
 QIcon ProgramIcon()
 {
     QIcon icon;
     for (const int size : {16, 32, 48, 64, 128})
-        icon.addPixmap(QPixmap::fromImage(ReadPng(QStringLiteral(":/icons/quembar-trivia-%1.png").arg(size))));
+        icon.addFile(QStringLiteral(":/icons/quembar-trivia-%1.png").arg(size), QSize(size, size));
     return icon;
 }
 
