@@ -18,7 +18,8 @@ class QWidget;
 
 QFont FormFont();
 
-// The program's icon for its windows, from the sizes drawn beforehand.
+// The program's icon for its windows, from the sizes scripts/render-icons.sh
+// draws beforehand.
 QIcon ProgramIcon();
 
 // Places a top-level widget so that its centre is the desktop centre; its
