@@ -2,7 +2,11 @@
 // empty window, until the last window closes. --help and --version print
 // and end the program.
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
+
+#include <fontconfig/fontconfig.h>
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -59,6 +63,51 @@ std::vector<TFileName> FileArguments(int argc, char** argv)
     return files;
 }
 
+// Reads the font configuration on a thread of its own while the display is
+// being connected: the first window cannot be laid out without it, and its
+// dozens of XML files are the largest single part of the start. FcInit
+// would also read every file of fontconfig's folder of optional settings
+// (conf.avail), only for the descriptions that fc-conflist lists.
+class TFontConfigPreload {
+public:
+    TFontConfigPreload()
+    {
+        try {
+            thread_ = std::jthread([this] { config_ = LoadConfig(); });
+        } catch (const std::system_error&) {
+            // Qt's FcInit reads it when it needs it.
+        }
+    }
+    // Makes the configuration fontconfig's current one, before Qt asks for
+    // it; the new reference keeps it for the life of the program. Qt's own
+    // FcInit then finds it loaded.
+    void Wait()
+    {
+        if (thread_.joinable())
+            thread_.join();
+        if (config_ && !FcConfigSetCurrent(config_))
+            FcConfigDestroy(config_);
+        config_ = nullptr;
+    }
+
+private:
+    // What FcInit loads: the configuration file, the files it includes and
+    // the fonts' caches. Null where that fails, so that FcInit falls back as
+    // it does.
+    static FcConfig* LoadConfig()
+    {
+        FcConfig* config = FcConfigCreate();
+        if (config && !(FcConfigParseAndLoad(config, nullptr, FcTrue) && FcConfigBuildFonts(config))) {
+            FcConfigDestroy(config);
+            return nullptr;
+        }
+        return config;
+    }
+
+    FcConfig* config_ = nullptr;
+    std::jthread thread_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -71,7 +120,9 @@ int main(int argc, char** argv)
     // The menu belongs in the window, above its fixed client area; skipping
     // the search for a desktop-wide menu bar also speeds up the start.
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+    TFontConfigPreload fonts;
     QApplication app(argc, argv);
+    fonts.Wait();
     // Lets the desktop match the windows to the installed entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("quembar-trivia"));
     // Qt's own options are taken out by now; anything else unknown ends here.

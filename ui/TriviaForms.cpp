@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QToolButton>
@@ -23,6 +24,14 @@ QFont FormFont()
     font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
     font.setPointSizeF(7.5);
     return font;
+}
+
+QIcon ProgramIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64, 128})
+        icon.addFile(QStringLiteral(":/icons/quembar-trivia-%1.png").arg(size), QSize(size, size));
+    return icon;
 }
 
 namespace {

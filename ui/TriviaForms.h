@@ -11,11 +11,16 @@
 #include "TriviaSearch.h"
 
 class QFont;
+class QIcon;
 class QKeyEvent;
 class QToolButton;
 class QWidget;
 
 QFont FormFont();
+
+// The program's icon for its windows, from the sizes scripts/render-icons.sh
+// draws beforehand.
+QIcon ProgramIcon();
 
 // Places a top-level widget so that its centre is the desktop centre; its
 // left and top edges never go below the desktop's.

@@ -180,7 +180,7 @@ TfrmTriviaFile::TfrmTriviaFile(TCopyBuffer& clip)
                                Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowIcon(QIcon(QStringLiteral(":/icons/quembar-trivia.svg")));
+    setWindowIcon(ProgramIcon());
     setFont(FormFont());
     auto* client = new QWidget(this);
     client->setFixedSize(504, 456);

@@ -134,7 +134,7 @@ void PrintRatios(const TqmRatioReporter& reporter)
 {
     std::printf("\nRatios (same run):\n");
     if (const std::optional<double> startup = reporter.Counter("ratio"))
-        PrintRatio("startup to first window / empty Qt window (fastest)", *startup, 1.5);
+        PrintRatio("startup to first window / empty Qt window (fastest)", *startup, 1.3);
     if (const std::optional<double> median = reporter.Counter("median_ratio"))
         reporter.PrintInformation("the same, medians", *median);
     if (const std::optional<double> heap = reporter.Counter("heap_per_file_byte"))

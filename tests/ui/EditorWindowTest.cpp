@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -458,10 +459,25 @@ TEST_F(EditorWindowTest, CaptionsFitTheirControls)
     EXPECT_LE(window.labelCopyright->geometry().right(), window.centralWidget()->width());
 }
 
-// The SVG picture the desktop entry installs, drawn from the program's resources.
+// The picture the desktop entry installs as SVG, drawn beforehand in the
+// program's resources.
 TEST_F(EditorWindowTest, TheWindowShowsTheProgramIcon)
 {
     EXPECT_FALSE(OpenWindow().windowIcon().pixmap(32).isNull());
+}
+
+// Each size holds its PNG's pixels, as Qt's own reader gives them.
+TEST_F(EditorWindowTest, TheIconHoldsEverySizeDrawn)
+{
+    const QIcon icon = OpenWindow().windowIcon();
+    for (const int size : {16, 32, 48, 64, 128}) {
+        const QImage drawn(QStringLiteral(":/icons/quembar-trivia-%1.png").arg(size));
+        ASSERT_FALSE(drawn.isNull()) << size;
+        EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size))) << size;
+        EXPECT_EQ(icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32),
+                  drawn.convertToFormat(QImage::Format_ARGB32))
+            << size;
+    }
 }
 
 }  // namespace
