@@ -64,47 +64,27 @@ std::vector<TFileName> FileArguments(int argc, char** argv)
 }
 
 // Reads the font configuration on a thread of its own while the display is
-// being connected: the first window cannot be laid out without it, and its
-// dozens of XML files are the largest single part of the start. FcInit
-// would also read every file of fontconfig's folder of optional settings
-// (conf.avail), only for the descriptions that fc-conflist lists.
+// being connected. The first window cannot be laid out without it, and its
+// dozens of XML files are the largest single part of the start; Qt's own
+// FcInit then finds it read.
 class TFontConfigPreload {
 public:
     TFontConfigPreload()
     {
         try {
-            thread_ = std::jthread([this] { config_ = LoadConfig(); });
+            thread_ = std::jthread([] { FcInit(); });
         } catch (const std::system_error&) {
-            // Qt's FcInit reads it when it needs it.
+            // Qt reads it when it needs it.
         }
     }
-    // Makes the configuration fontconfig's current one, before Qt asks for
-    // it; the new reference keeps it for the life of the program. Qt's own
-    // FcInit then finds it loaded.
+    // Joins before anything else can use fontconfig or the program can end.
     void Wait()
     {
         if (thread_.joinable())
             thread_.join();
-        if (config_ && !FcConfigSetCurrent(config_))
-            FcConfigDestroy(config_);
-        config_ = nullptr;
     }
 
 private:
-    // What FcInit loads: the configuration file, the files it includes and
-    // the fonts' caches. Null where that fails, so that FcInit falls back as
-    // it does.
-    static FcConfig* LoadConfig()
-    {
-        FcConfig* config = FcConfigCreate();
-        if (config && !(FcConfigParseAndLoad(config, nullptr, FcTrue) && FcConfigBuildFonts(config))) {
-            FcConfigDestroy(config);
-            return nullptr;
-        }
-        return config;
-    }
-
-    FcConfig* config_ = nullptr;
     std::jthread thread_;
 };
 
