@@ -2,11 +2,7 @@
 // empty window, until the last window closes. --help and --version print
 // and end the program.
 #include <string>
-#include <system_error>
-#include <thread>
 #include <vector>
-
-#include <fontconfig/fontconfig.h>
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -63,31 +59,6 @@ std::vector<TFileName> FileArguments(int argc, char** argv)
     return files;
 }
 
-// Reads the font configuration on a thread of its own while the display is
-// being connected. The first window cannot be laid out without it, and its
-// dozens of XML files are the largest single part of the start; Qt's own
-// FcInit then finds it read.
-class TFontConfigPreload {
-public:
-    TFontConfigPreload()
-    {
-        try {
-            thread_ = std::jthread([] { FcInit(); });
-        } catch (const std::system_error&) {
-            // Qt reads it when it needs it.
-        }
-    }
-    // Joins before anything else can use fontconfig or the program can end.
-    void Wait()
-    {
-        if (thread_.joinable())
-            thread_.join();
-    }
-
-private:
-    std::jthread thread_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -100,9 +71,7 @@ int main(int argc, char** argv)
     // The menu belongs in the window, above its fixed client area; skipping
     // the search for a desktop-wide menu bar also speeds up the start.
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
-    TFontConfigPreload fonts;
     QApplication app(argc, argv);
-    fonts.Wait();
     // Lets the desktop match the windows to the installed entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("quembar-trivia"));
     // Qt's own options are taken out by now; anything else unknown ends here.
