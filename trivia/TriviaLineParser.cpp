@@ -22,6 +22,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <span>
+#include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -84,26 +86,14 @@ bool HasQuestionText(std::string_view part, char d)
                        [d](char c) { return c != d && !IsTrimmed(static_cast<unsigned char>(c)); });
 }
 
-// Builds the record once every test has passed, each text once at its final
-// size: loading is bound by allocations and by the memory they touch.
-template <typename ForEach>
+// Builds the record once every test has passed, in one allocation for its
+// texts: loading is bound by allocations and by the memory they touch.
 std::unique_ptr<TqmTriviaQuestion> NewRecord(std::string_view category, std::string_view question,
-                                             std::string_view message, char lineBreak, std::size_t answerCount,
-                                             ForEach&& forEachAnswer)
+                                             std::string_view message, char lineBreak,
+                                             std::span<const std::string_view> answers)
 {
-    // Default- rather than value-initialised: the members set themselves, and
-    // zeroing the whole record first costs time on every line.
-    std::unique_ptr<TqmTriviaQuestion> q(new TqmTriviaQuestion);
-    q->Answers.reserve(answerCount);
-    forEachAnswer([&q](std::string_view answer) { q->Answers.emplace_back(answer); });
+    auto q = std::make_unique<TqmTriviaQuestion>(TqmQuestionParts{category, question, answers, message, lineBreak});
     q->Delimiter = lineBreak;
-    q->Category.assign(category);
-    // One byte for one byte: the same as ReplaceAll of the delimiter by LF.
-    q->Question.assign(question);
-    char* const end = q->Question.data() + q->Question.size();
-    for (char* at = q->Question.data(); (at = static_cast<char*>(std::memchr(at, lineBreak, end - at))); ++at)
-        *at = '\n';
-    q->Message.assign(message);
     return q;
 }
 
@@ -123,13 +113,12 @@ std::unique_ptr<TqmTriviaQuestion> ParseAnyLine(std::string_view body, char d, b
     if (rest.empty() || questionPart.empty())
         return nullptr;
 
-    std::size_t answers = 0;
-    ForEachAnswer(rest, d, [&answers](std::string_view) { ++answers; });
+    std::vector<std::string_view> answers;
+    ForEachAnswer(rest, d, [&answers](std::string_view answer) { answers.push_back(answer); });
     const char lineBreak = extended ? d : '\x7f';
-    if (answers == 0 || !HasQuestionText(questionPart, lineBreak))
+    if (answers.empty() || !HasQuestionText(questionPart, lineBreak))
         return nullptr;
-    return NewRecord(category, questionPart, message, lineBreak, answers,
-                     [rest, d](auto&& add) { ForEachAnswer(rest, d, add); });
+    return NewRecord(category, questionPart, message, lineBreak, answers);
 }
 
 // The fast parser. Where the delimiters of a line lie, when there are few enough to hold.
@@ -200,21 +189,19 @@ std::unique_ptr<TqmTriviaQuestion> ParseMarkedLine(std::string_view body, char d
         return nullptr;
 
     // The answers are the pieces between the marks before the DD.
-    const auto forEachAnswer = [&](auto&& visit) {
-        for (std::size_t i = 0; i < pair; ++i) {
-            const std::size_t from = marks.at[i] + 1;
-            const std::string_view answer = TrimView(body.substr(from, marks.at[i + 1] - from));
-            if (!answer.empty())
-                visit(answer);
-        }
-    };
+    std::array<std::string_view, kMaxMarks> answers;
     std::size_t answerCount = 0;
-    forEachAnswer([&answerCount](std::string_view) { ++answerCount; });
+    for (std::size_t i = 0; i < pair; ++i) {
+        const std::size_t from = marks.at[i] + 1;
+        const std::string_view answer = TrimView(body.substr(from, marks.at[i + 1] - from));
+        if (!answer.empty())
+            answers[answerCount++] = answer;
+    }
     const char lineBreak = extended ? d : '\x7f';
     if (answerCount == 0 || !HasQuestionText(questionPart, lineBreak))
         return nullptr;
     const std::string_view category = TrimView(body.substr(0, marks.at[0]));
-    return NewRecord(category, questionPart, message, lineBreak, answerCount, forEachAnswer);
+    return NewRecord(category, questionPart, message, lineBreak, {answers.data(), answerCount});
 }
 
 }  // namespace

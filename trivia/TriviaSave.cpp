@@ -30,22 +30,22 @@ std::string Quoted(const std::string& fileName)
     ThrowSaveError(fileName, ErrnoText(error) + ".");
 }
 
-bool HoldsLineBreak(const std::string& text, bool lfAllowed)
+bool HoldsLineBreak(std::string_view text, bool lfAllowed)
 {
-    return text.find('\r') != std::string::npos || (!lfAllowed && text.find('\n') != std::string::npos);
+    return text.find('\r') != std::string_view::npos || (!lfAllowed && text.find('\n') != std::string_view::npos);
 }
 
 // The field of q that holds a line break it cannot hold, or empty.
 std::string FieldWithLineBreak(const TqmTriviaQuestion& q)
 {
-    if (HoldsLineBreak(q.Category, false))
+    if (HoldsLineBreak(q.Category(), false))
         return "category";
-    if (HoldsLineBreak(q.Question, true))
+    if (HoldsLineBreak(q.Question(), true))
         return "question text (a CR)";
-    for (std::size_t i = 0; i < q.Answers.size(); ++i)
-        if (HoldsLineBreak(q.Answers[i], false))
+    for (int i = 0; i < q.AnswerCount(); ++i)
+        if (HoldsLineBreak(q.Answer(i), false))
             return i == 0 ? "full answer" : "answer " + std::to_string(i + 1);
-    if (HoldsLineBreak(q.Message, false))
+    if (HoldsLineBreak(q.Message(), false))
         return "message";
     return {};
 }

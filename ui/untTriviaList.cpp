@@ -245,7 +245,7 @@ void TfrmTriviaList::SetCategoryOfSelected()
     const TTextEncoding encoding = document.Encoding;
     QStringList names;
     for (const TCategoryCount& category : model_->CategoryCounts())
-        names << BytesToText(document.Questions[static_cast<std::size_t>(category.firstIndex)]->Category, encoding);
+        names << BytesToText(document.Questions[static_cast<std::size_t>(category.firstIndex)]->Category(), encoding);
 
     QInputDialog dialog(this);
     dialog.setWindowTitle(QStringLiteral(" set category"));
@@ -253,7 +253,7 @@ void TfrmTriviaList::SetCategoryOfSelected()
     dialog.setComboBoxItems(names);
     dialog.setComboBoxEditable(true);
     dialog.setTextValue(
-        BytesToText(document.Questions[static_cast<std::size_t>(questions.front())]->Category, encoding));
+        BytesToText(document.Questions[static_cast<std::size_t>(questions.front())]->Category(), encoding));
     if (dialog.exec() != QDialog::Accepted)
         return;
     // As in the fields, a character the encoding has no byte for is left out, and the user told.

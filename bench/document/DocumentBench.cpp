@@ -51,10 +51,10 @@ void BM_BaselineScanAllFields(benchmark::State& state)
     for (auto _ : state) {
         bool found = false;
         for (const auto& q : questions) {
-            found |= PlainContains(q->Category, BenchMissingText) || PlainContains(q->Question, BenchMissingText);
-            for (const std::string& answer : q->Answers)
+            found |= PlainContains(q->Category(), BenchMissingText) || PlainContains(q->Question(), BenchMissingText);
+            for (const std::string_view answer : q->Answers())
                 found |= PlainContains(answer, BenchMissingText);
-            found |= PlainContains(q->Message, BenchMissingText);
+            found |= PlainContains(q->Message(), BenchMissingText);
         }
         benchmark::DoNotOptimize(found);
     }

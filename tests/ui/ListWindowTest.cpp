@@ -228,7 +228,7 @@ TEST_F(ListWindowTest, DoubleClickOrEnterShowsTheRowInTheEditorWindow)
 
     EXPECT_EQ(window.gbQuestion->title(), QStringLiteral(" question 3 of 5 "));
     EXPECT_EQ(window.CategoryText(), "Travel");
-    EXPECT_EQ(window.Document().Questions[0]->Message, "edited before leaving");
+    EXPECT_EQ(window.Document().Questions[0]->Message(), "edited before leaving");
     EXPECT_EQ(SelectedRow(list), 2);
     EXPECT_TRUE(BecomesActive(window));
 
