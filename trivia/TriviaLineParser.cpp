@@ -21,7 +21,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -90,9 +92,11 @@ bool HasQuestionText(std::string_view part, char d)
 // texts: loading is bound by allocations and by the memory they touch.
 std::unique_ptr<TqmTriviaQuestion> NewRecord(std::string_view category, std::string_view question,
                                              std::string_view message, char lineBreak,
-                                             std::span<const std::string_view> answers)
+                                             std::span<const std::string_view> answers, bool breaksInQuestion = true)
 {
-    auto q = std::make_unique<TqmTriviaQuestion>(TqmQuestionParts{category, question, answers, message, lineBreak});
+    // A question known to hold no line break need not be searched for one.
+    const char replaced = breaksInQuestion ? lineBreak : '\n';
+    auto q = std::make_unique<TqmTriviaQuestion>(TqmQuestionParts{category, question, answers, message, replaced});
     q->Delimiter = lineBreak;
     return q;
 }
@@ -178,9 +182,11 @@ std::unique_ptr<TqmTriviaQuestion> ParseMarkedLine(std::string_view body, char d
     const std::size_t questionStart = marks.at[pair] + 2;
     std::string_view questionPart = TrimView(body.substr(questionStart));
     std::string_view message;
+    std::size_t questionMarksEnd = marks.count;
     if (extended) {
         const std::size_t second = FirstPair(marks, pair + 2);
         if (second != kNotFound) {
+            questionMarksEnd = second;
             questionPart = TrimView(body.substr(questionStart, marks.at[second] - questionStart));
             message = TrimView(body.substr(marks.at[second] + 2));
         }
@@ -189,19 +195,24 @@ std::unique_ptr<TqmTriviaQuestion> ParseMarkedLine(std::string_view body, char d
         return nullptr;
 
     // The answers are the pieces between the marks before the DD.
-    std::array<std::string_view, kMaxMarks> answers;
+    // Left uninitialised: zeroing room for kMaxMarks views on every line
+    // costs more than taking the line apart.
+    alignas(std::string_view) std::byte room[kMaxMarks * sizeof(std::string_view)];
+    auto* const answers = reinterpret_cast<std::string_view*>(room);
     std::size_t answerCount = 0;
     for (std::size_t i = 0; i < pair; ++i) {
         const std::size_t from = marks.at[i] + 1;
         const std::string_view answer = TrimView(body.substr(from, marks.at[i + 1] - from));
         if (!answer.empty())
-            answers[answerCount++] = answer;
+            std::construct_at(answers + answerCount++, answer);
     }
     const char lineBreak = extended ? d : '\x7f';
     if (answerCount == 0 || !HasQuestionText(questionPart, lineBreak))
         return nullptr;
     const std::string_view category = TrimView(body.substr(0, marks.at[0]));
-    return NewRecord(category, questionPart, message, lineBreak, {answers.data(), answerCount});
+    // In the extended variant the question's line breaks are the marks inside it.
+    const bool breaks = !extended || questionMarksEnd > pair + 2;
+    return NewRecord(category, questionPart, message, lineBreak, {answers, answerCount}, breaks);
 }
 
 }  // namespace

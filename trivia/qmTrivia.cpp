@@ -268,17 +268,6 @@ bool NeedsExtendedFormat(const TqmTriviaQuestion& q)
     return HasNonBlank(q.Message()) || KeepsLineBreak(q.Question());
 }
 
-std::string_view TrimView(std::string_view data)
-{
-    std::size_t first = 0;
-    std::size_t last = data.size();
-    while (first < last && IsTrimmed(static_cast<unsigned char>(data[first])))
-        ++first;
-    while (last > first && IsTrimmed(static_cast<unsigned char>(data[last - 1])))
-        --last;
-    return data.substr(first, last - first);
-}
-
 std::string Trim(std::string_view data)
 {
     return std::string(TrimView(data));

@@ -152,7 +152,17 @@ bool IsCompatibleQuestion(const TqmTriviaQuestion& q);
 
 // Removes every leading and trailing byte with a code of 32 or less.
 std::string Trim(std::string_view data);
-std::string_view TrimView(std::string_view data);
+// Inline: the reader trims every piece of every line.
+inline std::string_view TrimView(std::string_view data)
+{
+    std::size_t first = 0;
+    std::size_t last = data.size();
+    while (first < last && static_cast<unsigned char>(data[first]) <= 32)
+        ++first;
+    while (last > first && static_cast<unsigned char>(data[last - 1]) <= 32)
+        --last;
+    return data.substr(first, last - first);
+}
 
 // Cuts data at the first occurrence of separator. Inputs are taken by value,
 // so the same variable may be passed in and out.
@@ -213,9 +223,6 @@ private:
     std::size_t end_ = 0;
     bool eof_ = false;
     bool failed_ = false;
-    // Where the next CR and LF at or after pos_ lie; npos when not yet searched.
-    std::size_t nextCr_ = std::string_view::npos;
-    std::size_t nextLf_ = std::string_view::npos;
     // Line counting: the line of the next byte, whether the byte before it
     // was a CR (so that an LF after it ends no further line), and whether the
     // last piece stopped in the middle of a line.
