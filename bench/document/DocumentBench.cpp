@@ -32,7 +32,7 @@ constexpr char FoldAscii(char c)
 }
 
 // The plainest case-insensitive scan of a field.
-bool PlainContains(const std::string& haystack, const std::string& needle)
+bool PlainContains(std::string_view haystack, const std::string& needle)
 {
     return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end(),
                        [](char a, char b) { return FoldAscii(a) == b; }) != haystack.end();
