@@ -134,17 +134,15 @@ bool ReadInPart(const TqmLoadResult& result)
 // Exchanges the texts of two questions without allocating; the delimiters stay.
 void SwapTexts(TqmTriviaQuestion& a, TqmTriviaQuestion& b) noexcept
 {
-    a.Category.swap(b.Category);
-    a.Question.swap(b.Question);
-    a.Answers.swap(b.Answers);
-    a.Message.swap(b.Message);
+    a.SwapTexts(b);
 }
 
 // Whether the lines equal the answers after the first, as the other-answers field is given them.
 bool AreOtherAnswers(const std::vector<std::string>& lines, const TqmTriviaQuestion& q)
 {
-    const auto others = q.Answers.begin() + std::min<std::ptrdiff_t>(1, q.AnswerCount());
-    return std::equal(lines.begin(), lines.end(), others, q.Answers.end());
+    const TqmTriviaQuestion::TAnswers answers = q.Answers();
+    const auto others = std::next(answers.begin(), std::min(1, q.AnswerCount()));
+    return std::equal(lines.begin(), lines.end(), others, answers.end());
 }
 
 QString Numbered(const char* text, int index)
@@ -331,14 +329,14 @@ void TTriviaDocument::DisplayBuffer()
     view_.SetHeading(current == -1 ? " no questions "
                                    : " question " + std::to_string(current + 1) + " of " +
                                          std::to_string(Questions.size()) + " ");
-    view_.SetCategoryText(EditBuffer.Category);
+    view_.SetCategoryText(std::string(EditBuffer.Category()));
     view_.SetAnswerText(EditBuffer.GetAnswer(0));
     std::vector<std::string> more;
     for (int i = 1; i < EditBuffer.AnswerCount(); ++i)
         more.push_back(EditBuffer.GetAnswer(i));
     view_.SetMoreLines(more);
-    view_.SetQuestionLines(QuestionLines(EditBuffer.Question));
-    view_.SetMessageText(EditBuffer.Message);
+    view_.SetQuestionLines(QuestionLines(EditBuffer.Question()));
+    view_.SetMessageText(std::string(EditBuffer.Message()));
     fieldsShown_ = true;
     UpdateCaption();
 }
@@ -367,21 +365,24 @@ void TTriviaDocument::GatherEdits()
     }
     TqmTriviaQuestion given;
     SwapTexts(given, EditBuffer);
-    EditBuffer.Category = view_.CategoryText();
+    EditBuffer.SetCategory(view_.CategoryText());
     const std::vector<std::string> lines = view_.QuestionLines();
-    EditBuffer.Question = lines == QuestionLines(given.Question) ? std::move(given.Question) : JoinNonBlankLines(lines);
-    std::string answer = view_.AnswerText();
-    if (given.AnswerCount() > 0 && answer == given.Answers.front())
-        EditBuffer.AddAnswer(std::move(given.Answers.front()));
+    if (lines == QuestionLines(given.Question()))
+        EditBuffer.SetQuestion(given.Question());
+    else
+        EditBuffer.SetQuestion(JoinNonBlankLines(lines));
+    const std::string answer = view_.AnswerText();
+    if (given.AnswerCount() > 0 && answer == given.Answer(0))
+        EditBuffer.AddAnswer(given.Answer(0));
     else if (!TrimView(answer).empty())
-        EditBuffer.AddAnswer(std::move(answer));
-    std::vector<std::string> more = view_.MoreLines();
+        EditBuffer.AddAnswer(answer);
+    const std::vector<std::string> more = view_.MoreLines();
     const bool moreGiven = AreOtherAnswers(more, given);
-    for (std::string& line : more) {
+    for (const std::string& line : more) {
         if (moreGiven || !TrimView(line).empty())
-            EditBuffer.AddAnswer(std::move(line));
+            EditBuffer.AddAnswer(line);
     }
-    EditBuffer.Message = view_.MessageText();
+    EditBuffer.SetMessage(view_.MessageText());
 }
 
 void TTriviaDocument::CommitCurrent()
@@ -927,16 +928,20 @@ void TTriviaDocument::SetCategory(std::vector<int> indices, const std::string& c
             return;
         TNotifyScope notify(*this);
         std::vector<int> changed;
-        std::vector<std::string> before;
+        // The questions with their new category first; then an exchange that cannot fail.
+        std::vector<TqmTriviaQuestion> before;
         for (const int i : CommitKeeping(std::move(indices))) {
-            std::string& stored = Questions[static_cast<std::size_t>(i)]->Category;
-            if (stored == category)
+            const TqmTriviaQuestion& stored = *Questions[static_cast<std::size_t>(i)];
+            if (stored.Category() == category)
                 continue;
             changed.push_back(i);
-            before.push_back(std::exchange(stored, category));
+            before.push_back(stored);
+            before.back().SetCategory(category);
         }
         if (changed.empty())
             return;
+        for (std::size_t k = 0; k < changed.size(); ++k)
+            Questions[static_cast<std::size_t>(changed[k])]->SwapTexts(before[k]);
         Modified = true;
         QuestionsTouched();
         // The fields show the new category of the current question.

@@ -1,5 +1,6 @@
 #include "TriviaHistory.h"
 
+#include <algorithm>
 #include <iterator>
 #include <utility>
 
@@ -16,7 +17,10 @@ constexpr int EmptyQuestionMoveId = 1;
 
 bool SameTexts(const TqmTriviaQuestion& a, const TqmTriviaQuestion& b)
 {
-    return a.Category == b.Category && a.Question == b.Question && a.Answers == b.Answers && a.Message == b.Message;
+    const TqmTriviaQuestion::TAnswers answersA = a.Answers();
+    const TqmTriviaQuestion::TAnswers answersB = b.Answers();
+    return a.Category() == b.Category() && a.Question() == b.Question() && a.Message() == b.Message() &&
+           std::equal(answersA.begin(), answersA.end(), answersB.begin(), answersB.end());
 }
 
 TSetChange::TSetChange(TTriviaDocument& document, const QString& text, bool marks)
@@ -192,13 +196,13 @@ void TQuestionsRemove::Apply()
 }
 
 TCategoriesChange::TCategoriesChange(TTriviaDocument& document, const QString& text, std::vector<int> indices,
-                                     std::vector<std::string> others)
+                                     std::vector<TqmTriviaQuestion> others)
     : TSetChange(document, text, true), indices_(std::move(indices)), others_(std::move(others))
 {}
 
 void TCategoriesChange::Swap()
 {
     for (std::size_t k = 0; k < indices_.size(); ++k)
-        std::swap(document_.Questions[static_cast<std::size_t>(indices_[k])]->Category, others_[k]);
+        document_.Questions[static_cast<std::size_t>(indices_[k])]->SwapTexts(others_[k]);
     document_.ShowQuestion(document_.CurrentIndex());
 }

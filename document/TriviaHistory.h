@@ -141,12 +141,13 @@ private:
     int shownAfter_;
 };
 
-// One category given to several questions; others holds the categories they
-// had, in the order of indices.
+// One category given to several questions; others holds the texts they had
+// (the touched questions alone), in the order of indices, so that undo and
+// redo exchange them without allocating.
 class TCategoriesChange : public TSetChange {
 public:
     TCategoriesChange(TTriviaDocument& document, const QString& text, std::vector<int> indices,
-                      std::vector<std::string> others);
+                      std::vector<TqmTriviaQuestion> others);
 
 protected:
     void Revert() override { Swap(); }
@@ -155,5 +156,5 @@ protected:
 private:
     void Swap();
     std::vector<int> indices_;
-    std::vector<std::string> others_;
+    std::vector<TqmTriviaQuestion> others_;
 };

@@ -97,13 +97,13 @@ std::vector<TCategoryCount> CountCategories(const TqmQuestionList& questions)
     std::vector<TCategoryCount> counts;
     std::unordered_map<std::string_view, std::size_t> slotOf;
     for (std::size_t i = 0; i < questions.size(); ++i) {
-        const auto [slot, fresh] = slotOf.try_emplace(questions[i]->Category, counts.size());
+        const auto [slot, fresh] = slotOf.try_emplace(questions[i]->Category(), counts.size());
         if (fresh)
             counts.push_back({static_cast<int>(i), 0});
         ++counts[slot->second].count;
     }
     const auto name = [&questions](const TCategoryCount& c) -> std::string_view {
-        return questions[static_cast<std::size_t>(c.firstIndex)]->Category;
+        return questions[static_cast<std::size_t>(c.firstIndex)]->Category();
     };
     std::sort(counts.begin(), counts.end(), [&name](const TCategoryCount& a, const TCategoryCount& b) {
         const std::string_view x = name(a);
@@ -126,7 +126,7 @@ std::vector<int> FilterQuestions(const TqmQuestionList& questions, const TTrivia
         const TqmTriviaQuestion& q = *questions[i];
         if (filter.OnlyProblems && !problems.HasProblem(static_cast<int>(i)))
             continue;
-        if (filter.Category && q.Category != *filter.Category)
+        if (filter.Category && q.Category() != *filter.Category)
             continue;
         if (!filter.Text.empty() && !QuestionMatches(q, needle, everyField))
             continue;

@@ -47,15 +47,15 @@ bool TFoldedNeedle::FoundIn(std::string_view haystack) const
 
 bool QuestionMatches(const TqmTriviaQuestion& q, const TFoldedNeedle& needle, const TFindSettings& settings)
 {
-    if (settings.FindInCategory && needle.FoundIn(q.Category))
+    if (settings.FindInCategory && needle.FoundIn(q.Category()))
         return true;
-    if (settings.FindInQuestion && needle.FoundIn(q.Question))
+    if (settings.FindInQuestion && needle.FoundIn(q.Question()))
         return true;
     if (settings.FindInAnswers) {
-        for (const std::string& answer : q.Answers) {
+        for (const std::string_view answer : q.Answers()) {
             if (needle.FoundIn(answer))
                 return true;
         }
     }
-    return settings.FindInMessage && needle.FoundIn(q.Message);
+    return settings.FindInMessage && needle.FoundIn(q.Message());
 }

@@ -87,8 +87,8 @@ std::uint32_t TagOf(std::uint64_t hash)
 
 bool SameKey(const TqmQuestionList& questions, std::size_t a, std::size_t b, std::string& keyA, std::string& keyB)
 {
-    BuildKey(questions[a]->Question, keyA);
-    BuildKey(questions[b]->Question, keyB);
+    BuildKey(questions[a]->Question(), keyA);
+    BuildKey(questions[b]->Question(), keyB);
     return keyA == keyB;
 }
 
@@ -111,7 +111,7 @@ std::vector<int> FirstOfDuplicates(const TqmQuestionList& questions)
     std::vector<std::uint64_t> hashes(count);
     std::string key;
     for (std::size_t i = 0; i < count; ++i) {
-        BuildKey(questions[i]->Question, key);
+        BuildKey(questions[i]->Question(), key);
         hashes[i] = HashOf(key);
     }
     const std::size_t slots = std::bit_ceil(std::max<std::size_t>(16, 2 * count));
@@ -194,10 +194,10 @@ TqmJorvexReasons JorvexReasons(const TqmTriviaQuestion& q)
 {
     TqmJorvexReasons reasons;
     // Line breaks are few; memchr finds each fast.
-    const std::string_view question = q.Question;
+    const std::string_view question = q.Question();
     for (std::size_t at = question.find('\n'); at != std::string_view::npos; at = question.find('\n', at + 1))
         ++reasons.lines;
-    reasons.message = !TrimView(q.Message).empty();
+    reasons.message = !TrimView(q.Message()).empty();
     reasons.answers = q.AnswerCount();
     return reasons;
 }

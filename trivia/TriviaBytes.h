@@ -15,6 +15,8 @@ inline bool IsTrimmed(unsigned char c)
 
 inline std::size_t FindByte(std::string_view data, char c)
 {
+    if (data.empty())
+        return kNotFound;  // an empty view may hold a null pointer, which memchr must not get
     const void* hit = std::memchr(data.data(), c, data.size());
     return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - data.data()) : kNotFound;
 }

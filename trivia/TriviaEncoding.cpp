@@ -1,6 +1,7 @@
 #include "TriviaEncoding.h"
 
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -19,20 +20,20 @@ bool HasHighByte(std::string_view bytes)
 }
 
 // Visits each text of a question: category, question, answers, message.
-template <typename TQuestion, typename Visit>
-void ForEachText(TQuestion& q, Visit&& visit)
+template <typename Visit>
+void ForEachText(const TqmTriviaQuestion& q, Visit&& visit)
 {
-    visit(q.Category);
-    visit(q.Question);
-    for (auto& answer : q.Answers)
+    visit(q.Category());
+    visit(q.Question());
+    for (const std::string_view answer : q.Answers())
         visit(answer);
-    visit(q.Message);
+    visit(q.Message());
 }
 
 bool HasHighByte(const TqmTriviaQuestion& q)
 {
     bool high = false;
-    ForEachText(q, [&](const std::string& text) { high = high || HasHighByte(text); });
+    ForEachText(q, [&](std::string_view text) { high = high || HasHighByte(text); });
     return high;
 }
 
@@ -145,7 +146,7 @@ bool IsValidUtf8(std::string_view bytes)
 bool IsValidUtf8(const TqmTriviaQuestion& q)
 {
     bool valid = true;
-    ForEachText(q, [&](const std::string& text) { valid = valid && IsValidUtf8(text); });
+    ForEachText(q, [&](std::string_view text) { valid = valid && IsValidUtf8(text); });
     return valid;
 }
 
@@ -195,5 +196,13 @@ std::string Transcode(std::string_view bytes, TTextEncoding from, TTextEncoding 
 
 void TranscodeQuestion(TqmTriviaQuestion& q, TTextEncoding from, TTextEncoding to, std::u32string* refused)
 {
-    ForEachText(q, [&](std::string& text) { text = Transcode(text, from, to, refused); });
+    const std::string category = Transcode(q.Category(), from, to, refused);
+    const std::string question = Transcode(q.Question(), from, to, refused);
+    std::vector<std::string> answers;
+    answers.reserve(static_cast<std::size_t>(q.AnswerCount()));
+    for (const std::string_view answer : q.Answers())
+        answers.push_back(Transcode(answer, from, to, refused));
+    const std::string message = Transcode(q.Message(), from, to, refused);
+    const std::vector<std::string_view> answerViews(answers.begin(), answers.end());
+    q.Assign(TqmQuestionParts{category, question, answerViews, message});
 }

@@ -8,9 +8,12 @@
 #include <new>
 #include <utility>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
-constexpr std::size_t kNotSearched = std::string_view::npos;
 constexpr std::size_t kMaxLine = static_cast<std::size_t>(MaxLineBytes);
 
 bool IsLineEnd(char c)
@@ -30,7 +33,6 @@ bool TqmLineReader::Fill()
         std::memmove(buffer_.data(), buffer_.data() + pos_, end_ - pos_);
         end_ -= pos_;
         pos_ = 0;
-        nextCr_ = nextLf_ = kNotSearched;
     }
     // Keep a whole line, its leading bytes and its line end in the buffer.
     while (!eof_ && !failed_ && end_ <= kMaxLine) {
@@ -47,7 +49,6 @@ bool TqmLineReader::Fill()
             eof_ = true;
         } else {
             end_ += std::min(static_cast<std::size_t>(got), buffer_.size() - end_);
-            nextCr_ = nextLf_ = kNotSearched;
         }
     }
     return end_ > pos_;
@@ -67,17 +68,24 @@ bool TqmLineReader::Failed() const
 
 std::size_t TqmLineReader::FindLineEnd(std::size_t from, std::size_t to)
 {
-    // Remembering the next CR and the next LF keeps the search linear when
-    // one of them never occurs.
+    // Written out rather than two memchr calls: one pass finds either line
+    // end, and it stops at to, so that every byte is looked at once.
     const char* base = buffer_.data();
-    auto next = [&](std::size_t& cached, char c) {
-        if (cached == kNotSearched || cached < from) {
-            const void* hit = std::memchr(base + from, c, end_ - from);
-            cached = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - base) : end_;
-        }
-        return cached;
-    };
-    return std::min({next(nextCr_, '\r'), next(nextLf_, '\n'), to});
+    std::size_t at = from;
+#ifdef __SSE2__
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; at + 16 <= to; at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + at));
+        const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
+        if (hits != 0)
+            return at + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(hits)));
+    }
+#endif
+    for (; at < to; ++at)
+        if (IsLineEnd(base[at]))
+            return at;
+    return to;
 }
 
 void TqmLineReader::CountLineEnd(char c)

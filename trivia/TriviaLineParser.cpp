@@ -21,7 +21,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
+#include <memory>
+#include <span>
+#include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -84,26 +88,16 @@ bool HasQuestionText(std::string_view part, char d)
                        [d](char c) { return c != d && !IsTrimmed(static_cast<unsigned char>(c)); });
 }
 
-// Builds the record once every test has passed, each text once at its final
-// size: loading is bound by allocations and by the memory they touch.
-template <typename ForEach>
+// Builds the record once every test has passed, in one allocation for its
+// texts: loading is bound by allocations and by the memory they touch.
 std::unique_ptr<TqmTriviaQuestion> NewRecord(std::string_view category, std::string_view question,
-                                             std::string_view message, char lineBreak, std::size_t answerCount,
-                                             ForEach&& forEachAnswer)
+                                             std::string_view message, char lineBreak,
+                                             std::span<const std::string_view> answers, bool breaksInQuestion = true)
 {
-    // Default- rather than value-initialised: the members set themselves, and
-    // zeroing the whole record first costs time on every line.
-    std::unique_ptr<TqmTriviaQuestion> q(new TqmTriviaQuestion);
-    q->Answers.reserve(answerCount);
-    forEachAnswer([&q](std::string_view answer) { q->Answers.emplace_back(answer); });
+    // A question known to hold no line break need not be searched for one.
+    const char replaced = breaksInQuestion ? lineBreak : '\n';
+    auto q = std::make_unique<TqmTriviaQuestion>(TqmQuestionParts{category, question, answers, message, replaced});
     q->Delimiter = lineBreak;
-    q->Category.assign(category);
-    // One byte for one byte: the same as ReplaceAll of the delimiter by LF.
-    q->Question.assign(question);
-    char* const end = q->Question.data() + q->Question.size();
-    for (char* at = q->Question.data(); (at = static_cast<char*>(std::memchr(at, lineBreak, end - at))); ++at)
-        *at = '\n';
-    q->Message.assign(message);
     return q;
 }
 
@@ -123,13 +117,12 @@ std::unique_ptr<TqmTriviaQuestion> ParseAnyLine(std::string_view body, char d, b
     if (rest.empty() || questionPart.empty())
         return nullptr;
 
-    std::size_t answers = 0;
-    ForEachAnswer(rest, d, [&answers](std::string_view) { ++answers; });
+    std::vector<std::string_view> answers;
+    ForEachAnswer(rest, d, [&answers](std::string_view answer) { answers.push_back(answer); });
     const char lineBreak = extended ? d : '\x7f';
-    if (answers == 0 || !HasQuestionText(questionPart, lineBreak))
+    if (answers.empty() || !HasQuestionText(questionPart, lineBreak))
         return nullptr;
-    return NewRecord(category, questionPart, message, lineBreak, answers,
-                     [rest, d](auto&& add) { ForEachAnswer(rest, d, add); });
+    return NewRecord(category, questionPart, message, lineBreak, answers);
 }
 
 // The fast parser. Where the delimiters of a line lie, when there are few enough to hold.
@@ -189,9 +182,11 @@ std::unique_ptr<TqmTriviaQuestion> ParseMarkedLine(std::string_view body, char d
     const std::size_t questionStart = marks.at[pair] + 2;
     std::string_view questionPart = TrimView(body.substr(questionStart));
     std::string_view message;
+    std::size_t questionMarksEnd = marks.count;
     if (extended) {
         const std::size_t second = FirstPair(marks, pair + 2);
         if (second != kNotFound) {
+            questionMarksEnd = second;
             questionPart = TrimView(body.substr(questionStart, marks.at[second] - questionStart));
             message = TrimView(body.substr(marks.at[second] + 2));
         }
@@ -200,21 +195,24 @@ std::unique_ptr<TqmTriviaQuestion> ParseMarkedLine(std::string_view body, char d
         return nullptr;
 
     // The answers are the pieces between the marks before the DD.
-    const auto forEachAnswer = [&](auto&& visit) {
-        for (std::size_t i = 0; i < pair; ++i) {
-            const std::size_t from = marks.at[i] + 1;
-            const std::string_view answer = TrimView(body.substr(from, marks.at[i + 1] - from));
-            if (!answer.empty())
-                visit(answer);
-        }
-    };
+    // Left uninitialised: zeroing room for kMaxMarks views on every line
+    // costs more than taking the line apart.
+    alignas(std::string_view) std::byte room[kMaxMarks * sizeof(std::string_view)];
+    auto* const answers = reinterpret_cast<std::string_view*>(room);
     std::size_t answerCount = 0;
-    forEachAnswer([&answerCount](std::string_view) { ++answerCount; });
+    for (std::size_t i = 0; i < pair; ++i) {
+        const std::size_t from = marks.at[i] + 1;
+        const std::string_view answer = TrimView(body.substr(from, marks.at[i + 1] - from));
+        if (!answer.empty())
+            std::construct_at(answers + answerCount++, answer);
+    }
     const char lineBreak = extended ? d : '\x7f';
     if (answerCount == 0 || !HasQuestionText(questionPart, lineBreak))
         return nullptr;
     const std::string_view category = TrimView(body.substr(0, marks.at[0]));
-    return NewRecord(category, questionPart, message, lineBreak, answerCount, forEachAnswer);
+    // In the extended variant the question's line breaks are the marks inside it.
+    const bool breaks = !extended || questionMarksEnd > pair + 2;
+    return NewRecord(category, questionPart, message, lineBreak, {answers, answerCount}, breaks);
 }
 
 }  // namespace

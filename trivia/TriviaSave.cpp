@@ -38,14 +38,14 @@ bool HoldsLineBreak(std::string_view text, bool lfAllowed)
 // The field of q that holds a line break it cannot hold, or empty.
 std::string FieldWithLineBreak(const TqmTriviaQuestion& q)
 {
-    if (HoldsLineBreak(q.Category, false))
+    if (HoldsLineBreak(q.Category(), false))
         return "category";
-    if (HoldsLineBreak(q.Question, true))
+    if (HoldsLineBreak(q.Question(), true))
         return "question text (a CR)";
-    for (std::size_t i = 0; i < q.Answers.size(); ++i)
-        if (HoldsLineBreak(q.Answers[i], false))
+    for (int i = 0; i < q.AnswerCount(); ++i)
+        if (HoldsLineBreak(q.Answer(i), false))
             return i == 0 ? "full answer" : "answer " + std::to_string(i + 1);
-    if (HoldsLineBreak(q.Message, false))
+    if (HoldsLineBreak(q.Message(), false))
         return "message";
     return {};
 }
@@ -114,10 +114,10 @@ TqmCheckOutcome CheckQuestions(const TqmQuestionList& questions)
 // and the delimiters add three, one an answer and two before the message.
 std::size_t LineLengthBound(const TqmTriviaQuestion& q)
 {
-    std::size_t bound = 3 + std::max<std::size_t>(q.Category.size(), 1) + q.Question.size();
-    for (const std::string& answer : q.Answers)
+    std::size_t bound = 3 + std::max<std::size_t>(q.Category().size(), 1) + q.Question().size();
+    for (const std::string_view answer : q.Answers())
         bound += answer.size() + 1;
-    return bound + 2 + q.Message.size();
+    return bound + 2 + q.Message().size();
 }
 
 // Appends q's line and its CR LF to block when it can be written; the
@@ -133,7 +133,7 @@ std::string AppendCheckedLine(std::string& block, const TqmTriviaQuestion& q, st
             return reason;
     const std::size_t start = block.size();
     AppendTriviaLine(block, q, d);
-    if (HoldsLineBreak(std::string_view(block).substr(start), false) || HoldsLineBreak(q.Message, false)) {
+    if (HoldsLineBreak(std::string_view(block).substr(start), false) || HoldsLineBreak(q.Message(), false)) {
         if (std::string reason = QuestionRefusal(q, i); !reason.empty()) {
             block.resize(start);
             return reason;

@@ -7,7 +7,7 @@
 namespace {
 
 // The lines of a question on one row, as the question field shows them.
-std::string JoinedLines(const std::string& question)
+std::string JoinedLines(std::string_view question)
 {
     std::string joined;
     std::size_t start = 0;
@@ -25,7 +25,7 @@ std::string JoinedLines(const std::string& question)
     return joined;
 }
 
-QString CategoryName(const std::string& category, TTextEncoding encoding)
+QString CategoryName(std::string_view category, TTextEncoding encoding)
 {
     return category.empty() ? QStringLiteral("(no category)") : BytesToText(category, encoding);
 }
@@ -53,26 +53,26 @@ QVariant TCategoryModel::data(const QModelIndex& index, int role) const
     if (category.firstIndex >= static_cast<int>(questions.size()))
         return {};
     return QStringLiteral("%1 (%2)")
-        .arg(
-            CategoryName(questions[static_cast<std::size_t>(category.firstIndex)]->Category, list_.Document().Encoding))
+        .arg(CategoryName(questions[static_cast<std::size_t>(category.firstIndex)]->Category(),
+                          list_.Document().Encoding))
         .arg(category.count);
 }
 
-const std::string* TCategoryModel::NameAt(int row) const
+std::optional<std::string_view> TCategoryModel::NameAt(int row) const
 {
     const std::vector<TCategoryCount>& counts = list_.CategoryCounts();
     const TqmQuestionList& questions = list_.Document().Questions;
     if (row < 1 || row > static_cast<int>(counts.size()))
-        return nullptr;
+        return std::nullopt;
     const int first = counts[static_cast<std::size_t>(row - 1)].firstIndex;
     if (first >= static_cast<int>(questions.size()))
-        return nullptr;
-    return &questions[static_cast<std::size_t>(first)]->Category;
+        return std::nullopt;
+    return questions[static_cast<std::size_t>(first)]->Category();
 }
 
 std::optional<std::string> TCategoryModel::CategoryAt(int row) const
 {
-    const std::string* name = NameAt(row);
+    const std::optional<std::string_view> name = NameAt(row);
     return name ? std::optional<std::string>(*name) : std::nullopt;
 }
 
@@ -82,7 +82,7 @@ int TCategoryModel::RowOf(const std::optional<std::string>& category) const
         return 0;
     const int rows = rowCount();
     for (int row = 1; row < rows; ++row) {
-        const std::string* name = NameAt(row);
+        const std::optional<std::string_view> name = NameAt(row);
         if (name && *name == *category)
             return row;
     }
@@ -140,15 +140,15 @@ QVariant TTriviaListModel::data(const QModelIndex& index, int role) const
     case ColNumber:
         return QuestionAt(index.row()) + 1;
     case ColCategory:
-        return BytesToText(q->Category, encoding);
+        return BytesToText(q->Category(), encoding);
     case ColQuestion:
-        return BytesToText(JoinedLines(q->Question), encoding);
+        return BytesToText(JoinedLines(q->Question()), encoding);
     case ColAnswer:
-        return BytesToText(q->GetAnswer(0), encoding);
+        return BytesToText(q->Answer(0), encoding);
     case ColOthers:
         return std::max(0, q->AnswerCount() - 1);
     case ColMessage:
-        return BytesToText(q->Message, encoding);
+        return BytesToText(q->Message(), encoding);
     case ColProblems:
         return ProgramText(problems_.Text(document_.Questions, QuestionAt(index.row())));
     default:

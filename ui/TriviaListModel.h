@@ -2,6 +2,8 @@
 // copy of their texts), filtered in place, and the categories with their counts.
 #pragma once
 
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include <QAbstractListModel>
@@ -29,7 +31,7 @@ public:
 private:
     friend class TTriviaListModel;
     // The category of a row where the set holds it; null for the first row.
-    const std::string* NameAt(int row) const;
+    std::optional<std::string_view> NameAt(int row) const;
     const TTriviaListModel& list_;
 };
 

@@ -28,21 +28,20 @@ public:
     std::unique_ptr<TqmTriviaQuestion> Make()
     {
         auto q = std::make_unique<TqmTriviaQuestion>();
-        q->Category = std::string(kCategories[Pick(kCategories.size())]);
-        q->Question = Sentence(10 + Pick(12));
+        q->SetCategory(std::string(kCategories[Pick(kCategories.size())]));
+        std::string question = Sentence(10 + Pick(12));
         if (variant_ != TqmBenchVariant::Plain && Pick(5) == 0) {
-            q->Question += '\n';
-            q->Question += Sentence(4 + Pick(6));
+            question += '\n';
+            question += Sentence(4 + Pick(6));
         }
+        q->SetQuestion(question);
         const int answers = 1 + static_cast<int>(Pick(4));
         for (int i = 0; i < answers; ++i)
             q->AddAnswer(Sentence(1 + Pick(3)));
         if (variant_ != TqmBenchVariant::Plain && Pick(3) == 0)
-            q->Message = Sentence(4 + Pick(6));
-        if (variant_ == TqmBenchVariant::Crowded) {
-            q->Question += ' ';
-            q->Question += CrowdedText();
-        }
+            q->SetMessage(Sentence(4 + Pick(6)));
+        if (variant_ == TqmBenchVariant::Crowded)
+            q->SetQuestion(std::string(q->Question()) + ' ' + CrowdedText());
         return q;
     }
 

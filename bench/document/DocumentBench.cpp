@@ -32,7 +32,7 @@ constexpr char FoldAscii(char c)
 }
 
 // The plainest case-insensitive scan of a field.
-bool PlainContains(const std::string& haystack, const std::string& needle)
+bool PlainContains(std::string_view haystack, const std::string& needle)
 {
     return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end(),
                        [](char a, char b) { return FoldAscii(a) == b; }) != haystack.end();
@@ -51,10 +51,10 @@ void BM_BaselineScanAllFields(benchmark::State& state)
     for (auto _ : state) {
         bool found = false;
         for (const auto& q : questions) {
-            found |= PlainContains(q->Category, BenchMissingText) || PlainContains(q->Question, BenchMissingText);
-            for (const std::string& answer : q->Answers)
+            found |= PlainContains(q->Category(), BenchMissingText) || PlainContains(q->Question(), BenchMissingText);
+            for (const std::string_view answer : q->Answers())
                 found |= PlainContains(answer, BenchMissingText);
-            found |= PlainContains(q->Message, BenchMissingText);
+            found |= PlainContains(q->Message(), BenchMissingText);
         }
         benchmark::DoNotOptimize(found);
     }

@@ -28,10 +28,10 @@ std::string EveryProblem()
 
 void ExpectSameQuestion(const TqmTriviaQuestion& checked, const TqmTriviaQuestion& loaded, std::size_t index)
 {
-    EXPECT_EQ(checked.Category, loaded.Category) << "question " << index;
-    EXPECT_EQ(checked.Question, loaded.Question) << "question " << index;
-    EXPECT_EQ(checked.Answers, loaded.Answers) << "question " << index;
-    EXPECT_EQ(checked.Message, loaded.Message) << "question " << index;
+    EXPECT_EQ(checked.Category(), loaded.Category()) << "question " << index;
+    EXPECT_EQ(checked.Question(), loaded.Question()) << "question " << index;
+    EXPECT_EQ(AnswersOf(checked), AnswersOf(loaded)) << "question " << index;
+    EXPECT_EQ(checked.Message(), loaded.Message()) << "question " << index;
     EXPECT_EQ(checked.Delimiter, loaded.Delimiter) << "question " << index;
 }
 

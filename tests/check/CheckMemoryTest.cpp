@@ -16,7 +16,9 @@
 
 namespace {
 
-constexpr rlim_t kAddressSpace = 800000 * rlim_t{1024};  // ulimit -v 800000
+// Well below what the set below needs loaded (some 350 MB), well above what
+// the program needs to start and check a small file.
+constexpr rlim_t kAddressSpace = 200000 * rlim_t{1024};  // ulimit -v 200000
 
 // Lines of the longest length the reader takes whole, each a question of as
 // many one-byte answers as fit, up to the question limit: some 128 MB that

@@ -57,26 +57,30 @@ private:
     std::unique_ptr<TqmTriviaQuestion> MakeOne()
     {
         auto q = std::make_unique<TqmTriviaQuestion>();
+        std::string category;
         if (Between(0, 3) > 0)
-            q->Category = Text(20);
+            category = Text(20);
         if (Between(0, 15) == 0) {
             // Every candidate taken: the writer must fall back to another byte.
             const auto& candidates = DelimiterCandidates();
-            q->Category.append(candidates.begin(), candidates.end());
+            category.append(candidates.begin(), candidates.end());
         }
+        q->SetCategory(category);
+        std::string question;
         const int lines = plain_ ? 1 : Between(1, 4);
         for (int i = 0; i < lines; ++i)
-            q->Question += (i > 0 ? LineBreaks() : "") + Text(40);
+            question += (i > 0 ? LineBreaks() : "") + Text(40);
         // Line breaks at either end; a plain set stays plain, since the writer leaves them out.
         if (Between(0, 5) == 0)
-            q->Question.insert(0, std::string(Between(1, 2), '\n'));
+            question.insert(0, std::string(Between(1, 2), '\n'));
         if (Between(0, 5) == 0)
-            q->Question += std::string(Between(1, 2), '\n');
+            question += std::string(Between(1, 2), '\n');
+        q->SetQuestion(question);
         const int answers = Between(1, 8);
         for (int i = 0; i < answers; ++i)
             q->AddAnswer(Text(15));
         if (!plain_ && Between(0, 2) == 0)
-            q->Message = Text(40);
+            q->SetMessage(Text(40));
         return q;
     }
 

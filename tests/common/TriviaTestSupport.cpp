@@ -15,12 +15,8 @@
 std::unique_ptr<TqmTriviaQuestion> MakeQuestion(std::string category, std::string question,
                                                 std::vector<std::string> answers, std::string message)
 {
-    auto q = std::make_unique<TqmTriviaQuestion>();
-    q->Category = std::move(category);
-    q->Question = std::move(question);
-    q->Answers = std::move(answers);
-    q->Message = std::move(message);
-    return q;
+    const std::vector<std::string_view> views(answers.begin(), answers.end());
+    return std::make_unique<TqmTriviaQuestion>(TqmQuestionParts{category, question, views, message});
 }
 
 TqmQuestionList MakeList(std::initializer_list<TqmTriviaQuestion> questions)
@@ -34,8 +30,8 @@ TqmQuestionList MakeList(std::initializer_list<TqmTriviaQuestion> questions)
 TqmTriviaQuestion QuestionWithAnswers(std::string question, int answers, std::string message)
 {
     TqmTriviaQuestion q;
-    q.Question = std::move(question);
-    q.Message = std::move(message);
+    q.SetQuestion(question);
+    q.SetMessage(message);
     for (int i = 0; i < answers; ++i)
         q.AddAnswer("answer " + std::to_string(i));
     return q;
@@ -44,17 +40,23 @@ TqmTriviaQuestion QuestionWithAnswers(std::string question, int answers, std::st
 TqmTriviaQuestion AsWritten(const TqmTriviaQuestion& q)
 {
     TqmTriviaQuestion written = q;
-    written.Question = WrittenQuestion(q.Question);
+    written.SetQuestion(WrittenQuestion(q.Question()));
     return written;
 }
 
 std::string Describe(const TqmTriviaQuestion& q)
 {
-    std::string text = "[" + q.Category + "] {" + q.Question + "}";
-    for (const std::string& answer : q.Answers)
-        text += " <" + answer + ">";
-    text += " (" + q.Message + ")";
+    std::string text = "[" + std::string(q.Category()) + "] {" + std::string(q.Question()) + "}";
+    for (const std::string_view answer : q.Answers())
+        text += " <" + std::string(answer) + ">";
+    text += " (" + std::string(q.Message()) + ")";
     return text;
+}
+
+std::vector<std::string> AnswersOf(const TqmTriviaQuestion& q)
+{
+    const TqmTriviaQuestion::TAnswers answers = q.Answers();
+    return {answers.begin(), answers.end()};
 }
 
 std::vector<std::string> DescribeAll(const TqmQuestionList& questions)

@@ -30,6 +30,8 @@ inline constexpr auto CaseName = [](const auto& info) { return std::string(info.
 // The texts of a question in one readable line, for comparing in assertions.
 std::string Describe(const TqmTriviaQuestion& q);
 std::vector<std::string> DescribeAll(const TqmQuestionList& questions);
+// The answers of a question as strings, for comparing in assertions.
+std::vector<std::string> AnswersOf(const TqmTriviaQuestion& q);
 
 // The whole content of a file, and a file made of bytes; both throw when they cannot.
 std::string ReadBytes(const std::string& path);

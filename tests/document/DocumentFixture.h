@@ -54,7 +54,7 @@ protected:
     {
         std::vector<std::string> texts;
         for (const auto& q : doc.Questions)
-            texts.push_back(q->Question);
+            texts.emplace_back(q->Question());
         return texts;
     }
     // The question field as one text, lines joined by LF.
@@ -85,7 +85,7 @@ protected:
 // Puts a question of one answer in the copy buffer and pastes it over the current one.
 inline void PasteOver(TTriviaDocument& doc, TCopyBuffer& clip, const std::string& question, const std::string& answer)
 {
-    clip.Question = question;
+    clip.SetQuestion(question);
     clip.AddAnswer(answer);
     doc.PasteQuestion();
 }

@@ -502,7 +502,7 @@ TEST_F(FileCommandsTest, SaveAsWritesTheCommittedSetAndTakesTheName)
     TqmQuestionList back;
     LoadTrivia(back, TFileName(path), false);
     ASSERT_EQ(back.size(), 2u);
-    EXPECT_EQ(back[0]->Question, "A edited");
+    EXPECT_EQ(back[0]->Question(), "A edited");
 }
 
 TEST_F(FileCommandsTest, SaveWritesToTheCurrentName)

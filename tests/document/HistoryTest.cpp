@@ -202,9 +202,9 @@ TEST_F(HistoryTest, ADeletedQuestionComesBackWhole)
     doc.Undo();
     ASSERT_EQ(doc.Questions.size(), 2u);
     const TqmTriviaQuestion& back = *doc.Questions[1];
-    EXPECT_EQ(back.Category, "Cat");
-    EXPECT_EQ(back.Answers, (Strings{"a1", "a2"}));
-    EXPECT_EQ(back.Message, "Msg");
+    EXPECT_EQ(back.Category(), "Cat");
+    EXPECT_EQ(AnswersOf(back), (Strings{"a1", "a2"}));
+    EXPECT_EQ(back.Message(), "Msg");
     EXPECT_EQ(doc.CurrentIndex(), 1);
     EXPECT_EQ(view.category, "Cat");
 }

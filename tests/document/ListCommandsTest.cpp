@@ -32,7 +32,7 @@ protected:
     {
         std::string all;
         for (const auto& q : doc.Questions)
-            all += q->Category + ",";
+            all += std::string(q->Category()) + ",";
         return all;
     }
 
@@ -299,7 +299,7 @@ TEST_F(ListCommandsTest, SetCategoryIsUndoneAsOneChange)
     doc.Undo();
     EXPECT_EQ(Categories(), "Old,,,Old,,");
     EXPECT_EQ(view.category, "");
-    EXPECT_EQ(doc.Questions[1]->Message, "typed");
+    EXPECT_EQ(doc.Questions[1]->Message(), "typed");
     doc.Redo();
     EXPECT_EQ(Categories(), "New,New,,New,,");
     EXPECT_EQ(view.category, "New");

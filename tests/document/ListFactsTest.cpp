@@ -110,7 +110,7 @@ TEST(CategoriesTest, EachCategoryOnceWithItsCountInFoldedOrder)
         MakeList({{"1", {"a"}, "b"}, {"2", {"a"}, "B"}, {"3", {"a"}, "a"}, {"4", {"a"}, ""}, {"5", {"a"}, "b"}});
     std::vector<std::pair<std::string, int>> seen;
     for (const TCategoryCount& c : CountCategories(list))
-        seen.emplace_back(list[static_cast<std::size_t>(c.firstIndex)]->Category, c.count);
+        seen.emplace_back(list[static_cast<std::size_t>(c.firstIndex)]->Category(), c.count);
     EXPECT_EQ(seen, (std::vector<std::pair<std::string, int>>{{"", 1}, {"a", 1}, {"B", 1}, {"b", 2}}));
 }
 

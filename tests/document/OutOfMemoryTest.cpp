@@ -94,12 +94,13 @@ std::string CraftedFile()
 
 bool IsCraftedQuestion(const TqmTriviaQuestion& q, int index)
 {
-    return q.Category == "c" && q.Question == "q" + std::to_string(index) && q.AnswerCount() == AnswersPerLine &&
-           q.Answers.front() == "a" && q.Answers.back() == "a";
+    return q.Category() == "c" && q.Question() == "q" + std::to_string(index) && q.AnswerCount() == AnswersPerLine &&
+           q.Answer(0) == "a" && q.Answer(AnswersPerLine - 1) == "a";
 }
 
-// Budgets from where the load is cut short early to where it nearly ends,
-// so that some run out while the first question is shown.
+// Budgets from where the load is cut short early to where it nearly ends
+// (the whole set takes some 410 KiB), so that some run out while the first
+// question is shown.
 class LoadOutOfMemoryTest : public testing::TestWithParam<std::size_t> {};
 
 TEST_P(LoadOutOfMemoryTest, EndsWithTheErrorBoxAndAConsistentUntitledSet)
@@ -138,6 +139,6 @@ TEST_P(LoadOutOfMemoryTest, EndsWithTheErrorBoxAndAConsistentUntitledSet)
         EXPECT_TRUE(IsCraftedQuestion(*doc.Questions[i], static_cast<int>(i))) << "question " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(Budgets, LoadOutOfMemoryTest, testing::Range<std::size_t>(96 << 10, 1600 << 10, 24 << 10));
+INSTANTIATE_TEST_SUITE_P(Budgets, LoadOutOfMemoryTest, testing::Range<std::size_t>(80 << 10, 404 << 10, 6 << 10));
 
 }  // namespace

@@ -129,10 +129,10 @@ TEST_F(DocumentTest, GatherEditsSkipsBlankLinesAndKeepsTextUntrimmed)
     view.more = {"", "x ", "  "};
     view.message = " m ";
     doc.GatherEdits();
-    EXPECT_EQ(doc.EditBuffer.Category, " cat ");
-    EXPECT_EQ(doc.EditBuffer.Question, "a\n b ");
-    EXPECT_EQ(doc.EditBuffer.Answers, (Strings{" full ", "x "}));
-    EXPECT_EQ(doc.EditBuffer.Message, " m ");
+    EXPECT_EQ(doc.EditBuffer.Category(), " cat ");
+    EXPECT_EQ(doc.EditBuffer.Question(), "a\n b ");
+    EXPECT_EQ(AnswersOf(doc.EditBuffer), (Strings{" full ", "x "}));
+    EXPECT_EQ(doc.EditBuffer.Message(), " m ");
 }
 
 TEST_F(DocumentTest, ABlankFullAnswerLetsTheOtherAnswersMoveUp)
@@ -141,7 +141,7 @@ TEST_F(DocumentTest, ABlankFullAnswerLetsTheOtherAnswersMoveUp)
     view.answer = "   ";
     view.more = {"one", "two"};
     doc.GatherEdits();
-    EXPECT_EQ(doc.EditBuffer.Answers, (Strings{"one", "two"}));
+    EXPECT_EQ(AnswersOf(doc.EditBuffer), (Strings{"one", "two"}));
 }
 
 // Texts that the gathering rules would change, shown and left alone.
@@ -224,8 +224,8 @@ TEST_P(InvalidEditTest, InvalidEditsOfAValidQuestionAreDropped)
     GetParam().edit(view);
     view.category = "Changed";
     doc.CommitCurrent();
-    EXPECT_EQ(doc.Questions[0]->Question, "Capital?");
-    EXPECT_EQ(doc.Questions[0]->Category, "Geo");
+    EXPECT_EQ(doc.Questions[0]->Question(), "Capital?");
+    EXPECT_EQ(doc.Questions[0]->Category(), "Geo");
     EXPECT_EQ(doc.Questions.size(), 2u);
     // The fields show the stored question again.
     EXPECT_EQ(view.category, "Geo");
@@ -320,7 +320,7 @@ TEST_F(DocumentTest, InsertAndAppendOnAFullSetBeepAndSayWhy)
                                             "question to make room for another."));
     EXPECT_EQ(doc.Questions.size(), static_cast<std::size_t>(MaxTriviaQuestions));
     EXPECT_EQ(doc.CurrentIndex(), 7);
-    EXPECT_EQ(doc.Questions[7]->Question, "edited");  // committed as the commands do
+    EXPECT_EQ(doc.Questions[7]->Question(), "edited");  // committed as the commands do
 }
 
 // ---- Delete ----
@@ -385,10 +385,10 @@ TEST_F(DocumentTest, CopyTakesTheFieldsAsTheyStandWithoutCommitting)
     view.answer = "";  // invalid, yet copied
     view.question = {"edited"};
     doc.CopyQuestion();
-    EXPECT_EQ(clip.Question, "edited");
+    EXPECT_EQ(clip.Question(), "edited");
     EXPECT_EQ(clip.AnswerCount(), 0);
-    EXPECT_EQ(clip.Category, "Cat");
-    EXPECT_EQ(doc.Questions[0]->Question, "Q");
+    EXPECT_EQ(clip.Category(), "Cat");
+    EXPECT_EQ(doc.Questions[0]->Question(), "Q");
     EXPECT_FALSE(doc.Modified);
 }
 
@@ -399,13 +399,13 @@ TEST_F(DocumentTest, PasteMarksModifiedOnlyWhenAFieldChanges)
     doc.PasteQuestion();
     EXPECT_FALSE(doc.Modified);
 
-    clip.Message = "other";
+    clip.SetMessage("other");
     doc.PasteQuestion();
     EXPECT_TRUE(doc.Modified);
     EXPECT_EQ(view.message, "other");
-    EXPECT_EQ(doc.Questions[0]->Message, "msg");  // stored only by the next commit
+    EXPECT_EQ(doc.Questions[0]->Message(), "msg");  // stored only by the next commit
     doc.NextQuestion();
-    EXPECT_EQ(doc.Questions[0]->Message, "other");
+    EXPECT_EQ(doc.Questions[0]->Message(), "other");
 }
 
 TEST_F(DocumentTest, PasteIntoAnotherDocumentSharesTheCopyBuffer)
@@ -439,7 +439,7 @@ TEST_F(DocumentTest, CopyPasteRestoreDoNothingWhileTheFieldsAreHidden)
     doc.RestoreQuestion();
     doc.CopyQuestion();
     EXPECT_TRUE(view.question.empty());
-    EXPECT_EQ(clip.Question, "clip");
+    EXPECT_EQ(clip.Question(), "clip");
     EXPECT_FALSE(view.fieldsVisible);
     EXPECT_FALSE(doc.Modified);
 }
@@ -476,7 +476,7 @@ TEST_F(DocumentTest, CommandsDoNothingWhileBusy)
                                                          [&] { doc.Append1Click(); },
                                                          [&] { doc.Save1Click(); },
                                                          [&] { doc.Saveas1Click(); }};
-    clip.Question = "clip";
+    clip.SetQuestion("clip");
     clip.AddAnswer("x");
     for (const auto& command : commands)
         command();

@@ -89,7 +89,7 @@ TEST_P(SearchCaseTest, RepeatSearchMovesToTheHitOrBeeps)
     doc.RepeatSearch(c.key.value_or(doc.Find.FindMode));
     const int expected = c.expected == -1 ? c.start : c.expected;
     EXPECT_EQ(doc.CurrentIndex(), expected);
-    EXPECT_EQ(ShownText(), doc.Questions[expected]->Question);
+    EXPECT_EQ(ShownText(), doc.Questions[expected]->Question());
     EXPECT_EQ(view.beeps, c.expected == -1 ? 1 : 0);
     EXPECT_EQ(doc.Find.FindMode, TFindMode::FromEndBackwards);  // a function key leaves the mode alone
 }
@@ -133,7 +133,7 @@ TEST_F(SearchTest, KeysWithoutASearchTextCommitAndBeep)
     }
     EXPECT_EQ(view.beeps, 4);
     EXPECT_EQ(doc.CurrentIndex(), 1);
-    EXPECT_EQ(doc.Questions[1]->Question, "Who came\nfirst?");
+    EXPECT_EQ(doc.Questions[1]->Question(), "Who came\nfirst?");
     EXPECT_EQ(view.waitCount, 0);
 }
 
@@ -260,7 +260,7 @@ TEST_P(GotoTest, GoesToTheNumberInRangeAndBeepsOtherwise)
     view.gotoAnswers = {c.chosen};
     doc.ShowGotoDialog();
     EXPECT_EQ(view.gotoCalls, (std::vector<TFakeTriviaView::TGotoCall>{{1, 5, 3}}));
-    EXPECT_EQ(doc.Questions[2]->Question, "3 edited");  // committed first
+    EXPECT_EQ(doc.Questions[2]->Question(), "3 edited");  // committed first
     EXPECT_EQ(doc.CurrentIndex(), c.expected);
     EXPECT_EQ(view.beeps, c.beeps);
 }

@@ -4,6 +4,7 @@
 #include "TriviaTestSupport.h"
 #include "qmTrivia.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -19,11 +20,12 @@
 // the reader gives back unchanged: nothing at either end that it trims.
 inline bool ReadsBackAsWritten(const TqmTriviaQuestion& q)
 {
-    const std::string text = WrittenQuestion(q.Question);
+    const std::string text = WrittenQuestion(q.Question());
     return !text.empty() && TrimView(text) == text;
 }
 
 inline bool SameTexts(const TqmTriviaQuestion& a, const TqmTriviaQuestion& b)
 {
-    return a.Category == b.Category && a.Question == b.Question && a.Answers == b.Answers && a.Message == b.Message;
+    return a.Category() == b.Category() && a.Question() == b.Question() &&
+           std::ranges::equal(a.Answers(), b.Answers()) && a.Message() == b.Message();
 }

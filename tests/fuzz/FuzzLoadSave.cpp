@@ -78,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bool clean = true;
     for (std::size_t i = 0; i < back.size(); ++i) {
         const TqmTriviaQuestion& q = *loaded[i];
-        FUZZ_CHECK(back[i]->Category == q.Category && back[i]->Answers == q.Answers && back[i]->Message == q.Message);
+        FUZZ_CHECK(back[i]->Category() == q.Category() && std::ranges::equal(back[i]->Answers(), q.Answers()) &&
+                   back[i]->Message() == q.Message());
         clean = clean && ReadsBackAsWritten(q);
         if (ReadsBackAsWritten(q))
             FUZZ_CHECK(SameTexts(*back[i], AsWritten(q)));

@@ -42,11 +42,11 @@ std::unique_ptr<TqmTriviaQuestion> ParseStepByStep(std::string_view view, bool e
         return nullptr;
     auto q = std::make_unique<TqmTriviaQuestion>();
     q->Delimiter = d;
-    q->Category = category;
-    q->Question = ReplaceAll(questionPart, std::string(1, d), "\n");
+    q->SetCategory(category);
+    q->SetQuestion(ReplaceAll(questionPart, std::string(1, d), "\n"));
     for (std::string& answer : answers)
         q->AddAnswer(std::move(answer));
-    q->Message = message;
+    q->SetMessage(message);
     if (!IsValidQuestion(*q))
         return nullptr;
     return q;
@@ -56,10 +56,10 @@ void CheckQuestion(const TqmTriviaQuestion& q, std::string_view line, bool exten
 {
     FUZZ_CHECK(IsValidQuestion(q));
     FUZZ_CHECK(q.Delimiter == (extended ? line.front() : '\x7f'));
-    FUZZ_CHECK(extended || q.Message.empty());
-    for (const std::string& answer : q.Answers)
+    FUZZ_CHECK(extended || q.Message().empty());
+    for (const std::string_view answer : q.Answers())
         FUZZ_CHECK(!answer.empty() && TrimView(answer) == answer);
-    FUZZ_CHECK(TrimView(q.Category) == q.Category && TrimView(q.Message) == q.Message);
+    FUZZ_CHECK(TrimView(q.Category()) == q.Category() && TrimView(q.Message()) == q.Message());
 
     const char d = ChooseDelimiter(q);
     if (d == 0)
@@ -70,7 +70,8 @@ void CheckQuestion(const TqmTriviaQuestion& q, std::string_view line, bool exten
     const auto again = ParseTriviaLine(written, true);
     // Whatever the question holds, the line written reads back as a question.
     FUZZ_CHECK(again);
-    FUZZ_CHECK(again->Category == q.Category && again->Answers == q.Answers && again->Message == q.Message);
+    FUZZ_CHECK(again->Category() == q.Category() && std::ranges::equal(again->Answers(), q.Answers()) &&
+               again->Message() == q.Message());
     if (ReadsBackAsWritten(q))
         FUZZ_CHECK(SameTexts(*again, AsWritten(q)));
 }

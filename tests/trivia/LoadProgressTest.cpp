@@ -62,8 +62,8 @@ TEST_F(LoadProgressTest, AStopEndsTheLoadAsOneCutShortKeepingWhatWasRead)
         ASSERT_GT(questions.size(), kept);
         EXPECT_LT(questions.size(), kept + QuestionCount);
         EXPECT_EQ(result.firstNew, static_cast<int>(kept));
-        EXPECT_EQ(questions[kept]->Question, "Question number 0?");
-        EXPECT_EQ(questions.back()->Question, "Question number " + std::to_string(questions.size() - kept - 1) + "?");
+        EXPECT_EQ(questions[kept]->Question(), "Question number 0?");
+        EXPECT_EQ(questions.back()->Question(), "Question number " + std::to_string(questions.size() - kept - 1) + "?");
     }
 }
 

@@ -105,7 +105,7 @@ protected:
     {
         std::vector<std::string> texts;
         for (const auto& q : list_)
-            texts.push_back(q->Question);
+            texts.emplace_back(q->Question());
         return texts;
     }
 
@@ -172,8 +172,8 @@ TEST_F(LoadTriviaTest, LongLineSplitsIntoPiecesTakenApartOnTheirOwn)
     const std::string second = "~D~B~~tail";
     LoadBytes(first + second + "\r\n");
     ASSERT_EQ(list_.size(), 2u);
-    EXPECT_EQ(list_[0]->Question, std::string(2042, 'q'));
-    EXPECT_EQ(list_[1]->Question, "tail");
+    EXPECT_EQ(list_[0]->Question(), std::string(2042, 'q'));
+    EXPECT_EQ(list_[1]->Question(), "tail");
 }
 
 TEST_F(LoadTriviaTest, AppendKeepsTheListAndTellsTheFirstNew)
@@ -213,7 +213,7 @@ TEST_P(LoadLimit, StopsAt65535AndSaysSoOnlyWhenMoreWasLeft)
     EXPECT_EQ(result.complete, c.complete);
     EXPECT_EQ(result.problem.empty(), c.complete);
     if (c.added > 0) {
-        EXPECT_EQ(list_.back()->Question, "Q" + std::to_string(c.added - 1));
+        EXPECT_EQ(list_.back()->Question(), "Q" + std::to_string(c.added - 1));
     }
 }
 

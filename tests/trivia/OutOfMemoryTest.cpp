@@ -11,8 +11,9 @@
 
 namespace {
 
-std::size_t gHeld = 0;   // bytes held through operator new
-std::size_t gLimit = 0;  // 0: no limit
+std::size_t gHeld = 0;    // bytes held through operator new
+std::size_t gBlocks = 0;  // blocks held through operator new
+std::size_t gLimit = 0;   // 0: no limit
 
 void* Allocate(std::size_t size)
 {
@@ -22,6 +23,7 @@ void* Allocate(std::size_t size)
     if (!block)
         throw std::bad_alloc();
     gHeld += ::malloc_usable_size(block);
+    ++gBlocks;
     return block;
 }
 
@@ -30,6 +32,7 @@ void Free(void* block) noexcept
     if (!block)
         return;
     gHeld -= ::malloc_usable_size(block);
+    --gBlocks;
     std::free(block);
 }
 
@@ -105,7 +108,7 @@ TEST_P(LoadOutOfMemory, EndsLikeALoadCutShort)
     if (c.opened) {
         EXPECT_GT(list.size(), 0u);
         EXPECT_LT(list.size(), 20000u);
-        EXPECT_EQ(list.front()->Question, "Question number 0");
+        EXPECT_EQ(list.front()->Question(), "Question number 0");
     } else {
         EXPECT_EQ(DescribeAll(list), std::vector<std::string>{Describe(*MakeQuestion("", "old", {"a"}))});
     }
@@ -121,6 +124,62 @@ INSTANTIATE_TEST_SUITE_P(Cases, LoadOutOfMemory,
                                          MemoryCase{"WhileOpening", 1024, false},
                                          MemoryCase{"WhileReading", 1 << 20, true}),
                          CaseName);
+
+struct HeldCase {
+    const char* name;
+    std::string header;
+    std::string line;
+    int lines;
+    double bytesPerFileByte;  // at most
+};
+
+class LoadedSetMemory : public testing::TestWithParam<HeldCase> {};
+
+// A loaded set holds its question's texts in one block each: the list, one
+// object and one block a question, whatever the number of answers.
+TEST_P(LoadedSetMemory, OneBlockAQuestionCloseToTheFileSize)
+{
+    const HeldCase& c = GetParam();
+    TqmTempFolder folder;
+    const std::string path = folder.Path("set.txt");
+    const TFileName name(path);
+    std::string bytes = c.header;
+    for (int i = 0; i < c.lines; ++i)
+        bytes += c.line;
+    WriteBytes(path, bytes);
+
+    TqmQuestionList list;
+    list.reserve(static_cast<std::size_t>(c.lines));
+    const std::size_t heldBefore = gHeld;
+    const std::size_t blocksBefore = gBlocks;
+    ASSERT_TRUE(LoadTrivia(list, name, false).complete);
+    ASSERT_EQ(list.size(), static_cast<std::size_t>(c.lines));
+    EXPECT_LE(gBlocks - blocksBefore, 2 * list.size());
+    EXPECT_LE(static_cast<double>(gHeld - heldBefore), c.bytesPerFileByte * static_cast<double>(bytes.size()));
+}
+
+std::string OneByteAnswers(int answers)
+{
+    std::string line = "/C/";
+    for (int i = 0; i < answers; ++i)
+        line += "a/";
+    return line + "/Q\r\n";
+}
+
+// A line of the length of an ordinary set's lines, some 160 bytes.
+const std::string Ordinary = "/Geography and travel/Paris/Lutetia/The city of light//Which city on the Seine has "
+                             "been the capital of France for most of the last thousand years?\r\n";
+const std::string WithMessage = "/History/1066/The year 1066//In which year was the battle/fought near Hastings, "
+                                "in the south of England?//Look for the tapestry that tells of it\r\n";
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, LoadedSetMemory, testing::Values(
+    HeldCase{"Ordinary", "", Ordinary, 2000, 1.5},
+    HeldCase{"TwoLinesAndAMessage", "quembar trivia\r\n", WithMessage, 2000, 1.5},
+    HeldCase{"ThousandOneByteAnswers", "", OneByteAnswers(1000), 200, 4},
+    HeldCase{"OneByteAnswersToTheLineLimit", "", OneByteAnswers((MaxRecordBytes - 6) / 2), 200, 4}),
+    CaseName);
+// clang-format on
 
 TEST(SaveOutOfMemory, RaisesTheSaveErrorAndKeepsTheOldFile)
 {

@@ -40,6 +40,87 @@ TEST(QuestionRecord, ClearAndAssignKeepTheDelimiter)
     EXPECT_EQ(Describe(target), Describe(*source));
 }
 
+// Each setter changes its own text alone, also when it is given one of the
+// record's own texts.
+TEST(QuestionRecord, SettersChangeOneTextAndTakeTheRecordsOwn)
+{
+    const auto q = MakeQuestion("Cat", "Q", {"a", "bb", ""}, "note");
+    q->SetQuestion(q->Category());
+    EXPECT_EQ(Describe(*q), "[Cat] {Cat} <a> <bb> <> (note)");
+    q->SetCategory(q->Answer(1));
+    q->SetMessage("");
+    EXPECT_EQ(Describe(*q), "[bb] {Cat} <a> <bb> <> ()");
+    q->SetCategory("");
+    q->SetQuestion("");
+    EXPECT_EQ(Describe(*q), "[] {} <a> <bb> <> ()");
+}
+
+// Answers added one at a time, some of them the record's own, come back in
+// order, and so does everything else.
+TEST(QuestionRecord, AddAnswerGrowsAndTakesTheRecordsOwn)
+{
+    TqmTriviaQuestion q;
+    q.AddAnswer("");
+    EXPECT_EQ(q.AnswerCount(), 1);
+    q.SetQuestion("Q");
+    std::vector<std::string> expected{""};
+    for (int i = 1; i < 1000; ++i) {
+        if (i % 7 == 0) {
+            q.AddAnswer(q.Answer(i / 2));
+            expected.push_back(expected[static_cast<std::size_t>(i / 2)]);
+        } else {
+            q.AddAnswer(std::to_string(i));
+            expected.push_back(std::to_string(i));
+        }
+    }
+    EXPECT_EQ(AnswersOf(q), expected);
+    EXPECT_EQ(q.Question(), "Q");
+    EXPECT_EQ(q.GetAnswer(999), "999");
+}
+
+// A record built from its parts in one go: answers in order, the line break
+// byte of the question turned into LF, the delimiter left alone.
+TEST(QuestionRecord, BuiltFromPartsInOneGo)
+{
+    const std::vector<std::string_view> answers{"one", "", "three"};
+    TqmTriviaQuestion q(TqmQuestionParts{"Cat", "first~second~", answers, "note", '~'});
+    EXPECT_EQ(Describe(q), "[Cat] {first\nsecond\n} <one> <> <three> (note)");
+    EXPECT_EQ(q.Delimiter, 0);
+    q.Assign(TqmQuestionParts{q.Answer(2), q.Category(), {}, {}});
+    EXPECT_EQ(Describe(q), "[three] {Cat} ()");
+    EXPECT_EQ(q.AnswerCount(), 0);
+}
+
+// Copies are deep, a move leaves an empty record behind, and swapping texts
+// leaves each delimiter where it was.
+TEST(QuestionRecord, CopyMoveAndSwapTexts)
+{
+    auto source = MakeQuestion("Cat", "Q", {"a", "b"}, "note");
+    source->Delimiter = '~';
+    TqmTriviaQuestion copy = *source;
+    source->SetCategory("changed");
+    EXPECT_EQ(Describe(copy), "[Cat] {Q} <a> <b> (note)");
+    EXPECT_EQ(copy.Delimiter, '~');
+
+    TqmTriviaQuestion moved = std::move(copy);
+    EXPECT_EQ(Describe(moved), "[Cat] {Q} <a> <b> (note)");
+    EXPECT_EQ(Describe(copy), Describe(TqmTriviaQuestion()));
+    EXPECT_EQ(copy.AnswerCount(), 0);
+
+    TqmTriviaQuestion other;
+    other.Delimiter = '/';
+    other.AddAnswer("x");
+    other.SwapTexts(moved);
+    EXPECT_EQ(Describe(other), "[Cat] {Q} <a> <b> (note)");
+    EXPECT_EQ(Describe(moved), "[] {} <x> ()");
+    EXPECT_EQ(other.Delimiter, '/');
+    EXPECT_EQ(moved.Delimiter, '~');
+
+    copy = other;
+    copy = std::move(moved);
+    EXPECT_EQ(Describe(copy), "[] {} <x> ()");
+}
+
 struct RuleCase {
     const char* name;
     std::string question;

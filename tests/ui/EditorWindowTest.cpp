@@ -190,7 +190,7 @@ TEST_F(EditorWindowTest, OnAnEmptySetOnlyInsertAndAppendAct)
     const std::vector<QToolButton*> idle = {window.SpeedButton1, window.SpeedButton2,  window.SpeedButton5,
                                             window.SpeedButton6, window.SpeedButton7,  window.SpeedButton8,
                                             window.SpeedButton9, window.SpeedButton10, window.SpeedButton11};
-    controller.ClipQuestion.Question = "clip";
+    controller.ClipQuestion.SetQuestion("clip");
     controller.ClipQuestion.AddAnswer("answer");
     for (QToolButton* button : idle) {
         button->click();
@@ -241,7 +241,7 @@ TEST_F(EditorWindowTest, AltVPastesWhatAltCCopiedInAnotherWindow)
     TfrmTriviaFile& target = OpenWindow(FourQuestions);
     ASSERT_TRUE(Activate(source));
     PressKey(source, Qt::Key_C, Qt::AltModifier);
-    ASSERT_EQ_SOON(controller.ClipQuestion.Category, std::string("Science"));
+    ASSERT_EQ_SOON(std::string(controller.ClipQuestion.Category()), std::string("Science"));
 
     ASSERT_TRUE(Activate(target));
     PressKey(target, Qt::Key_V, Qt::AltModifier);
@@ -372,10 +372,10 @@ TEST_F(EditorWindowTest, LineBreaksPastedOrDroppedIntoOneLineFieldsBecomeSpaces)
     ASSERT_EQ(back.size(), 3u);
     const char* texts[] = {"First?", "Second?", "Third?"};
     for (int q = 0; q < 3; ++q) {
-        EXPECT_EQ(back[q]->Question, texts[q]);
-        EXPECT_EQ(back[q]->Category, ways[q].stored);
-        EXPECT_EQ(back[q]->Answers, std::vector<std::string>{ways[q].stored});
-        EXPECT_EQ(back[q]->Message, ways[q].stored);
+        EXPECT_EQ(back[q]->Question(), texts[q]);
+        EXPECT_EQ(back[q]->Category(), ways[q].stored);
+        EXPECT_EQ(AnswersOf(*back[q]), std::vector<std::string>{ways[q].stored});
+        EXPECT_EQ(back[q]->Message(), ways[q].stored);
     }
 }
 

@@ -188,7 +188,7 @@ TEST_P(TypingTest, TypedTextIsSavedByteForByteOrLeftOutWithANote)
     EXPECT_FALSE(window.Document().Modified);
     const std::string saved = ReadBytes(FileNameOf(dir.filePath(QStringLiteral("set1.txt"))).Bytes());
     EXPECT_NE(saved.find(c.saved), std::string::npos) << saved;
-    EXPECT_EQ(window.Document().Questions[0]->Category, c.saved);
+    EXPECT_EQ(window.Document().Questions[0]->Category(), c.saved);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -249,7 +249,7 @@ TEST_F(FieldEncodingTest, TheMenuSwitchesTheEncodingWithoutChangingABytes)
     window.mnuUtf8->trigger();
     EXPECT_EQ(window.editCat->text(), QString::fromUtf8("Dvo\u0159\u00E1k"));
     window.Document().NextQuestion();
-    EXPECT_EQ(window.Document().Questions[0]->Category, dvorak);
+    EXPECT_EQ(window.Document().Questions[0]->Category(), dvorak);
     EXPECT_FALSE(window.Document().Modified);
 }
 

@@ -111,7 +111,7 @@ TEST_F(KeysTest, SaveKeyWritesTheSet)
     window.editCat->setText(QStringLiteral("Geo"));
     PressShortcut(window, window.Save1);
     EXPECT_FALSE(window.Document().Modified);
-    EXPECT_EQ(window.Document().Questions[0]->Category, "Geo");
+    EXPECT_EQ(window.Document().Questions[0]->Category(), "Geo");
 }
 
 struct DialogKeyCase {
@@ -270,7 +270,7 @@ TEST_F(KeysTest, TheEditorMenusUndoActsOnTheSet)
     emit window.mnuEditor->aboutToShow();
     EXPECT_EQ(window.Redo1->text(), QStringLiteral("&Redo edit question 1"));
     window.Redo1->trigger();
-    EXPECT_EQ(window.Document().Questions[0]->Category, "Geographyx");
+    EXPECT_EQ(window.Document().Questions[0]->Category(), "Geographyx");
 }
 
 class DropTest : public testing::Test, public EditorFixture {

@@ -257,7 +257,7 @@ TEST_F(ListWindowTest, DoubleClickOrEnterShowsTheRowInTheEditorWindow)
 
     EXPECT_EQ(window.gbQuestion->title(), QStringLiteral(" question 3 of 5 "));
     EXPECT_EQ(window.CategoryText(), "Travel");
-    EXPECT_EQ(window.Document().Questions[0]->Message, "edited before leaving");
+    EXPECT_EQ(window.Document().Questions[0]->Message(), "edited before leaving");
     EXPECT_EQ(SelectedRow(list), 2);
     EXPECT_TRUE(BecomesActive(window));
 
@@ -398,8 +398,8 @@ TEST_P(CategoryEntryTest, TheBoxTakesOneLineInTheWindowsEncodingAndCompletesNoth
         EXPECT_TRUE(typed.Answered());
     }
     EXPECT_FALSE(boxShown);
-    EXPECT_EQ(window.Document().Questions[1]->Category, GetParam().stored);
-    EXPECT_EQ(window.Document().Questions[0]->Category, "Food & Drink");
+    EXPECT_EQ(window.Document().Questions[1]->Category(), GetParam().stored);
+    EXPECT_EQ(window.Document().Questions[0]->Category(), "Food & Drink");
 }
 
 void Paste(QLineEdit& entry, const QString& text)

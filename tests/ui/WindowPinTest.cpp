@@ -442,8 +442,8 @@ class AltLetterPinTest : public WindowPinTest, public testing::WithParamInterfac
 TEST_P(AltLetterPinTest, RunsTheCommandOfItsButton)
 {
     TfrmTriviaFile& window = OpenOnSecondQuestion();
-    controller.ClipQuestion.Category = "Clip";
-    controller.ClipQuestion.Question = "Clip question?";
+    controller.ClipQuestion.SetCategory("Clip");
+    controller.ClipQuestion.SetQuestion("Clip question?");
     controller.ClipQuestion.AddAnswer("clip answer");
     window.editCat->setText(QStringLiteral("Edited"));
     window.editQuestion->setFocus();
@@ -453,8 +453,8 @@ TEST_P(AltLetterPinTest, RunsTheCommandOfItsButton)
         modal.close();
     });
     const auto shown = [&] {
-        return TShown{window.gbQuestion->title().toStdString(), window.CategoryText(), controller.ClipQuestion.Category,
-                      dialog};
+        return TShown{window.gbQuestion->title().toStdString(), window.CategoryText(),
+                      std::string(controller.ClipQuestion.Category()), dialog};
     };
     const TShown before = shown();
     ASSERT_EQ(before, (TShown{" question 2 of 3 ", "Edited", "Clip", ""}));
