@@ -10,17 +10,10 @@ namespace {
 std::string JoinedLines(std::string_view question)
 {
     std::string joined;
-    std::size_t start = 0;
-    while (start <= question.size()) {
-        std::size_t end = question.find('\n', start);
-        if (end == std::string::npos)
-            end = question.size();
-        if (end > start) {
-            if (!joined.empty())
-                joined += " / ";
-            joined.append(question, start, end - start);
-        }
-        start = end + 1;
+    for (const std::string& line : QuestionLines(question)) {
+        if (!joined.empty())
+            joined += " / ";
+        joined += line;
     }
     return joined;
 }

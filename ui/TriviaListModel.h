@@ -82,6 +82,9 @@ private:
     std::vector<TCategoryCount> categoryCounts_;
     TTextEncoding encoding_;
     TListFilter filter_;
-    // The matching questions while a filter is set; every question shows otherwise.
+    // The matching questions while a filter is set; every question shows
+    // otherwise. The model filters itself rather than through a
+    // QSortFilterProxyModel, whose mapping costs far more memory a row than
+    // one int for a set of 65,535 questions.
     std::vector<int> rows_;
 };
