@@ -53,68 +53,69 @@ TfrmTriviaList::TfrmTriviaList(TfrmTriviaFile& editor)
 void TfrmTriviaList::CreateFilters()
 {
     auto* row = new QHBoxLayout;
-    Edit1 = new TByteLineEdit(this);
-    Edit1->SetEncoding(model_->Encoding());
-    Edit1->setPlaceholderText(QStringLiteral("text in any field"));
-    Edit1->setClearButtonEnabled(true);
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setModel(&model_->Categories());
+    editFilter = new TByteLineEdit(this);
+    editFilter->SetEncoding(model_->Encoding());
+    editFilter->setPlaceholderText(QStringLiteral("text in any field"));
+    editFilter->setClearButtonEnabled(true);
+    cbxCategory = new QComboBox(this);
+    cbxCategory->setModel(&model_->Categories());
     // Sized by a length, not by measuring every category.
-    ComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    ComboBox1->setMinimumContentsLength(22);
-    CheckBox1 = new QCheckBox(QStringLiteral("only problems"), this);
-    Label1 = new QLabel(this);
-    Label1->setTextFormat(Qt::PlainText);
-    row->addWidget(Edit1, 1);
-    row->addWidget(ComboBox1);
-    row->addWidget(CheckBox1);
-    row->addWidget(Label1);
+    cbxCategory->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cbxCategory->setMinimumContentsLength(22);
+    cbxOnlyProblems = new QCheckBox(QStringLiteral("only problems"), this);
+    labelCount = new QLabel(this);
+    labelCount->setTextFormat(Qt::PlainText);
+    row->addWidget(editFilter, 1);
+    row->addWidget(cbxCategory);
+    row->addWidget(cbxOnlyProblems);
+    row->addWidget(labelCount);
     static_cast<QVBoxLayout*>(layout())->addLayout(row);
 
-    connect(Edit1, &QLineEdit::textChanged, this, &TfrmTriviaList::FilterChanged);
-    connect(ComboBox1, &QComboBox::activated, this, &TfrmTriviaList::FilterChanged);
-    connect(CheckBox1, &QCheckBox::toggled, this, &TfrmTriviaList::FilterChanged);
+    connect(editFilter, &QLineEdit::textChanged, this, &TfrmTriviaList::FilterChanged);
+    connect(cbxCategory, &QComboBox::activated, this, &TfrmTriviaList::FilterChanged);
+    connect(cbxOnlyProblems, &QCheckBox::toggled, this, &TfrmTriviaList::FilterChanged);
 }
 
 void TfrmTriviaList::CreateTable()
 {
-    TableView1 = new QTableView(this);
+    tableQuestions = new QTableView(this);
     // One height for every row: nothing is measured per row. Set before the
     // rows exist, or the view would note every row as resized, and keep the note.
-    QHeaderView* rows = TableView1->verticalHeader();
+    QHeaderView* rows = tableQuestions->verticalHeader();
     rows->hide();
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setDefaultSectionSize(fontMetrics().height() + 4);
-    TableView1->setModel(model_);
-    TableView1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    TableView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    TableView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    TableView1->setWordWrap(false);
-    TableView1->setTabKeyNavigation(false);
-    QHeaderView* columns = TableView1->horizontalHeader();
+    tableQuestions->setModel(model_);
+    tableQuestions->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tableQuestions->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    tableQuestions->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tableQuestions->setWordWrap(false);
+    tableQuestions->setTabKeyNavigation(false);
+    QHeaderView* columns = tableQuestions->horizontalHeader();
     columns->setHighlightSections(false);
     columns->setStretchLastSection(true);
     for (int column = 0; column < TTriviaListModel::ColumnCount; ++column)
-        TableView1->setColumnWidth(column, ColumnWidths[column]);
-    static_cast<QVBoxLayout*>(layout())->addWidget(TableView1, 1);
+        tableQuestions->setColumnWidth(column, ColumnWidths[column]);
+    static_cast<QVBoxLayout*>(layout())->addWidget(tableQuestions, 1);
 
-    connect(TableView1, &QTableView::doubleClicked, this, [this](const QModelIndex& index) { ShowRow(index.row()); });
+    connect(tableQuestions, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& index) { ShowRow(index.row()); });
 }
 
 void TfrmTriviaList::CreateButtons()
 {
     auto* row = new QHBoxLayout;
-    Button1 = new QPushButton(QStringLiteral("delete selected"), this);
-    Button2 = new QPushButton(QStringLiteral("set category..."), this);
-    Button1->setAutoDefault(false);
-    Button2->setAutoDefault(false);
-    row->addWidget(Button1);
-    row->addWidget(Button2);
+    btnDeleteSelected = new QPushButton(QStringLiteral("delete selected"), this);
+    btnSetCategory = new QPushButton(QStringLiteral("set category..."), this);
+    btnDeleteSelected->setAutoDefault(false);
+    btnSetCategory->setAutoDefault(false);
+    row->addWidget(btnDeleteSelected);
+    row->addWidget(btnSetCategory);
     row->addStretch(1);
     static_cast<QVBoxLayout*>(layout())->addLayout(row);
 
-    connect(Button1, &QPushButton::clicked, this, &TfrmTriviaList::DeleteSelected);
-    connect(Button2, &QPushButton::clicked, this, &TfrmTriviaList::SetCategoryOfSelected);
+    connect(btnDeleteSelected, &QPushButton::clicked, this, &TfrmTriviaList::DeleteSelected);
+    connect(btnSetCategory, &QPushButton::clicked, this, &TfrmTriviaList::SetCategoryOfSelected);
 }
 
 void TfrmTriviaList::PlaceBesideEditor()
@@ -141,12 +142,12 @@ void TfrmTriviaList::SetSetTitle(const QString& editorTitle)
 
 bool TfrmTriviaList::FormKeyDown(QKeyEvent& event)
 {
-    if (QApplication::focusWidget() != TableView1 || PlainModifiers(event) != Qt::NoModifier)
+    if (QApplication::focusWidget() != tableQuestions || PlainModifiers(event) != Qt::NoModifier)
         return false;
     switch (event.key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        ShowRow(TableView1->currentIndex().row());
+        ShowRow(tableQuestions->currentIndex().row());
         return true;
     case Qt::Key_Delete:
         DeleteSelected();
@@ -159,9 +160,9 @@ bool TfrmTriviaList::FormKeyDown(QKeyEvent& event)
 void TfrmTriviaList::FilterChanged()
 {
     TListFilter filter;
-    filter.Text = Edit1->Bytes();
-    filter.Category = model_->Categories().CategoryAt(ComboBox1->currentIndex());
-    filter.OnlyProblems = CheckBox1->isChecked();
+    filter.Text = editFilter->Bytes();
+    filter.Category = model_->Categories().CategoryAt(cbxCategory->currentIndex());
+    filter.OnlyProblems = cbxOnlyProblems->isChecked();
     model_->SetFilter(std::move(filter));
 }
 
@@ -169,7 +170,7 @@ void TfrmTriviaList::Refreshed()
 {
     FollowEncoding();
     // The set may have lost the chosen category; the model has then let it go.
-    ComboBox1->setCurrentIndex(model_->Categories().RowOf(model_->Filter().Category));
+    cbxCategory->setCurrentIndex(model_->Categories().RowOf(model_->Filter().Category));
     ShowCount();
     SelectCurrent();
 }
@@ -179,32 +180,32 @@ void TfrmTriviaList::Refreshed()
 void TfrmTriviaList::FollowEncoding()
 {
     const TTextEncoding encoding = model_->Encoding();
-    if (Edit1->Encoding() == encoding)
+    if (editFilter->Encoding() == encoding)
         return;
-    const QSignalBlocker quiet(Edit1);
-    Edit1->SetEncoding(encoding);
-    Edit1->SetBytes(model_->Filter().Text);
+    const QSignalBlocker quiet(editFilter);
+    editFilter->SetEncoding(encoding);
+    editFilter->SetBytes(model_->Filter().Text);
 }
 
 void TfrmTriviaList::ShowCount()
 {
-    Label1->setText(QStringLiteral("%1 of %2 match")
-                        .arg(model_->rowCount())
-                        .arg(ProgramText(QuestionCountText(static_cast<std::size_t>(model_->QuestionCount())))));
+    labelCount->setText(QStringLiteral("%1 of %2 match")
+                            .arg(model_->rowCount())
+                            .arg(ProgramText(QuestionCountText(static_cast<std::size_t>(model_->QuestionCount())))));
 }
 
 void TfrmTriviaList::SelectCurrent()
 {
-    QItemSelectionModel& selection = *TableView1->selectionModel();
+    QItemSelectionModel& selection = *tableQuestions->selectionModel();
     const int row = model_->RowOf(editor_.Document().CurrentIndex());
     if (row < 0) {
         selection.clear();
         return;
     }
-    const int column = std::max(0, TableView1->currentIndex().column());
+    const int column = std::max(0, tableQuestions->currentIndex().column());
     const QModelIndex index = model_->index(row, column);
     selection.setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    TableView1->scrollTo(index);
+    tableQuestions->scrollTo(index);
 }
 
 void TfrmTriviaList::ShowRow(int row)
@@ -217,7 +218,7 @@ void TfrmTriviaList::ShowRow(int row)
 std::vector<int> TfrmTriviaList::SelectedQuestions() const
 {
     std::vector<int> questions;
-    for (const QModelIndex& index : TableView1->selectionModel()->selectedRows())
+    for (const QModelIndex& index : tableQuestions->selectionModel()->selectedRows())
         questions.push_back(model_->QuestionAt(index.row()));
     std::sort(questions.begin(), questions.end());
     return questions;

@@ -28,13 +28,13 @@ public:
     // The questions of the selected rows, in list order.
     std::vector<int> SelectedQuestions() const;
 
-    TByteLineEdit* Edit1;  // text in any field
-    QComboBox* ComboBox1;  // category
-    QCheckBox* CheckBox1;  // only problems
-    QLabel* Label1;        // how many match
-    QTableView* TableView1;
-    QPushButton* Button1;  // delete the selected questions
-    QPushButton* Button2;  // set their category
+    TByteLineEdit* editFilter;
+    QComboBox* cbxCategory;
+    QCheckBox* cbxOnlyProblems;
+    QLabel* labelCount;  // how many questions the filters let through
+    QTableView* tableQuestions;
+    QPushButton* btnDeleteSelected;
+    QPushButton* btnSetCategory;
 
 private:
     // Follows the editor window's title, which names the set.

@@ -99,12 +99,12 @@ void BM_FilterKeystroke(benchmark::State& state)
     TfrmTriviaList& list = editor.OpenList();
     // "wonderlan" is not in the set either, so every keystroke between the two
     // makes the filter look at every field of every question.
-    list.Edit1->setText(QString::fromStdString(BenchMissingText));
+    list.editFilter->setText(QString::fromStdString(BenchMissingText));
     for (auto _ : state) {
-        if (list.Edit1->text().size() == static_cast<qsizetype>(BenchMissingText.size()))
-            list.Edit1->backspace();
+        if (list.editFilter->text().size() == static_cast<qsizetype>(BenchMissingText.size()))
+            list.editFilter->backspace();
         else
-            list.Edit1->insert(QStringLiteral("d"));
+            list.editFilter->insert(QStringLiteral("d"));
         list.repaint();
         if (list.Model().rowCount() != 0) {
             state.SkipWithError("the filter text occurs in the set");
@@ -141,7 +141,7 @@ double ListHeap(const std::string& path, bool filtered)
     const std::size_t before = HeapInUse();
     TfrmTriviaList& list = editor.OpenList();
     if (filtered) {
-        list.Edit1->setText(QStringLiteral(" "));
+        list.editFilter->setText(QStringLiteral(" "));
         list.repaint();
     }
     return static_cast<double>(HeapInUse() - before);

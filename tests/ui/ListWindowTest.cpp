@@ -201,7 +201,7 @@ protected:
 
     static int SelectedRow(const TfrmTriviaList& list)
     {
-        const QModelIndexList rows = list.TableView1->selectionModel()->selectedRows();
+        const QModelIndexList rows = list.tableQuestions->selectionModel()->selectedRows();
         return rows.size() == 1 ? rows.first().row() : -1;
     }
 
@@ -210,7 +210,7 @@ protected:
         QItemSelection selection;
         for (const int row : rows)
             selection.select(list.Model().index(row, 0), list.Model().index(row, TTriviaListModel::ColumnCount - 1));
-        list.TableView1->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+        list.tableQuestions->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     }
 };
 
@@ -249,11 +249,11 @@ TEST_F(ListWindowTest, DoubleClickOrEnterShowsTheRowInTheEditorWindow)
     TfrmTriviaList& list = OpenList(window);
     window.SetMessageText("edited before leaving");
 
-    const QRect cell = list.TableView1->visualRect(list.Model().index(2, TTriviaListModel::ColQuestion));
+    const QRect cell = list.tableQuestions->visualRect(list.Model().index(2, TTriviaListModel::ColQuestion));
     // What the window system sends for a double click: a click, then the double click.
-    QTest::mouseClick(list.TableView1->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseClick(list.tableQuestions->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(window.Document().CurrentIndex(), 0);
-    QTest::mouseDClick(list.TableView1->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(list.tableQuestions->viewport(), Qt::LeftButton, {}, cell.center());
 
     EXPECT_EQ(window.gbQuestion->title(), QStringLiteral(" question 3 of 5 "));
     EXPECT_EQ(window.CategoryText(), "Travel");
@@ -263,9 +263,9 @@ TEST_F(ListWindowTest, DoubleClickOrEnterShowsTheRowInTheEditorWindow)
 
     list.activateWindow();
     ASSERT_TRUE(BecomesActive(list));
-    list.TableView1->setFocus();
-    list.TableView1->setCurrentIndex(list.Model().index(3, 0));
-    QTest::keyClick(list.TableView1, Qt::Key_Return);
+    list.tableQuestions->setFocus();
+    list.tableQuestions->setCurrentIndex(list.Model().index(3, 0));
+    QTest::keyClick(list.tableQuestions, Qt::Key_Return);
     EXPECT_EQ(window.gbQuestion->title(), QStringLiteral(" question 4 of 5 "));
     EXPECT_TRUE(BecomesActive(window));
 }
@@ -274,27 +274,27 @@ TEST_F(ListWindowTest, FiltersCombineAndTheCountFollows)
 {
     TfrmTriviaFile& window = OpenWindow(FiveQuestions);
     TfrmTriviaList& list = OpenList(window);
-    EXPECT_EQ(list.Label1->text(), QStringLiteral("5 of 5 questions match"));
+    EXPECT_EQ(list.labelCount->text(), QStringLiteral("5 of 5 questions match"));
     QStringList categories;
-    for (int i = 0; i < list.ComboBox1->count(); ++i)
-        categories << list.ComboBox1->itemText(i);
+    for (int i = 0; i < list.cbxCategory->count(); ++i)
+        categories << list.cbxCategory->itemText(i);
     EXPECT_EQ(categories,
               (QStringList{"all categories (5)", "Geography (2)", "History (1)", "Music (1)", "Travel (1)"}));
     EXPECT_EQ(Text(list.Model().data(list.Model().index(4, TTriviaListModel::ColProblems))), "duplicate of 1");
 
-    QTest::keyClicks(list.Edit1, "paris");
-    EXPECT_EQ(list.Label1->text(), QStringLiteral("3 of 5 questions match"));
-    list.ComboBox1->setFocus();
-    QTest::keyClick(list.ComboBox1, Qt::Key_Down);  // Geography
-    EXPECT_EQ(list.Label1->text(), QStringLiteral("2 of 5 questions match"));
-    list.CheckBox1->click();
-    EXPECT_EQ(list.Label1->text(), QStringLiteral("1 of 5 questions match"));
+    QTest::keyClicks(list.editFilter, "paris");
+    EXPECT_EQ(list.labelCount->text(), QStringLiteral("3 of 5 questions match"));
+    list.cbxCategory->setFocus();
+    QTest::keyClick(list.cbxCategory, Qt::Key_Down);  // Geography
+    EXPECT_EQ(list.labelCount->text(), QStringLiteral("2 of 5 questions match"));
+    list.cbxOnlyProblems->click();
+    EXPECT_EQ(list.labelCount->text(), QStringLiteral("1 of 5 questions match"));
     EXPECT_EQ(list.Model().QuestionAt(0), 4);
 
     // The category the filter holds goes when no question has it any more.
     window.Document().SetCategory({0, 4}, "Capitals");
-    EXPECT_EQ(list.ComboBox1->currentIndex(), 0);
-    EXPECT_EQ(list.Label1->text(), QStringLiteral("1 of 5 questions match"));
+    EXPECT_EQ(list.cbxCategory->currentIndex(), 0);
+    EXPECT_EQ(list.labelCount->text(), QStringLiteral("1 of 5 questions match"));
 }
 
 TEST_F(ListWindowTest, TextsShowInTheWindowsEncodingAndTheFilterKeepsItsCharacters)
@@ -304,16 +304,16 @@ TEST_F(ListWindowTest, TextsShowInTheWindowsEncodingAndTheFilterKeepsItsCharacte
     ASSERT_EQ(window.Document().Encoding, TTextEncoding::Utf8);
     const QModelIndex category = list.Model().index(0, TTriviaListModel::ColCategory);
     EXPECT_EQ(list.Model().data(category).toString(), QStringLiteral("Caf\u00e9s"));
-    EXPECT_EQ(list.ComboBox1->itemText(1), QStringLiteral("Caf\u00e9s (1)"));
+    EXPECT_EQ(list.cbxCategory->itemText(1), QStringLiteral("Caf\u00e9s (1)"));
 
-    list.Edit1->InsertStorable(QStringLiteral("\u00e9"));
+    list.editFilter->InsertStorable(QStringLiteral("\u00e9"));
     EXPECT_EQ(list.Model().rowCount(), 1);
 
     window.Document().SwitchEncoding(TTextEncoding::Windows1252);
-    EXPECT_EQ(list.ComboBox1->itemText(1), QStringLiteral("Caf\u00c3\u00a9s (1)"));
-    EXPECT_EQ(list.Edit1->text(), QStringLiteral("\u00e9"));
+    EXPECT_EQ(list.cbxCategory->itemText(1), QStringLiteral("Caf\u00c3\u00a9s (1)"));
+    EXPECT_EQ(list.editFilter->text(), QStringLiteral("\u00e9"));
     EXPECT_EQ(list.Model().rowCount(), 0);
-    list.Edit1->clear();
+    list.editFilter->clear();
     EXPECT_EQ(list.Model().data(category).toString(), QStringLiteral("Caf\u00c3\u00a9s"));
 }
 
@@ -325,10 +325,10 @@ TEST_F(ListWindowTest, AnEncodingSwitchKeepsTheChosenCategoryAndTheFilterText)
                                          "/Food/Cr\xC3\xAApe//Thin pancake in a caf\xC3\xA9?"});
     TfrmTriviaList& list = OpenList(window);
     ASSERT_EQ(window.Document().Encoding, TTextEncoding::Utf8);
-    list.ComboBox1->setFocus();
-    QTest::keyClick(list.ComboBox1, Qt::Key_Down);  // Drinks
-    list.Edit1->InsertStorable(QStringLiteral("\u00e9"));
-    ASSERT_EQ(list.Label1->text(), QStringLiteral("1 of 3 questions match"));
+    list.cbxCategory->setFocus();
+    QTest::keyClick(list.cbxCategory, Qt::Key_Down);  // Drinks
+    list.editFilter->InsertStorable(QStringLiteral("\u00e9"));
+    ASSERT_EQ(list.labelCount->text(), QStringLiteral("1 of 3 questions match"));
 
     struct TSwitch {
         const char* name;
@@ -345,10 +345,10 @@ TEST_F(ListWindowTest, AnEncodingSwitchKeepsTheChosenCategoryAndTheFilterText)
         ASSERT_TRUE(window.Document().SwitchEncoding(step.encoding));
         EXPECT_EQ(resets.count(), 1);
         EXPECT_EQ(list.Model().Filter().Category, std::optional<std::string>("Drinks"));
-        EXPECT_EQ(list.ComboBox1->currentIndex(), 1);
+        EXPECT_EQ(list.cbxCategory->currentIndex(), 1);
         EXPECT_EQ(list.Model().Filter().Text, step.filterText);
-        EXPECT_EQ(list.Edit1->text(), QStringLiteral("\u00e9"));
-        EXPECT_EQ(list.Label1->text(), step.count);
+        EXPECT_EQ(list.editFilter->text(), QStringLiteral("\u00e9"));
+        EXPECT_EQ(list.labelCount->text(), step.count);
     }
 }
 
@@ -394,7 +394,7 @@ TEST_P(CategoryEntryTest, TheBoxTakesOneLineInTheWindowsEncodingAndCompletesNoth
                 static_cast<QDialog&>(modal).reject();
             }
         });
-        list.Button2->click();
+        list.btnSetCategory->click();
         EXPECT_TRUE(typed.Answered());
     }
     EXPECT_FALSE(boxShown);
@@ -423,10 +423,10 @@ TEST_F(ListWindowTest, ThePastedFilterTextIsOneLine)
 {
     TfrmTriviaFile& window = OpenWindow(FiveQuestions);
     TfrmTriviaList& list = OpenList(window);
-    list.Edit1->setFocus();
-    Paste(*list.Edit1, QStringLiteral("capital of\nFrance"));
+    list.editFilter->setFocus();
+    Paste(*list.editFilter, QStringLiteral("capital of\nFrance"));
     EXPECT_EQ(list.Model().Filter().Text, "capital of France");
-    EXPECT_EQ(list.Label1->text(), QStringLiteral("1 of 5 questions match"));
+    EXPECT_EQ(list.labelCount->text(), QStringLiteral("1 of 5 questions match"));
 }
 
 TEST_F(ListWindowTest, BulkDeleteAndCategoryThenSaveByteExact)
@@ -442,7 +442,7 @@ TEST_F(ListWindowTest, BulkDeleteAndCategoryThenSaveByteExact)
             asked = box.text();
             box.buttons().at(1)->click();  // OK
         });
-        list.Button1->click();
+        list.btnDeleteSelected->click();
     }
     EXPECT_EQ(asked, QStringLiteral("Delete 2 questions?"));
     EXPECT_EQ(list.Model().rowCount(), 3);
@@ -455,7 +455,7 @@ TEST_F(ListWindowTest, BulkDeleteAndCategoryThenSaveByteExact)
             dialog.setTextValue(QStringLiteral("Capitals \xE9"));
             dialog.accept();
         });
-        list.Button2->click();
+        list.btnSetCategory->click();
     }
     EXPECT_EQ(window.CategoryText(), "Capitals \xE9");
 
