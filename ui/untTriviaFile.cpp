@@ -254,12 +254,12 @@ void TfrmTriviaFile::CreateMenu()
     mnuEditor = MainMenu1->addMenu(QStringLiteral("&Editor"));
     NewEditor1 = mnuEditor->addAction(QStringLiteral("New e&ditor"));
     QuestionList1 = mnuEditor->addAction(QStringLiteral("&Question list"));
-    N3 = mnuEditor->addSeparator();
+    mnuEditor->addSeparator();
     Undo1 = mnuEditor->addAction(QStringLiteral("&Undo"));
     Redo1 = mnuEditor->addAction(QStringLiteral("&Redo"));
-    N4 = mnuEditor->addSeparator();
+    mnuEditor->addSeparator();
     Delete1 = mnuEditor->addAction(QStringLiteral("De&lete question"));
-    N5 = mnuEditor->addSeparator();
+    mnuEditor->addSeparator();
     mnuTextEncoding = mnuEditor->addMenu(QStringLiteral("Text &encoding"));
     mnuEncodings = new QActionGroup(mnuTextEncoding);
     mnuWindows1252 = mnuTextEncoding->addAction(QStringLiteral("&Windows-1252"));

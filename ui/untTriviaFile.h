@@ -120,12 +120,9 @@ public:
     QToolButton* SpeedButton10;
     QToolButton* SpeedButton11;
     QAction* Quit1;
-    QAction* N3;
     QAction* Undo1;
     QAction* Redo1;
-    QAction* N4;
     QAction* Delete1;
-    QAction* N5;
     QMenu* mnuTextEncoding;
     QActionGroup* mnuEncodings;
     QAction* mnuWindows1252;
