@@ -1,4 +1,9 @@
-// The trivia file writer.
+// The trivia file writer. It is written on POSIX calls rather than
+// QSaveFile because a set's name is bytes that need not be text, because the
+// new file must keep the old one's owner, group and mode (set-id bits
+// included) and follow a symbolic link to its target, and because a folder
+// that takes no new file needs the safe in-place overwrite, none of which
+// QSaveFile does.
 #include "TriviaPosix.h"
 
 #include <algorithm>
