@@ -1,9 +1,8 @@
-// The trivia file writer. It is written on POSIX calls rather than
-// QSaveFile because a set's name is bytes that need not be text, because the
-// new file must keep the old one's owner, group and mode (set-id bits
-// included) and follow a symbolic link to its target, and because a folder
-// that takes no new file needs the safe in-place overwrite, none of which
-// QSaveFile does.
+// The trivia file writer. It is written on POSIX calls rather than on
+// QSaveFile: a set's name is bytes that need not be text, the new file must
+// keep the old one's owner and group and its set-id bits, and a folder that
+// takes no new file needs an overwrite in place that puts the old bytes back
+// on failure, where QSaveFile's direct-write fallback does not.
 #include "TriviaPosix.h"
 
 #include <algorithm>
