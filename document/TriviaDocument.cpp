@@ -831,13 +831,20 @@ void TTriviaDocument::RepeatSearch(TFindMode mode)
     });
 }
 
+// The find, go-to and compatibility dialogs open on a set with the current
+// question committed; the commit may leave the set empty.
+bool TTriviaDocument::CommitBeforeDialog()
+{
+    if (Busy || Questions.empty())
+        return false;
+    CommitCurrent();
+    return !Questions.empty();
+}
+
 void TTriviaDocument::ShowFindDialog()
 {
     Guard("search", [&] {
-        if (Questions.empty() || Busy)
-            return;
-        CommitCurrent();
-        if (Questions.empty())
+        if (!CommitBeforeDialog())
             return;
         const std::optional<TFindSettings> chosen = view_.RunFindDialog(Find);
         if (!chosen)
@@ -956,10 +963,7 @@ void TTriviaDocument::SetCategory(std::vector<int> indices, const std::string& c
 void TTriviaDocument::ShowGotoDialog()
 {
     Guard("go to the question", [&] {
-        if (Busy || Questions.empty())
-            return;
-        CommitCurrent();
-        if (Questions.empty())
+        if (!CommitBeforeDialog())
             return;
         const int count = static_cast<int>(Questions.size());
         const std::optional<int> chosen = view_.RunGotoDialog(1, count, CurrentIndex() + 1);
@@ -990,10 +994,7 @@ std::string TTriviaDocument::CompatibilityReport()
 void TTriviaDocument::ShowCompatibilityTest()
 {
     Guard("test the set", [&] {
-        if (Questions.empty() || Busy)
-            return;
-        CommitCurrent();
-        if (Questions.empty())
+        if (!CommitBeforeDialog())
             return;
         view_.RunCompatibilityDialog([this] { return CompatibilityReport(); });
     });

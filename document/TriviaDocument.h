@@ -141,6 +141,7 @@ private:
     bool ChangedOnDisk() const;
     void ReportLoad(const TFileName& path, const TqmLoadResult& result, int read, bool load);
     bool CommitForSave();
+    bool CommitBeforeDialog();
     void ReadFile(const TFileName& path);
     void AppendFile();
     TqmLoadResult ReadTrivia(const TFileName& path, bool append);
