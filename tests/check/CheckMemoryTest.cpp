@@ -8,7 +8,6 @@
 #include <QJsonObject>
 #include <QProcess>
 
-#include <fstream>
 #include <string>
 #include <sys/resource.h>
 
@@ -19,21 +18,6 @@ namespace {
 // Well below what the set below needs loaded (some 350 MB), well above what
 // the program needs to start and check a small file.
 constexpr rlim_t kAddressSpace = 200000 * rlim_t{1024};  // ulimit -v 200000
-
-// Lines of the longest length the reader takes whole, each a question of as
-// many one-byte answers as fit, up to the question limit: some 128 MB that
-// hold millions of answers.
-void WriteOneByteAnswers(const std::string& path)
-{
-    std::string line = "/c";
-    while (line.size() + 2 + 3 <= static_cast<std::size_t>(MaxLineBytes) - 2)
-        line += "/a";
-    line += "//q\r\n";
-    std::ofstream out(path, std::ios::binary);
-    for (int i = 0; i < MaxTriviaQuestions; ++i)
-        out << line;
-    ASSERT_TRUE(out.flush()) << path;
-}
 
 struct TqmRun {
     bool crashed = true;

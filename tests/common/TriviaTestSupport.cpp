@@ -83,6 +83,19 @@ void WriteBytes(const std::string& path, const std::string& bytes)
         throw std::runtime_error("cannot write " + path);
 }
 
+void WriteOneByteAnswers(const std::string& path)
+{
+    std::string line = "/c";
+    while (line.size() + 2 + 3 <= static_cast<std::size_t>(MaxLineBytes) - 2)
+        line += "/a";
+    line += "//q\r\n";
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    for (int i = 0; i < MaxTriviaQuestions; ++i)
+        out << line;
+    if (!out.flush())
+        throw std::runtime_error("cannot write " + path);
+}
+
 std::string BindSocket(const std::string& path)
 {
     sockaddr_un address{};

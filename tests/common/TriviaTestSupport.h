@@ -36,6 +36,10 @@ std::vector<std::string> AnswersOf(const TqmTriviaQuestion& q);
 // The whole content of a file, and a file made of bytes; both throw when they cannot.
 std::string ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes);
+// The set that costs the most memory for its size: lines of the longest
+// length the reader takes whole, each a question of as many one-byte answers
+// as fit, up to the question limit (some 128 MB). Throws when it cannot be written.
+void WriteOneByteAnswers(const std::string& path);
 
 // Names that exist but are no regular files: a bound socket, a FIFO without
 // a writer, a symbolic link to target. Each returns path, or an empty name

@@ -4,7 +4,6 @@
 
 #include <QProcess>
 
-#include <fstream>
 #include <string>
 #include <sys/resource.h>
 
@@ -14,20 +13,6 @@
 namespace {
 
 constexpr rlim_t kAddressSpace = 1300000 * rlim_t{1024};  // ulimit -v 1300000
-
-// Lines of the longest length the reader takes whole, each a question of as
-// many one-byte answers as fit, up to the question limit: some 128 MB.
-void WriteOneByteAnswers(const std::string& path)
-{
-    std::string line = "/c";
-    while (line.size() + 2 + 3 <= static_cast<std::size_t>(MaxLineBytes) - 2)
-        line += "/a";
-    line += "//q\r\n";
-    std::ofstream out(path, std::ios::binary);
-    for (int i = 0; i < MaxTriviaQuestions; ++i)
-        out << line;
-    ASSERT_TRUE(out.flush()) << path;
-}
 
 TEST(LoadUnderLimit, EndsWithTheErrorBoxOrTheWholeSetAndTheProgramRunning)
 {

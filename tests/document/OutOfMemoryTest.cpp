@@ -1,78 +1,15 @@
 // A document command that runs out of memory ends with the error box and
-// leaves the set consistent. This program replaces operator new with one that
-// fails past a budget, so it runs apart from the other document tests. A
+// leaves the set consistent. This program limits what operator new may hold,
+// so it runs apart from the other document tests. A
 // budget rather than a limit on the address space: the sanitizers reserve
 // terabytes of it up front, so under RLIMIT_AS they could not start at all.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <malloc.h>
-#include <new>
-
 #include <QUndoStack>
 
 #include "FakeTriviaView.h"
+#include "MemoryBudget.h"
 #include "TriviaTestSupport.h"
-
-namespace {
-
-std::size_t gHeld = 0;   // bytes held through operator new
-std::size_t gLimit = 0;  // 0: no limit
-
-void* Allocate(std::size_t size)
-{
-    if (gLimit != 0 && gHeld + size > gLimit)
-        throw std::bad_alloc();
-    void* block = std::malloc(size == 0 ? 1 : size);
-    if (!block)
-        throw std::bad_alloc();
-    gHeld += ::malloc_usable_size(block);
-    return block;
-}
-
-void Free(void* block) noexcept
-{
-    if (!block)
-        return;
-    gHeld -= ::malloc_usable_size(block);
-    std::free(block);
-}
-
-// Lets allocations hold only so many bytes more than they held at its start.
-class TMemoryLimit {
-public:
-    explicit TMemoryLimit(std::size_t bytes) { gLimit = gHeld + bytes; }
-    ~TMemoryLimit() { gLimit = 0; }
-    TMemoryLimit(const TMemoryLimit&) = delete;
-    TMemoryLimit& operator=(const TMemoryLimit&) = delete;
-};
-
-}  // namespace
-
-void* operator new(std::size_t size)
-{
-    return Allocate(size);
-}
-void* operator new[](std::size_t size)
-{
-    return Allocate(size);
-}
-void operator delete(void* block) noexcept
-{
-    Free(block);
-}
-void operator delete[](void* block) noexcept
-{
-    Free(block);
-}
-void operator delete(void* block, std::size_t) noexcept
-{
-    Free(block);
-}
-void operator delete[](void* block, std::size_t) noexcept
-{
-    Free(block);
-}
 
 namespace {
 
@@ -119,7 +56,7 @@ TEST_P(LoadOutOfMemoryTest, EndsWithTheErrorBoxAndAConsistentUntitledSet)
     doc.ShowQuestion(0);
 
     {
-        const TMemoryLimit limit(GetParam());
+        const TqmMemoryLimit limit(GetParam());
         EXPECT_NO_THROW(doc.LoadFile(name));
     }
     ASSERT_EQ(view.errors.size(), 1u);

@@ -1,76 +1,10 @@
-// A load that runs out of memory ends like a load cut short. This program
-// replaces operator new with one that fails past a budget, so it runs apart
-// from the other trivia tests.
+// A load that runs out of memory ends like a load cut short, and a loaded set
+// holds little more than its file. This program counts and limits what
+// operator new holds, so it runs apart from the other trivia tests.
+#include "MemoryBudget.h"
 #include "TriviaTestSupport.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <malloc.h>
-#include <new>
-
-namespace {
-
-std::size_t gHeld = 0;    // bytes held through operator new
-std::size_t gBlocks = 0;  // blocks held through operator new
-std::size_t gLimit = 0;   // 0: no limit
-
-void* Allocate(std::size_t size)
-{
-    if (gLimit != 0 && gHeld + size > gLimit)
-        throw std::bad_alloc();
-    void* block = std::malloc(size == 0 ? 1 : size);
-    if (!block)
-        throw std::bad_alloc();
-    gHeld += ::malloc_usable_size(block);
-    ++gBlocks;
-    return block;
-}
-
-void Free(void* block) noexcept
-{
-    if (!block)
-        return;
-    gHeld -= ::malloc_usable_size(block);
-    --gBlocks;
-    std::free(block);
-}
-
-// Lets allocations hold only so many bytes more than they held at its start.
-class TqmMemoryLimit {
-public:
-    explicit TqmMemoryLimit(std::size_t bytes) { gLimit = gHeld + bytes; }
-    ~TqmMemoryLimit() { gLimit = 0; }
-    TqmMemoryLimit(const TqmMemoryLimit&) = delete;
-    TqmMemoryLimit& operator=(const TqmMemoryLimit&) = delete;
-};
-
-}  // namespace
-
-void* operator new(std::size_t size)
-{
-    return Allocate(size);
-}
-void* operator new[](std::size_t size)
-{
-    return Allocate(size);
-}
-void operator delete(void* block) noexcept
-{
-    Free(block);
-}
-void operator delete[](void* block) noexcept
-{
-    Free(block);
-}
-void operator delete(void* block, std::size_t) noexcept
-{
-    Free(block);
-}
-void operator delete[](void* block, std::size_t) noexcept
-{
-    Free(block);
-}
 
 namespace {
 
@@ -150,12 +84,12 @@ TEST_P(LoadedSetMemory, OneBlockAQuestionCloseToTheFileSize)
 
     TqmQuestionList list;
     list.reserve(static_cast<std::size_t>(c.lines));
-    const std::size_t heldBefore = gHeld;
-    const std::size_t blocksBefore = gBlocks;
+    const std::size_t heldBefore = HeldBytes();
+    const std::size_t blocksBefore = HeldBlocks();
     ASSERT_TRUE(LoadTrivia(list, name, false).complete);
     ASSERT_EQ(list.size(), static_cast<std::size_t>(c.lines));
-    EXPECT_LE(gBlocks - blocksBefore, 2 * list.size());
-    EXPECT_LE(static_cast<double>(gHeld - heldBefore), c.bytesPerFileByte * static_cast<double>(bytes.size()));
+    EXPECT_LE(HeldBlocks() - blocksBefore, 2 * list.size());
+    EXPECT_LE(static_cast<double>(HeldBytes() - heldBefore), c.bytesPerFileByte * static_cast<double>(bytes.size()));
 }
 
 std::string OneByteAnswers(int answers)
