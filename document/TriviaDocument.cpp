@@ -1,6 +1,7 @@
 #include "TriviaDocument.h"
 
 #include <algorithm>
+#include <numeric>
 #include <optional>
 #include <utility>
 
@@ -137,6 +138,54 @@ void SwapTexts(TqmTriviaQuestion& a, TqmTriviaQuestion& b) noexcept
     a.SwapTexts(b);
 }
 
+// Takes the questions at positions (ascending) out of questions, in one pass;
+// gives them back in list order. Only the list given back is allocated,
+// before anything moves.
+TqmQuestionList TakeOutQuestions(TqmQuestionList& questions, const std::vector<int>& positions)
+{
+    TqmQuestionList removed;
+    removed.reserve(positions.size());
+    if (positions.empty())
+        return removed;
+    auto next = positions.begin();
+    std::size_t kept = static_cast<std::size_t>(*next);
+    for (std::size_t i = kept; i < questions.size(); ++i) {
+        if (next != positions.end() && *next == static_cast<int>(i)) {
+            removed.push_back(std::move(questions[i]));
+            ++next;
+        } else {
+            questions[kept++] = std::move(questions[i]);
+        }
+    }
+    questions.resize(kept);
+    return removed;
+}
+
+// Puts held in at positions (ascending, as they stand once in), in one pass
+// from the back. Only growing the list can fail, before anything moves.
+void PutBackQuestions(TqmQuestionList& questions, const std::vector<int>& positions, TqmQuestionList& held)
+{
+    std::size_t from = questions.size();
+    questions.resize(questions.size() + held.size());
+    std::size_t back = held.size();
+    for (std::size_t to = questions.size(); back > 0;) {
+        --to;
+        if (positions[back - 1] == static_cast<int>(to))
+            questions[to] = std::move(held[--back]);
+        else
+            questions[to] = std::move(questions[--from]);
+    }
+    held.clear();
+}
+
+// first, first + 1, ... count of them.
+std::vector<int> PositionsFrom(int first, int count)
+{
+    std::vector<int> positions(static_cast<std::size_t>(count));
+    std::iota(positions.begin(), positions.end(), first);
+    return positions;
+}
+
 // Whether the lines equal the answers after the first, as the other-answers field is given them.
 bool AreOtherAnswers(const std::vector<std::string>& lines, const TqmTriviaQuestion& q)
 {
@@ -218,8 +267,57 @@ private:
     TTriviaDocument& document_;
 };
 
+// What the history's steps do to the set, through the document's own commands.
+class TTriviaDocument::TSetAccess final : public ITriviaSet {
+public:
+    explicit TSetAccess(TTriviaDocument& document) : document_(document) {}
+    TqmQuestionList TakeOut(const std::vector<int>& positions) override
+    {
+        return TakeOutQuestions(document_.Questions, positions);
+    }
+    void PutBack(const std::vector<int>& positions, TqmQuestionList& held) override
+    {
+        PutBackQuestions(document_.Questions, positions, held);
+    }
+    void SwapTexts(int index, TqmTriviaQuestion& texts) noexcept override
+    {
+        document_.Questions[static_cast<std::size_t>(index)]->SwapTexts(texts);
+    }
+    void ShowQuestion(int index) override
+    {
+        Show([&] { document_.ShowQuestion(index); });
+    }
+    void ShowStored(int index) override
+    {
+        Show([&] {
+            if (!document_.FieldsShowStored(index))
+                document_.ShowQuestion(index);
+        });
+    }
+    void ShowFields(int index, const TqmTriviaQuestion& fields) override
+    {
+        Show([&] { document_.ShowFields(index, fields); });
+    }
+    int CurrentIndex() const override { return document_.CurrentIndex(); }
+
+private:
+    // A step's change is made whole before it shows the outcome. Showing may
+    // run out of memory; that is told once the history has taken the step,
+    // so that the history never misses a change the set holds.
+    template <class TShow>
+    void Show(TShow&& show)
+    {
+        try {
+            show();
+        } catch (const std::bad_alloc&) {
+            document_.stepShowFailed_ = true;
+        }
+    }
+    TTriviaDocument& document_;
+};
+
 TTriviaDocument::TTriviaDocument(ITriviaView& view, TCopyBuffer& clip)
-    : view_(view), clip_(clip), history_(std::make_unique<QUndoStack>())
+    : view_(view), clip_(clip), set_(std::make_unique<TSetAccess>(*this)), history_(std::make_unique<QUndoStack>())
 {}
 
 TTriviaDocument::~TTriviaDocument() = default;
@@ -397,29 +495,30 @@ void TTriviaDocument::CommitCurrent()
     if (IsValidQuestion(EditBuffer)) {
         if (SameTexts(stored, EditBuffer))
             return;
-        // Everything that can run out of memory comes before the change.
-        auto edit = std::make_unique<TQuestionEdit>(*this, Numbered("edit question %1", current), current, stored);
-        TqmTriviaQuestion texts = EditBuffer;
-        SwapTexts(stored, texts);
+        // The step holds a copy of the texts, made before the set changes;
+        // its redo exchanges them with the stored ones, which cannot fail.
         QuestionsTouched();
-        Push(std::move(edit));
+        Push(std::make_unique<TQuestionEdit>(*set_, Numbered("edit question %1", current), current, EditBuffer));
         return;
     }
     if (IsValidQuestion(stored)) {
         // Edits that cannot be stored are dropped, and with them their mark.
         Modified = DiffersFromSaved();
-    } else {
-        // A fresh question left invalid does not stay in the list.
-        std::unique_ptr<TqmTriviaQuestion> removed = std::move(Questions[current]);
-        Questions.erase(Questions.begin() + current);
-        QuestionsTouched();
-        const int count = static_cast<int>(Questions.size());
-        SetCurrentIndex(current >= count ? count - 1 : current);
-        Push(std::make_unique<TQuestionMove>(*this, QStringLiteral("remove empty question"),
-                                             TQuestionMove::TKind::Remove, current, std::move(removed), current,
-                                             CurrentIndex(), false));
+        ShowQuestion(current);
+        return;
     }
-    ShowQuestion(CurrentIndex());
+    // A fresh question left invalid does not stay in the list.
+    const int after = std::min(current, static_cast<int>(Questions.size()) - 2);
+    QuestionsTouched();
+    Push(std::make_unique<TQuestionsMove>(*set_, QStringLiteral("remove empty question"), TQuestionsMove::TKind::Remove,
+                                          std::vector<int>{current}, TqmQuestionList(), current, after, false));
+}
+
+// Whether the fields show the stored question at index whole, as they do
+// once their edits are stored.
+bool TTriviaDocument::FieldsShowStored(int index) const
+{
+    return index == CurrentIndex() && fieldsShown_ && !fieldsEdited_ && SameTexts(EditBuffer, *Questions[index]);
 }
 
 void TTriviaDocument::FieldChanged()
@@ -474,30 +573,19 @@ bool TTriviaDocument::IsFull() const
 
 void TTriviaDocument::InsertQuestion()
 {
-    Guard("insert a question", [&] {
-        if (Busy)
-            return;
-        TNotifyScope notify(*this);
-        CommitCurrent();
-        if (IsFull()) {
-            view_.Beep();
-            view_.ShowInformation(FullText);
-            return;
-        }
-        const int current = CurrentIndex();
-        // Before the current question, or the first of an empty list.
-        const int at = std::max(current, 0);
-        QuestionsTouched();
-        Questions.insert(Questions.begin() + at, std::make_unique<TqmTriviaQuestion>());
-        ShowQuestion(at);
-        Push(std::make_unique<TQuestionMove>(*this, QStringLiteral("insert question"), TQuestionMove::TKind::Insert, at,
-                                             nullptr, current, at, false));
-    });
+    AddQuestion("insert a question", "insert question", false);
 }
 
 void TTriviaDocument::AppendQuestion()
 {
-    Guard("append a question", [&] {
+    AddQuestion("append a question", "append question", true);
+}
+
+// An empty question before the current one (the first of an empty list), or
+// after the last.
+void TTriviaDocument::AddQuestion(const char* what, const char* text, bool last)
+{
+    Guard(what, [&] {
         if (Busy)
             return;
         TNotifyScope notify(*this);
@@ -508,12 +596,12 @@ void TTriviaDocument::AppendQuestion()
             return;
         }
         const int current = CurrentIndex();
-        Questions.push_back(std::make_unique<TqmTriviaQuestion>());
+        const int at = last ? static_cast<int>(Questions.size()) : std::max(current, 0);
+        TqmQuestionList fresh;
+        fresh.push_back(std::make_unique<TqmTriviaQuestion>());
         QuestionsTouched();
-        const int last = static_cast<int>(Questions.size()) - 1;
-        ShowQuestion(last);
-        Push(std::make_unique<TQuestionMove>(*this, QStringLiteral("append question"), TQuestionMove::TKind::Insert,
-                                             last, nullptr, current, last, false));
+        Push(std::make_unique<TQuestionsMove>(*set_, QString::fromLatin1(text), TQuestionsMove::TKind::Insert,
+                                              std::vector<int>{at}, std::move(fresh), current, at, false));
     });
 }
 
@@ -528,17 +616,12 @@ void TTriviaDocument::DeleteQuestion(bool warn)
         if (warn && !view_.Confirm(DeleteText))
             return;
         TNotifyScope notify(*this);
-        std::unique_ptr<TqmTriviaQuestion> removed = std::move(Questions[current]);
-        Questions.erase(Questions.begin() + current);
+        const int after = std::min(current, static_cast<int>(Questions.size()) - 2);
         QuestionsTouched();
         Modified = true;
-        const int count = static_cast<int>(Questions.size());
-        if (current >= count)
-            SetCurrentIndex(count - 1);
-        ShowQuestion(CurrentIndex());
-        Push(std::make_unique<TQuestionMove>(*this, Numbered("delete question %1", current),
-                                             TQuestionMove::TKind::Remove, current, std::move(removed), current,
-                                             CurrentIndex(), true));
+        Push(std::make_unique<TQuestionsMove>(*set_, Numbered("delete question %1", current),
+                                              TQuestionsMove::TKind::Remove, std::vector<int>{current},
+                                              TqmQuestionList(), current, after, true));
     });
 }
 
@@ -559,15 +642,12 @@ void TTriviaDocument::PasteQuestion()
         if (Busy || !view_.FieldsVisible())
             return;
         std::u32string refused;
-        ReplaceFields("paste over question %1", [this, &refused] {
-            // Until DisplayBuffer ends, the fields hold nothing to store.
-            fieldsShown_ = false;
-            EditBuffer.Assign(&clip_);
-            // A copy from a window of the other encoding brings its characters, not its bytes.
-            TranscodeQuestion(EditBuffer, clip_.Encoding, Encoding, &refused);
-            // Updating stays false: every field the paste changes marks the set modified.
-            DisplayBuffer();
-        });
+        TqmTriviaQuestion pasted = clip_;
+        // A copy from a window of the other encoding brings its characters, not its bytes.
+        TranscodeQuestion(pasted, clip_.Encoding, Encoding, &refused);
+        // Updating stays false: every field the paste changes marks the set modified.
+        if (!ReplaceFields("paste over question %1", pasted))
+            ShowFields(CurrentIndex(), pasted);
         if (!refused.empty())
             view_.ReportUnstorable(refused);
     });
@@ -578,22 +658,39 @@ void TTriviaDocument::RestoreQuestion()
     Guard("restore the question", [&] {
         if (Busy || !view_.FieldsVisible())
             return;
-        ReplaceFields("restore question %1", [this] { ShowQuestion(CurrentIndex()); });
+        // What is stored marks nothing when shown again.
+        const QScopedValueRollback updating(Updating, true);
+        const int current = CurrentIndex();
+        if (current == -1 || !ReplaceFields("restore question %1", *Questions[current]))
+            ShowQuestion(current);
     });
 }
 
-// replace shows other texts in the fields; what they showed before can be
-// brought back by Undo.
-void TTriviaDocument::ReplaceFields(const char* text, const std::function<void()>& replace)
+// Shows after in the fields, as a step that Undo takes back; false, with
+// nothing shown, when the fields hold those texts already.
+bool TTriviaDocument::ReplaceFields(const char* text, const TqmTriviaQuestion& after)
 {
     GatherEdits();
-    const TqmTriviaQuestion before = EditBuffer;
-    replace();
     fieldsEdited_ = false;
-    if (!SameTexts(before, EditBuffer)) {
-        const int current = CurrentIndex();
-        Push(std::make_unique<TFieldsChange>(*this, Numbered(text, current), current, before, EditBuffer));
-    }
+    if (SameTexts(EditBuffer, after))
+        return false;
+    const int current = CurrentIndex();
+    Push(std::make_unique<TFieldsChange>(*set_, Numbered(text, current), current, EditBuffer, after));
+    fieldsEdited_ = false;
+    return true;
+}
+
+// The fields of the question at index show fields; whether a field that
+// changes marks the set is the caller's to say, through Updating.
+void TTriviaDocument::ShowFields(int index, const TqmTriviaQuestion& fields)
+{
+    TqmTriviaQuestion shown = fields;
+    if (CurrentIndex() != index)
+        ShowQuestion(index);
+    // Until DisplayBuffer ends, the fields hold nothing to store.
+    fieldsShown_ = false;
+    SwapTexts(EditBuffer, shown);
+    DisplayBuffer();
 }
 
 // ---- File commands ----
@@ -703,8 +800,13 @@ void TTriviaDocument::AppendFile()
             const int first = static_cast<int>(Questions.size()) - appended;
             Modified = true;
             // The window keeps its encoding: the file's bytes are added as they are.
-            Push(std::make_unique<TQuestionsAppend>(*this, QStringLiteral("append file"), first, current));
-            ShowQuestion(first);
+            auto step = std::make_unique<TQuestionsMove>(*set_, QStringLiteral("append file"),
+                                                         TQuestionsMove::TKind::Insert, PositionsFrom(first, appended),
+                                                         TqmQuestionList(), current, first, true);
+            // The questions read leave the set for the step only once it is built;
+            // its redo puts them back within the room they left.
+            step->Hold(TakeOutQuestions(Questions, step->Positions()));
+            Push(std::move(step));
         }
     }
     ReportLoad(*path, result, appended, false);
@@ -915,13 +1017,12 @@ void TTriviaDocument::DeleteQuestions(std::vector<int> indices)
         // The current question, or the first kept one after it, keeps the cursor.
         const auto deletedBefore = std::lower_bound(indices.begin(), indices.end(), current) - indices.begin();
         const int keptBefore = current - static_cast<int>(deletedBefore);
-        TqmQuestionList removed = TakeOutQuestions(Questions, indices);
+        const int kept = static_cast<int>(Questions.size() - indices.size());
+        const QString text = QString::fromStdString("delete " + QuestionCountText(indices.size()));
         Modified = true;
         QuestionsTouched();
-        ShowQuestion(std::min(keptBefore, static_cast<int>(Questions.size()) - 1));
-        const QString text = QString::fromStdString("delete " + QuestionCountText(indices.size()));
-        Push(std::make_unique<TQuestionsRemove>(*this, text, std::move(indices), std::move(removed), current,
-                                                CurrentIndex()));
+        Push(std::make_unique<TQuestionsMove>(*set_, text, TQuestionsMove::TKind::Remove, std::move(indices),
+                                              TqmQuestionList(), current, std::min(keptBefore, kept - 1), true));
     });
 }
 
@@ -935,26 +1036,24 @@ void TTriviaDocument::SetCategory(std::vector<int> indices, const std::string& c
             return;
         TNotifyScope notify(*this);
         std::vector<int> changed;
-        // The questions with their new category first; then an exchange that cannot fail.
-        std::vector<TqmTriviaQuestion> before;
+        // The questions with their new category first; the step's redo then
+        // exchanges them with the stored ones, which cannot fail.
+        std::vector<TqmTriviaQuestion> renamed;
         for (const int i : CommitKeeping(std::move(indices))) {
             const TqmTriviaQuestion& stored = *Questions[static_cast<std::size_t>(i)];
             if (stored.Category() == category)
                 continue;
             changed.push_back(i);
-            before.push_back(stored);
-            before.back().SetCategory(category);
+            renamed.push_back(stored);
+            renamed.back().SetCategory(category);
         }
         if (changed.empty())
             return;
-        for (std::size_t k = 0; k < changed.size(); ++k)
-            Questions[static_cast<std::size_t>(changed[k])]->SwapTexts(before[k]);
+        const QString text = QString::fromStdString("set the category of " + QuestionCountText(changed.size()));
         Modified = true;
         QuestionsTouched();
-        // The fields show the new category of the current question.
-        ShowQuestion(CurrentIndex());
-        const QString text = QString::fromStdString("set the category of " + QuestionCountText(changed.size()));
-        Push(std::make_unique<TCategoriesChange>(*this, text, std::move(changed), std::move(before)));
+        // The redo shows the new category of the current question.
+        Push(std::make_unique<TCategoriesChange>(*set_, text, std::move(changed), std::move(renamed)));
     });
 }
 
@@ -1053,9 +1152,26 @@ void TTriviaDocument::SetEncoding(TTextEncoding encoding)
 
 // ---- History ----
 
+// Runs a step of the history: a push, an undo or a redo. The set holds the
+// change whole once the history has taken the step; a show that ran out of
+// memory after the change is told only then.
+template <class TStep>
+void TTriviaDocument::Step(TStep&& step)
+{
+    stepShowFailed_ = false;
+    step();
+    if (std::exchange(stepShowFailed_, false))
+        throw std::bad_alloc();
+}
+
+// push() makes the change; the history owns the step once it returns (and
+// has deleted it if it merged), but not when the change itself ran out of memory.
 void TTriviaDocument::Push(std::unique_ptr<TSetChange> change)
 {
-    history_->push(change.release());
+    Step([&] {
+        history_->push(change.get());
+        change.release();
+    });
 }
 
 void TTriviaDocument::StartHistory()
@@ -1100,7 +1216,9 @@ bool TTriviaDocument::StepHistory(bool back)
     const int step = back ? history_->index() - 1 : history_->index();
     if (static_cast<const TSetChange*>(history_->command(step))->Stores())
         QuestionsTouched();
-    back ? history_->undo() : history_->redo();
+    // The fields a step shows mark nothing; AfterHistoryStep settles the mark.
+    const QScopedValueRollback updating(Updating, true);
+    Step([&] { back ? history_->undo() : history_->redo(); });
     return true;
 }
 
@@ -1117,7 +1235,7 @@ bool TTriviaDocument::TakeBackFieldEdits()
         return false;
     if (IsValidQuestion(EditBuffer)) {
         CommitCurrent();
-        history_->undo();
+        Step([&] { history_->undo(); });
     } else {
         ShowQuestion(current);
     }

@@ -1,7 +1,6 @@
 // The state and commands of one editor window, apart from drawing.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -146,8 +145,13 @@ private:
     void AppendFile();
     TqmLoadResult ReadTrivia(const TFileName& path, bool append);
     void SetEncoding(TTextEncoding encoding);
-    void ReplaceFields(const char* text, const std::function<void()>& replace);
+    void AddQuestion(const char* what, const char* text, bool last);
+    bool ReplaceFields(const char* text, const TqmTriviaQuestion& after);
+    void ShowFields(int index, const TqmTriviaQuestion& fields);
+    bool FieldsShowStored(int index) const;
     void Push(std::unique_ptr<TSetChange> change);
+    template <class TStep>
+    void Step(TStep&& step);
     void StartHistory();
     bool TakeBackFieldEdits();
     bool StepHistory(bool back);
@@ -156,6 +160,7 @@ private:
     bool FieldsDifferFromStored() const;
 
     class TNotifyScope;
+    class TSetAccess;
     void QuestionsTouched();
     void Notify();
     std::vector<int> CommitKeeping(std::vector<int> indices);
@@ -163,7 +168,10 @@ private:
 
     ITriviaView& view_;
     TCopyBuffer& clip_;
+    std::unique_ptr<TSetAccess> set_;
     std::unique_ptr<QUndoStack> history_;
+    // A step changed the set but could not show the outcome for want of memory.
+    bool stepShowFailed_ = false;
     // The user changed a field since the document last showed the fields.
     bool fieldsEdited_ = false;
     // The fields show the whole of EditBuffer; false while they are being

@@ -247,6 +247,23 @@ TEST_F(HistoryTest, UndoFirstTakesBackTypingNotYetCommitted)
     EXPECT_FALSE(doc.Modified);
 }
 
+// Storing an edit leaves the fields as typed, blank lines and all; undo and
+// redo then show the stored texts.
+TEST_F(HistoryTest, AStoredEditKeepsTheFieldsAsTyped)
+{
+    FillTexts({"A", "B"}, 1);
+    const Strings typed = {"B2", "", "more"};
+    TypeQuestion(typed);
+    doc.CommitCurrent();
+    EXPECT_EQ(StoredTexts(), (Strings{"A", "B2\nmore"}));
+    EXPECT_EQ(view.question, typed);
+    doc.Undo();
+    EXPECT_EQ(view.question, Strings{"B"});
+    doc.Redo();
+    EXPECT_EQ(view.question, (Strings{"B2", "more"}));
+    EXPECT_EQ(doc.CurrentIndex(), 1);
+}
+
 TEST_F(HistoryTest, UndoDropsInvalidTypingAsMovingOnWould)
 {
     FillTexts({"A", "B"});
