@@ -1,5 +1,9 @@
 // The trivia file reader.
+#include "TriviaRead.h"
+
+#include "TriviaLineFormat.h"
 #include "TriviaPosix.h"
+#include "TriviaText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -278,15 +282,6 @@ bool TqmTriviaScanner::Next(TqmScannedLine& line)
         s.Fail(kOutOfMemory);
         return false;
     }
-}
-
-TqmFileStamp FileStampOf(const TFileName& fileName)
-{
-    const std::string& bytes = fileName.Bytes();
-    struct stat info {};
-    if (!IsUsableFileName(bytes) || ::stat(bytes.c_str(), &info) != 0)
-        return {};
-    return StampOf(info);
 }
 
 void TqmLineSample::Add(std::size_t line)
