@@ -76,14 +76,23 @@ private:
     std::size_t last_ = 0;  // line numbers start at 1
 };
 
+// How far a load got.
+enum class TqmLoadStatus {
+    Missing,    // no file of that name; the list is unchanged
+    NotOpened,  // the file exists but could not be opened (not a regular file, no permission,
+                // ...); nothing was read and the list is unchanged
+    Partial,    // opened, but the reading stopped before the end of the file: a read error, too
+                // little memory, the question limit or a stop from the caller
+    Whole,      // read to the end of the file
+};
+// The status in a few words ("missing", "not opened", ...), for logs and test output.
+std::string_view DescribeLoadStatus(TqmLoadStatus status);
+
 // What LoadTrivia tells its caller.
 struct TqmLoadResult {
-    bool existed = false;  // false: no file of that name; the list is unchanged
-    int firstNew = 0;      // list position of the first question read
-    bool opened = false;   // the file was opened for reading; existed && !opened: nothing was read
-                           // and the list is unchanged (not a regular file, no permission, ...)
-    bool complete = true;  // false: the file was not read to its end (or not at all)
-    std::string problem;   // why, for a message to the user
+    TqmLoadStatus status = TqmLoadStatus::Missing;
+    int firstNew = 0;     // list position of the first question read
+    std::string problem;  // why it is NotOpened or Partial, for a message to the user
     // Lines longer than MaxLineBytes, which the reader cut: how many, and the
     // first few line numbers (1-based lines of the file as a text editor counts them).
     std::size_t cutLineCount = 0;
@@ -96,8 +105,8 @@ struct TqmLoadResult {
 
 // Told after each block a load reads: the bytes read so far and the file's
 // size (never less than the bytes read). Returning false stops the load,
-// which then ends as one cut short: complete == false, the questions read
-// so far kept.
+// which then ends as one cut short (Partial), the questions read so far
+// kept.
 using TqmLoadProgress = std::function<bool(std::uint64_t done, std::uint64_t total)>;
 
 // Reads a trivia file into questions (emptied first unless append is set,
