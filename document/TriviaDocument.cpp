@@ -88,7 +88,7 @@ std::string IncompleteLoadText(const TFileName& path, int count, const TqmLoadRe
 {
     std::string text = "Could not read all of " + Quoted(path) + ": ";
     text += count == 1 ? "1 question was read." : std::to_string(count) + " questions were read.";
-    if (!result.complete && !result.problem.empty())
+    if (result.status == TqmLoadStatus::Partial && !result.problem.empty())
         text += " " + result.problem;
     if (result.cutLineCount > 0)
         text += " " + CutLinesText(result);
@@ -119,17 +119,16 @@ std::string ChangedOnDiskText(const TFileName& path)
     return "'" + path.NamePart().Bytes() + "' has been changed by another program since it was loaded. Overwrite it?";
 }
 
-// The file exists but nothing was read from it; the list is as it was.
-bool NotOpened(const TqmLoadResult& result)
+// The file was opened and the set took what was read of it, whole or not.
+bool Opened(const TqmLoadResult& result)
 {
-    return result.existed && !result.opened;
+    return result.status == TqmLoadStatus::Whole || result.status == TqmLoadStatus::Partial;
 }
 
 // A set that is less than its file: read in part, or lines cut by the reader.
-// A missing file is no error.
 bool ReadInPart(const TqmLoadResult& result)
 {
-    return result.existed && (!result.complete || result.cutLineCount > 0);
+    return result.status == TqmLoadStatus::Partial || (Opened(result) && result.cutLineCount > 0);
 }
 
 // Exchanges the texts of two questions without allocating; the delimiters stay.
@@ -745,7 +744,7 @@ void TTriviaDocument::ReadFile(const TFileName& path)
         TNotifyScope notify(*this);
         TWaitCursor wait(view_);
         result = ReadTrivia(path, false);
-        if (result.opened) {
+        if (Opened(result)) {
             // The set was replaced. Name, mark and history are settled before the
             // first question is shown, which may run out of memory.
             QuestionsTouched();
@@ -829,9 +828,9 @@ TqmLoadResult TTriviaDocument::ReadTrivia(const TFileName& path, bool append)
 // else a word about the lines that made no question. load: the set was replaced.
 void TTriviaDocument::ReportLoad(const TFileName& path, const TqmLoadResult& result, int read, bool load)
 {
-    if (!result.existed) {
+    if (result.status == TqmLoadStatus::Missing) {
         view_.ShowError(UnreadText(path, MissingText));
-    } else if (NotOpened(result)) {
+    } else if (result.status == TqmLoadStatus::NotOpened) {
         view_.ShowError(UnreadText(path, result.problem));
     } else if (ReadInPart(result)) {
         view_.ShowError(IncompleteLoadText(path, read, result, load));

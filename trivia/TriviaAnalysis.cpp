@@ -1,6 +1,8 @@
 // Duplicate keys and the Jorvex limits of a set.
 #include "TriviaAnalysis.h"
 
+#include "TriviaText.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "qmTrivia.h"
+#include "TriviaQuestion.h"
 
 // The text by which two questions are the same: the question trimmed, the
 // letters A to Z lowercased, and each run of spaces and line breaks (CR, LF)

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "qmTrivia.h"
+#include "TriviaQuestion.h"
 
 enum class TTextEncoding { Windows1252, Utf8 };
 

@@ -18,6 +18,7 @@
 #include "TriviaLineParser.h"
 
 #include "TriviaBytes.h"
+#include "TriviaText.h"
 
 #include <algorithm>
 #include <array>

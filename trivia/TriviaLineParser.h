@@ -1,8 +1,8 @@
-// The two parsers of a trivia line; ParseTriviaLine (qmTrivia.h) is the one
+// The two parsers of a trivia line; ParseTriviaLine (TriviaLineFormat.h) is the one
 // the reader uses.
 #pragma once
 
-#include "qmTrivia.h"
+#include "TriviaLineFormat.h"
 
 #include <memory>
 #include <string_view>

@@ -135,3 +135,12 @@ TqmFileStamp StampOf(const struct stat& info)
     stamp.modifiedNs = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
     return stamp;
 }
+
+TqmFileStamp FileStampOf(const TFileName& fileName)
+{
+    const std::string& bytes = fileName.Bytes();
+    struct stat info {};
+    if (!IsUsableFileName(bytes) || ::stat(bytes.c_str(), &info) != 0)
+        return {};
+    return StampOf(info);
+}

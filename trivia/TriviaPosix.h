@@ -2,7 +2,7 @@
 // File names are bytes handed to the system as they are.
 #pragma once
 
-#include "qmTrivia.h"
+#include "TriviaFileStamp.h"
 
 #include <csignal>
 #include <cstddef>

@@ -55,7 +55,7 @@ TEST(CheckAgreement, TheCheckerReadsTheQuestionsTheEditorLoads)
     EXPECT_FALSE(check.saveRefusal.empty());
     EXPECT_EQ(check.saveRefusalLine, 9u);  // the line read whole but too long to save
 
-    EXPECT_FALSE(load.complete);
+    EXPECT_EQ(load.status, TqmLoadStatus::Partial);
     EXPECT_EQ(load.skippedLineCount, check.notQuestions.count);
     EXPECT_EQ(load.skippedLines, check.notQuestions.lines);
     EXPECT_EQ(load.cutLineCount, check.cutLines.count);

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,12 @@ TqmTriviaQuestion AsWritten(const TqmTriviaQuestion& q);
 
 // Names the cases of a parameterised test after their name member.
 inline constexpr auto CaseName = [](const auto& info) { return std::string(info.param.name); };
+
+// A load's status in words in the messages of a failed assertion.
+inline void PrintTo(TqmLoadStatus status, std::ostream* out)
+{
+    *out << DescribeLoadStatus(status);
+}
 
 // The texts of a question in one readable line, for comparing in assertions.
 std::string Describe(const TqmTriviaQuestion& q);

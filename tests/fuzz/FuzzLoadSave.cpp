@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     TqmQuestionList loaded;
     const TqmLoadResult first = LoadTrivia(loaded, TFileName(input), false);
-    FUZZ_CHECK(first.existed && first.opened && first.complete && first.firstNew == 0);
+    FUZZ_CHECK(first.status == TqmLoadStatus::Whole && first.firstNew == 0);
     FUZZ_CHECK(first.cutLines.size() == std::min(first.cutLineCount, MaxReportedLines));
     FUZZ_CHECK(first.skippedLines.size() == std::min(first.skippedLineCount, MaxReportedLines));
     FUZZ_CHECK(std::is_sorted(first.skippedLines.begin(), first.skippedLines.end()));
@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     TqmQuestionList back;
     const TqmLoadResult second = LoadTrivia(back, TFileName(output), false);
-    FUZZ_CHECK(second.complete && second.cutLineCount == 0 && second.skippedLineCount == 0);
+    FUZZ_CHECK(second.status == TqmLoadStatus::Whole && second.cutLineCount == 0 && second.skippedLineCount == 0);
     // Every question reads back; its question text as written, when the reader's trimming leaves that alone.
     FUZZ_CHECK(back.size() == loaded.size());
     bool clean = true;

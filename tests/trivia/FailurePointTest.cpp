@@ -105,7 +105,7 @@ TEST_P(LoadFailurePoints, CleanErrorOrTheWholeSet)
     const TFileName name(folder.Path("set.txt"));
     WriteBytes(name.Bytes(), FixtureBytes());
     TqmQuestionList whole;
-    ASSERT_TRUE(LoadTrivia(whole, name, false).complete);
+    ASSERT_EQ(LoadTrivia(whole, name, false).status, TqmLoadStatus::Whole);
     const std::vector<std::string> expected = DescribeAll(whole);
     const std::vector<std::string> before{Describe(*MakeQuestion("", "old", {"a"}))};
 
@@ -117,14 +117,14 @@ TEST_P(LoadFailurePoints, CleanErrorOrTheWholeSet)
         [&] { result = LoadTrivia(list, name, false); },
         [&](bool failed) {
             const std::vector<std::string> loaded = DescribeAll(list);
-            if (result.complete) {
+            if (result.status == TqmLoadStatus::Whole) {
                 EXPECT_EQ(loaded, expected);
                 return;
             }
             EXPECT_TRUE(failed);
-            EXPECT_TRUE(result.existed);
+            EXPECT_NE(result.status, TqmLoadStatus::Missing);
             EXPECT_FALSE(result.problem.empty());
-            if (!result.opened) {
+            if (result.status == TqmLoadStatus::NotOpened) {
                 EXPECT_EQ(loaded, before);
             } else {
                 // What was read is the start of the file, as after any load cut short.

@@ -33,7 +33,7 @@ TEST_F(LoadProgressTest, ToldAfterEachBlockUpToTheFilesSize)
         calls.emplace_back(done, total);
         return true;
     });
-    EXPECT_TRUE(result.complete);
+    EXPECT_EQ(result.status, TqmLoadStatus::Whole);
     EXPECT_EQ(questions.size(), static_cast<std::size_t>(QuestionCount));
     ASSERT_GT(calls.size(), 2u);
     for (std::size_t i = 0; i < calls.size(); ++i) {
@@ -55,8 +55,7 @@ TEST_F(LoadProgressTest, AStopEndsTheLoadAsOneCutShortKeepingWhatWasRead)
         const TqmLoadResult result =
             LoadTrivia(questions, name_, append, [&calls](std::uint64_t, std::uint64_t) { return ++calls < 2; });
         EXPECT_EQ(calls, 2);
-        EXPECT_TRUE(result.existed);
-        EXPECT_FALSE(result.complete);
+        EXPECT_EQ(result.status, TqmLoadStatus::Partial);
         EXPECT_NE(result.problem.find("cancelled"), std::string::npos) << result.problem;
         const std::size_t kept = append ? 1 : 0;
         ASSERT_GT(questions.size(), kept);

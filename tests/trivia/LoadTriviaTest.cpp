@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <poll.h>
 #include <sys/stat.h>
@@ -120,18 +121,28 @@ TEST_F(LoadTriviaTest, MissingFileLeavesTheListAlone)
     for (const std::string& path :
          {folder_.Path("missing.txt"), folder_.Path("no folder/set.txt"), folder_.Path("set.txt/below a file")}) {
         const TqmLoadResult result = LoadTrivia(list_, TFileName(path), false);
-        EXPECT_FALSE(result.existed) << path;
-        EXPECT_FALSE(result.opened) << path;
-        EXPECT_TRUE(result.complete) << path;
+        EXPECT_EQ(result.status, TqmLoadStatus::Missing) << path;
         EXPECT_FALSE(result.stamp.exists) << path;
         ASSERT_EQ(Questions(), std::vector<std::string>{"kept"});
+    }
+}
+
+// The words stand in messages and logs, where two statuses must not read alike.
+TEST(LoadStatus, EachIsDescribedInWordsOfItsOwn)
+{
+    std::set<std::string_view> seen;
+    for (const TqmLoadStatus status :
+         {TqmLoadStatus::Missing, TqmLoadStatus::NotOpened, TqmLoadStatus::Partial, TqmLoadStatus::Whole}) {
+        const std::string_view words = DescribeLoadStatus(status);
+        EXPECT_FALSE(words.empty());
+        EXPECT_TRUE(seen.insert(words).second) << words;
     }
 }
 
 TEST_F(LoadTriviaTest, StampIsTheFileAsRead)
 {
     const TqmLoadResult result = LoadBytes("/C/A//Q\r\n");
-    EXPECT_TRUE(result.opened);
+    EXPECT_EQ(result.status, TqmLoadStatus::Whole);
     EXPECT_TRUE(result.stamp.exists);
     EXPECT_EQ(result.stamp.size, 9);
     EXPECT_EQ(result.stamp, FileStampOf(TFileName(folder_.Path("set.txt"))));
@@ -141,8 +152,7 @@ TEST_F(LoadTriviaTest, StampIsTheFileAsRead)
 TEST_F(LoadTriviaTest, HeaderInCapitalsAfterOtherWordsMakesTheFileExtended)
 {
     const TqmLoadResult result = LoadBytes("Saved by QUEMBAR TRIVIA 1.2\r\n/C/A//Line 1/line 2//Hint\r\n");
-    EXPECT_TRUE(result.existed);
-    EXPECT_TRUE(result.complete);
+    EXPECT_EQ(result.status, TqmLoadStatus::Whole);
     ASSERT_EQ(list_.size(), 1u);
     EXPECT_EQ(Describe(*list_[0]), Describe(*MakeQuestion("C", "Line 1\nline 2", {"A"}, "Hint")));
 }
@@ -210,7 +220,7 @@ TEST_P(LoadLimit, StopsAt65535AndSaysSoOnlyWhenMoreWasLeft)
     const TqmLoadResult result = LoadBytes(bytes + c.tail, true);
     EXPECT_EQ(result.firstNew, c.before);
     EXPECT_EQ(static_cast<int>(list_.size()), c.before + c.added);
-    EXPECT_EQ(result.complete, c.complete);
+    EXPECT_EQ(result.status, c.complete ? TqmLoadStatus::Whole : TqmLoadStatus::Partial);
     EXPECT_EQ(result.problem.empty(), c.complete);
     if (c.added > 0) {
         EXPECT_EQ(list_.back()->Question(), "Q" + std::to_string(c.added - 1));
@@ -230,9 +240,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LoadLimit,
 // returns fails the test instead of hanging it.
 struct LoadOutcome {
     bool returned = false;
-    bool existed = false;
-    bool opened = false;
-    bool complete = false;
+    TqmLoadStatus status = TqmLoadStatus::Missing;
     std::size_t questions = 0;
     std::size_t cutLines = 0;
     std::size_t skippedLines = 0;
@@ -252,8 +260,7 @@ LoadOutcome LoadInChild(const std::string& path, bool asNobody)
         TqmQuestionList list;
         list.push_back(MakeQuestion("", "old", {"a"}));
         const TqmLoadResult r = LoadTrivia(list, TFileName(path), false);
-        const std::string text = std::to_string(r.existed) + " " + std::to_string(r.opened) + " " +
-                                 std::to_string(r.complete) + " " + std::to_string(list.size()) + " " +
+        const std::string text = std::to_string(static_cast<int>(r.status)) + " " + std::to_string(list.size()) + " " +
                                  std::to_string(r.cutLineCount) + " " + std::to_string(r.skippedLineCount) + " " +
                                  r.problem;
         const bool sent = ::write(channel[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
@@ -276,13 +283,14 @@ LoadOutcome LoadInChild(const std::string& path, bool asNobody)
     }
     ::close(channel[0]);
     ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    int exit = 0;
+    ::waitpid(pid, &exit, 0);
     std::istringstream in(text);
-    in >> outcome.existed >> outcome.opened >> outcome.complete >> outcome.questions >> outcome.cutLines >>
-        outcome.skippedLines;
+    int status = 0;
+    in >> status >> outcome.questions >> outcome.cutLines >> outcome.skippedLines;
+    outcome.status = static_cast<TqmLoadStatus>(status);
     std::getline(in >> std::ws, outcome.problem);
-    outcome.returned = outcome.returned && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    outcome.returned = outcome.returned && WIFEXITED(exit) && WEXITSTATUS(exit) == 0;
     return outcome;
 }
 
@@ -290,8 +298,7 @@ struct SourceCase {
     const char* name;
     std::function<std::string(const TqmTempFolder&)> make;  // the name to load
     bool asNobody;
-    bool opened;
-    bool complete;
+    TqmLoadStatus status;
     std::size_t questions;  // in the list afterwards; it held one before
     std::size_t cutLines;
     std::size_t skippedLines;
@@ -317,9 +324,7 @@ TEST_P(LoadSources, ReturnAndTellWhatTheyHold)
     ASSERT_FALSE(path.empty());
     const LoadOutcome outcome = LoadInChild(path, c.asNobody);
     ASSERT_TRUE(outcome.returned);
-    EXPECT_TRUE(outcome.existed);
-    EXPECT_EQ(outcome.opened, c.opened);
-    EXPECT_EQ(outcome.complete, c.complete);
+    EXPECT_EQ(outcome.status, c.status);
     EXPECT_EQ(outcome.questions, c.questions);
     EXPECT_EQ(outcome.cutLines, c.cutLines);
     EXPECT_EQ(outcome.skippedLines, c.skippedLines);
@@ -333,28 +338,28 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LoadSources,
     testing::Values(
         SourceCase{"FifoWithoutWriter", [](const TqmTempFolder& folder) { return MakeFifo(folder.Path("fifo")); },
-                   false, false, false, 1, 0, 0, kNotRegular},
+                   false, TqmLoadStatus::NotOpened, 1, 0, 0, kNotRegular},
         SourceCase{
             "LinkToAFifo",
             [](const TqmTempFolder& folder) { return MakeLink(MakeFifo(folder.Path("fifo")), folder.Path("link")); },
-            false, false, false, 1, 0, 0, kNotRegular},
-        SourceCase{"Folder", [](const TqmTempFolder& folder) { return folder.Path(""); }, false, false, false, 1, 0, 0,
-                   kNotRegular},
-        SourceCase{"EndlessDevice", [](const TqmTempFolder&) { return std::string("/dev/zero"); }, false, false, false,
-                   1, 0, 0, kNotRegular},
+            false, TqmLoadStatus::NotOpened, 1, 0, 0, kNotRegular},
+        SourceCase{"Folder", [](const TqmTempFolder& folder) { return folder.Path(""); }, false,
+                   TqmLoadStatus::NotOpened, 1, 0, 0, kNotRegular},
+        SourceCase{"EndlessDevice", [](const TqmTempFolder&) { return std::string("/dev/zero"); }, false,
+                   TqmLoadStatus::NotOpened, 1, 0, 0, kNotRegular},
         SourceCase{"Socket", [](const TqmTempFolder& folder) { return BindSocket(folder.Path("socket")); }, false,
-                   false, false, 1, 0, 0, kNotRegular},
+                   TqmLoadStatus::NotOpened, 1, 0, 0, kNotRegular},
         SourceCase{"NoPermission", [](const TqmTempFolder& folder) { return MakeFile(folder, "/C/A//Q\r\n", 0); }, true,
-                   false, false, 1, 0, 0, "Permission denied"},
+                   TqmLoadStatus::NotOpened, 1, 0, 0, "Permission denied"},
         SourceCase{"CutLines",
                    [](const TqmTempFolder& folder) {
                        return MakeFile(folder, "/C/A//Q\r\n/C/A//" + std::string(3000, 'q') + "\r\n/C/A//R\r\n");
                    },
                    // The piece after the cut makes no question of its own.
-                   false, true, true, 3, 1, 1, ""},
+                   false, TqmLoadStatus::Whole, 3, 1, 1, ""},
         SourceCase{"LinesThatAreNoQuestions",
                    [](const TqmTempFolder& folder) { return MakeFile(folder, "junk\r\n/C/A//Q\r\n\r\n/C/A//\r\n"); },
-                   false, true, true, 1, 0, 2, ""}),
+                   false, TqmLoadStatus::Whole, 1, 0, 2, ""}),
     CaseName);
 
 struct ReportCase {
@@ -372,7 +377,7 @@ TEST_P(LoadReports, CutAndSkippedLinesByTheirNumbers)
 {
     const ReportCase& c = GetParam();
     const TqmLoadResult result = LoadBytes(c.bytes);
-    EXPECT_TRUE(result.complete);
+    EXPECT_EQ(result.status, TqmLoadStatus::Whole);
     EXPECT_EQ(result.cutLineCount, c.cutCount);
     EXPECT_EQ(result.cutLines, c.cutLines);
     EXPECT_EQ(result.skippedLineCount, c.skippedCount);
@@ -410,8 +415,7 @@ TEST_F(LoadTriviaTest, ReadErrorIsReported)
 {
     // Reading a process's own memory at offset 0 fails with an I/O error.
     const TqmLoadResult result = LoadTrivia(list_, TFileName("/proc/self/mem"), false);
-    EXPECT_TRUE(result.existed);
-    EXPECT_FALSE(result.complete);
+    EXPECT_EQ(result.status, TqmLoadStatus::Partial);
     EXPECT_NE(result.problem.find("read error"), std::string::npos) << result.problem;
 }
 

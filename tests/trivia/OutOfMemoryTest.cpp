@@ -11,7 +11,7 @@ namespace {
 struct MemoryCase {
     const char* name;
     std::size_t limit;
-    bool opened;  // the file was opened and the list replaced
+    TqmLoadStatus status;  // Partial: the file was opened and the list replaced
 };
 
 class LoadOutOfMemory : public testing::TestWithParam<MemoryCase> {};
@@ -35,11 +35,9 @@ TEST_P(LoadOutOfMemory, EndsLikeALoadCutShort)
         const TqmMemoryLimit limit(c.limit);
         result = LoadTrivia(list, name, false);
     }
-    EXPECT_TRUE(result.existed);
-    EXPECT_EQ(result.opened, c.opened);
-    EXPECT_FALSE(result.complete);
+    EXPECT_EQ(result.status, c.status);
     EXPECT_NE(result.problem.find("not enough memory"), std::string::npos) << result.problem;
-    if (c.opened) {
+    if (c.status == TqmLoadStatus::Partial) {
         EXPECT_GT(list.size(), 0u);
         EXPECT_LT(list.size(), 20000u);
         EXPECT_EQ(list.front()->Question(), "Question number 0");
@@ -49,14 +47,14 @@ TEST_P(LoadOutOfMemory, EndsLikeALoadCutShort)
 
     // The program goes on, and with memory enough the same file loads whole.
     const TqmLoadResult again = LoadTrivia(list, name, false);
-    EXPECT_TRUE(again.complete);
+    EXPECT_EQ(again.status, TqmLoadStatus::Whole);
     EXPECT_EQ(list.size(), 20000u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LoadOutOfMemory,
-                         testing::Values(MemoryCase{"BeforeOpening", 64, false},
-                                         MemoryCase{"WhileOpening", 1024, false},
-                                         MemoryCase{"WhileReading", 1 << 20, true}),
+                         testing::Values(MemoryCase{"BeforeOpening", 64, TqmLoadStatus::NotOpened},
+                                         MemoryCase{"WhileOpening", 1024, TqmLoadStatus::NotOpened},
+                                         MemoryCase{"WhileReading", 1 << 20, TqmLoadStatus::Partial}),
                          CaseName);
 
 struct HeldCase {
@@ -86,7 +84,7 @@ TEST_P(LoadedSetMemory, OneBlockAQuestionCloseToTheFileSize)
     list.reserve(static_cast<std::size_t>(c.lines));
     const std::size_t heldBefore = HeldBytes();
     const std::size_t blocksBefore = HeldBlocks();
-    ASSERT_TRUE(LoadTrivia(list, name, false).complete);
+    ASSERT_EQ(LoadTrivia(list, name, false).status, TqmLoadStatus::Whole);
     ASSERT_EQ(list.size(), static_cast<std::size_t>(c.lines));
     EXPECT_LE(HeldBlocks() - blocksBefore, 2 * list.size());
     EXPECT_LE(static_cast<double>(HeldBytes() - heldBefore), c.bytesPerFileByte * static_cast<double>(bytes.size()));

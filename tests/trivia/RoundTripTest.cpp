@@ -28,7 +28,7 @@ TEST(RoundTrip, RandomSetsSaveAndLoadBackAsShown)
 
         TqmQuestionList back;
         const TqmLoadResult result = LoadTrivia(back, TFileName(path), false);
-        ASSERT_TRUE(result.complete) << "seed " << seed;
+        ASSERT_EQ(result.status, TqmLoadStatus::Whole) << "seed " << seed;
         ASSERT_EQ(DescribeAll(back), AsShown(list)) << "seed " << seed;
 
         SaveTrivia(back, TFileName(path));

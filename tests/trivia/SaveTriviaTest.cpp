@@ -279,7 +279,7 @@ TEST_F(SaveTriviaTest, NameThatIsNoUtf8SavesAndLoadsUnderTheSameBytes)
               std::vector<std::string>{name + " mode " + std::to_string(FileMode(path)) + " bytes " + ReadBytes(path)});
     TqmQuestionList back;
     const TqmLoadResult result = LoadTrivia(back, TFileName(path), false);
-    EXPECT_TRUE(result.existed && result.opened && result.complete);
+    EXPECT_EQ(result.status, TqmLoadStatus::Whole);
     EXPECT_EQ(DescribeAll(back), DescribeAll(list));
     // The folder's own removal cannot spell the name.
     ::unlink(path.c_str());

@@ -59,7 +59,7 @@ TEST_P(PageAndSaveTest, PagingThroughAndBackThenSavingKeepsEveryByte)
     // Written, read and written again: the bytes the writer gives for the set as the reader reads it.
     TqmQuestionList list = GetParam().make();
     SaveTrivia(list, name);
-    ASSERT_TRUE(LoadTrivia(list, name, false).complete);
+    ASSERT_EQ(LoadTrivia(list, name, false).status, TqmLoadStatus::Whole);
     SaveTrivia(list, name);
     const std::string saved = ReadBytes(name.Bytes());
 

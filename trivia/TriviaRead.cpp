@@ -1,5 +1,9 @@
 // The trivia file reader.
+#include "TriviaRead.h"
+
+#include "TriviaLineFormat.h"
 #include "TriviaPosix.h"
+#include "TriviaText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -280,15 +284,6 @@ bool TqmTriviaScanner::Next(TqmScannedLine& line)
     }
 }
 
-TqmFileStamp FileStampOf(const TFileName& fileName)
-{
-    const std::string& bytes = fileName.Bytes();
-    struct stat info {};
-    if (!IsUsableFileName(bytes) || ::stat(bytes.c_str(), &info) != 0)
-        return {};
-    return StampOf(info);
-}
-
 void TqmLineSample::Add(std::size_t line)
 {
     if (std::exchange(last_, line) == line)
@@ -311,7 +306,7 @@ void ReadQuestions(TqmTriviaScanner& scanner, TqmQuestionList& questions, TqmLoa
         if (progress && scanner.BytesRead() != reported) {
             reported = scanner.BytesRead();
             if (!progress(reported, std::max(size, reported))) {
-                result.complete = false;
+                result.status = TqmLoadStatus::Partial;
                 result.problem = kCancelled;
                 return;
             }
@@ -324,7 +319,7 @@ void ReadQuestions(TqmTriviaScanner& scanner, TqmQuestionList& questions, TqmLoa
             continue;
         if (questions.size() >= static_cast<std::size_t>(MaxTriviaQuestions)) {
             // Only a question that would have been kept makes the load cut short.
-            result.complete = false;
+            result.status = TqmLoadStatus::Partial;
             result.problem = "A set holds at most " + std::to_string(MaxTriviaQuestions) +
                              " questions; the rest of the file was not read.";
             return;
@@ -332,12 +327,27 @@ void ReadQuestions(TqmTriviaScanner& scanner, TqmQuestionList& questions, TqmLoa
         questions.push_back(std::move(line.question));
     }
     if (scanner.Failed()) {
-        result.complete = false;
+        result.status = TqmLoadStatus::Partial;
         result.problem = scanner.Problem();
     }
 }
 
 }  // namespace
+
+std::string_view DescribeLoadStatus(TqmLoadStatus status)
+{
+    switch (status) {
+    case TqmLoadStatus::Missing:
+        return "missing";
+    case TqmLoadStatus::NotOpened:
+        return "not opened";
+    case TqmLoadStatus::Partial:
+        return "read in part";
+    case TqmLoadStatus::Whole:
+        return "read whole";
+    }
+    return "unknown";
+}
 
 TqmLoadResult LoadTrivia(TqmQuestionList& questions, const TFileName& fileName, bool append,
                          const TqmLoadProgress& progress)
@@ -348,13 +358,12 @@ TqmLoadResult LoadTrivia(TqmQuestionList& questions, const TFileName& fileName, 
     TqmLineSample skipped;
     try {
         TqmTriviaScanner scanner(fileName);
-        result.existed = scanner.Exists();
-        result.opened = scanner.Opened();
-        if (!result.opened) {
-            result.complete = !result.existed;
+        if (!scanner.Opened()) {
+            result.status = scanner.Exists() ? TqmLoadStatus::NotOpened : TqmLoadStatus::Missing;
             result.problem = scanner.Problem();
             return result;
         }
+        result.status = TqmLoadStatus::Whole;
         result.stamp = scanner.Stamp();
         if (!append)
             questions.clear();
@@ -363,8 +372,8 @@ TqmLoadResult LoadTrivia(TqmQuestionList& questions, const TFileName& fileName, 
     } catch (const std::bad_alloc&) {
         // The questions read so far stay, as after any load cut short; the
         // scanner's memory is free again by now.
-        result.existed = true;
-        result.complete = false;
+        const bool opened = result.status == TqmLoadStatus::Whole || result.status == TqmLoadStatus::Partial;
+        result.status = opened ? TqmLoadStatus::Partial : TqmLoadStatus::NotOpened;
         result.problem = kOutOfMemory;
     }
     result.cutLineCount = cut.count;

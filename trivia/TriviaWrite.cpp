@@ -3,6 +3,10 @@
 // keep the old one's owner and group and its set-id bits, and a folder that
 // takes no new file needs an overwrite in place that puts the old bytes back
 // on failure, where QSaveFile's direct-write fallback does not.
+#include "TriviaWrite.h"
+
+#include "TriviaBytes.h"
+#include "TriviaLineFormat.h"
 #include "TriviaPosix.h"
 
 #include <algorithm>
@@ -460,6 +464,26 @@ TqmFileStamp SaveByRename(const std::string& fileName, const std::string& target
 }
 
 }  // namespace
+
+TqmFormatVersion FormatVersion(const TqmQuestionList& questions)
+{
+    if (questions.empty())
+        return TqmFormatVersion::Empty;
+    for (const auto& q : questions) {
+        if (NeedsExtendedFormat(*q))
+            return TqmFormatVersion::Extended;
+        // A plain file reads DEL in a question as a line break.
+        if (FindByte(q->Question(), '\x7f') != kNotFound)
+            return TqmFormatVersion::Extended;
+    }
+    // A plain file whose first record holds the header would be read as
+    // extended and lose that record; the header line keeps it.
+    const TqmTriviaQuestion& first = *questions.front();
+    const char d = ChooseDelimiter(first);
+    if (d != 0 && HoldsTriviaHeader(FormatTriviaLine(first, d)))
+        return TqmFormatVersion::Extended;
+    return TqmFormatVersion::Plain;
+}
 
 std::string TriviaSaveRefusal(const TqmQuestionList& questions, std::size_t* question)
 {

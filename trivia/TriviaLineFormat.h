@@ -1,0 +1,47 @@
+// One line of a trivia file in both directions: the limits, the delimiters,
+// the record line the writer writes and the reader's parser.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "TriviaQuestion.h"
+
+inline constexpr std::string_view TriviaHeader = "quembar trivia";
+inline constexpr int MaxTriviaQuestions = 65535;
+inline constexpr int MaxLineBytes = 2048;
+// The longest record the writer writes: after a CR LF, the LF left over takes
+// one byte of the next line's MaxLineBytes.
+inline constexpr int MaxRecordBytes = MaxLineBytes - 1;
+
+// The 119 delimiters the writer tries, in order.
+const std::array<unsigned char, 119>& DelimiterCandidates();
+
+// Takes one line of a file apart as the reader does. extended tells the
+// variant. Returns null when the line makes no valid question.
+std::unique_ptr<TqmTriviaQuestion> ParseTriviaLine(std::string_view line, bool extended);
+
+// The first candidate occurring in none of category, question and answers;
+// when all 119 occur, the first free byte from 33 to 255 that is no
+// candidate; 0 when no byte is free.
+char ChooseDelimiter(const TqmTriviaQuestion& q);
+
+// The question text as the writer writes it: empty lines and line breaks at
+// either end left out, since two delimiters in a row would end the question.
+std::string WrittenQuestion(std::string_view question);
+// The lines of a question text as the writer writes them, the empty ones
+// left out: the lines the editor's question field shows.
+std::vector<std::string> QuestionLines(std::string_view question);
+
+// The record line of q with delimiter d, without its CR LF.
+std::string FormatTriviaLine(const TqmTriviaQuestion& q, char d);
+void AppendTriviaLine(std::string& out, const TqmTriviaQuestion& q, char d);
+// The size of that line, whatever the delimiter.
+std::size_t TriviaLineLength(const TqmTriviaQuestion& q);
+
+// The reader's header test: TriviaHeader anywhere in line, A to Z lowercased.
+bool HoldsTriviaHeader(std::string_view line);

@@ -1,0 +1,231 @@
+// The question record: one block of texts a question.
+#include "TriviaQuestion.h"
+
+#include "TriviaBytes.h"
+#include "TriviaText.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+
+namespace {
+
+bool HasNonBlank(std::string_view text)
+{
+    return !TrimView(text).empty();
+}
+
+void ReplaceByte(char* from, char* end, char byte, char replacement)
+{
+    while ((from = static_cast<char*>(std::memchr(from, byte, static_cast<std::size_t>(end - from)))))
+        *from++ = replacement;
+}
+
+// Whether a line break is left between two lines once the empty ones are out.
+bool KeepsLineBreak(std::string_view question)
+{
+    const std::size_t first = question.find_first_not_of('\n');
+    if (first == kNotFound)
+        return false;
+    const std::size_t last = question.find_last_not_of('\n');
+    return FindByte(question.substr(first, last - first), '\n') != kNotFound;
+}
+
+}  // namespace
+
+TqmTriviaQuestion::TqmTriviaQuestion(const TqmQuestionParts& parts)
+{
+    Assign(parts);
+}
+
+TqmTriviaQuestion::TqmTriviaQuestion(const TqmTriviaQuestion& other) : Delimiter(other.Delimiter)
+{
+    Assign(&other);
+}
+
+TqmTriviaQuestion& TqmTriviaQuestion::operator=(const TqmTriviaQuestion& other)
+{
+    Assign(&other);
+    Delimiter = other.Delimiter;
+    return *this;
+}
+
+TqmTriviaQuestion::TqmTriviaQuestion(TqmTriviaQuestion&& other) noexcept : Delimiter(other.Delimiter)
+{
+    SwapTexts(other);
+}
+
+TqmTriviaQuestion& TqmTriviaQuestion::operator=(TqmTriviaQuestion&& other) noexcept
+{
+    if (this != &other) {
+        Clear();
+        SwapTexts(other);
+        Delimiter = other.Delimiter;
+    }
+    return *this;
+}
+
+void TqmTriviaQuestion::Clear()
+{
+    block_.reset();
+    answerCount_ = answerRoom_ = byteRoom_ = 0;
+}
+
+void TqmTriviaQuestion::Assign(const TqmTriviaQuestion* source)
+{
+    if (!source) {
+        Clear();
+        return;
+    }
+    if (source == this)
+        return;
+    Build(
+        source->answerCount_, 0, 0, [source](std::uint32_t text) { return source->Text(text); }, '\n');
+}
+
+void TqmTriviaQuestion::Assign(const TqmQuestionParts& parts)
+{
+    const auto textAt = [&parts](std::uint32_t text) {
+        switch (text) {
+        case kCategory:
+            return parts.category;
+        case kQuestion:
+            return parts.question;
+        case kMessage:
+            return parts.message;
+        default:
+            return parts.answers[text - kFirstAnswer];
+        }
+    };
+    Build(parts.answers.size(), 0, 0, textAt, parts.lineBreak);
+}
+
+void TqmTriviaQuestion::SwapTexts(TqmTriviaQuestion& other) noexcept
+{
+    block_.swap(other.block_);
+    std::swap(answerCount_, other.answerCount_);
+    std::swap(answerRoom_, other.answerRoom_);
+    std::swap(byteRoom_, other.byteRoom_);
+}
+
+const char* TqmTriviaQuestion::Bytes() const
+{
+    return reinterpret_cast<const char*>(block_.get() + kFirstAnswer + answerRoom_);
+}
+
+std::uint32_t TqmTriviaQuestion::ByteCount() const
+{
+    return block_ ? block_[kFirstAnswer + answerCount_ - 1] : 0;
+}
+
+std::string_view TqmTriviaQuestion::Text(std::uint32_t text) const
+{
+    if (!block_)
+        return {};
+    const std::uint32_t from = text == 0 ? 0 : block_[text - 1];
+    return {Bytes() + from, block_[text] - from};
+}
+
+std::string_view TqmTriviaQuestion::Answer(int index) const
+{
+    if (index < 0 || index >= AnswerCount())
+        return {};
+    return Text(kFirstAnswer + static_cast<std::uint32_t>(index));
+}
+
+std::string_view TqmTriviaQuestion::DelimitedBytes() const
+{
+    if (!block_)
+        return {};
+    return {Bytes() + block_[kCategory - 1], ByteCount() - block_[kCategory - 1]};
+}
+
+TqmTriviaQuestion::TAnswers TqmTriviaQuestion::Answers() const
+{
+    if (!block_)
+        return {{}, {}};
+    const std::uint32_t* first = block_.get() + kFirstAnswer;
+    return {{first, Bytes()}, {first + answerCount_, Bytes()}};
+}
+
+// The one place a record's block is made: every text copied once, at its
+// final place. textAt may read this record's old block, which lives until
+// the new one is complete.
+template <typename TextAt>
+void TqmTriviaQuestion::Build(std::size_t answers, std::size_t answerRoom, std::size_t byteRoom, TextAt&& textAt,
+                              char lineBreak)
+{
+    const std::size_t texts = kFirstAnswer + answers;
+    std::size_t total = 0;
+    for (std::uint32_t text = 0; text < texts; ++text)
+        total += textAt(text).size();
+    answerRoom = std::max(answerRoom, answers);
+    if (total == 0 && answerRoom == 0) {
+        Clear();
+        return;
+    }
+    byteRoom = (std::max(byteRoom, total) + 3) / 4 * 4;
+    constexpr std::size_t kLimit = std::numeric_limits<std::uint32_t>::max() / 2;
+    if (byteRoom > kLimit || answerRoom > kLimit)
+        throw std::length_error("a question's texts are too long");
+    std::unique_ptr<std::uint32_t[]> block(new std::uint32_t[kFirstAnswer + answerRoom + byteRoom / 4]);
+    char* const bytes = reinterpret_cast<char*>(block.get() + kFirstAnswer + answerRoom);
+    std::uint32_t at = 0;
+    for (std::uint32_t text = 0; text < texts; ++text) {
+        const std::string_view piece = textAt(text);
+        if (!piece.empty())
+            std::memcpy(bytes + at, piece.data(), piece.size());
+        at += static_cast<std::uint32_t>(piece.size());
+        block[text] = at;
+    }
+    if (lineBreak != '\n')
+        ReplaceByte(bytes + block[kQuestion - 1], bytes + block[kQuestion], lineBreak, '\n');
+    block_ = std::move(block);
+    answerCount_ = static_cast<std::uint32_t>(answers);
+    answerRoom_ = static_cast<std::uint32_t>(answerRoom);
+    byteRoom_ = static_cast<std::uint32_t>(byteRoom);
+}
+
+void TqmTriviaQuestion::ReplaceText(std::uint32_t text, std::string_view replacement)
+{
+    Build(
+        answerCount_, 0, 0, [&](std::uint32_t at) { return at == text ? replacement : Text(at); }, '\n');
+}
+
+void TqmTriviaQuestion::AddAnswer(std::string_view text)
+{
+    const std::size_t bytes = ByteCount() + text.size();
+    if (block_ && answerCount_ < answerRoom_ && bytes <= byteRoom_) {
+        AppendAnswer(text);
+        return;
+    }
+    // Built aside, so that text may be one of this record's own answers.
+    TqmTriviaQuestion grown;
+    grown.Build(
+        answerCount_, std::max<std::size_t>(answerCount_ + 1, 2 * std::size_t{answerRoom_}),
+        std::max(bytes, 2 * std::size_t{byteRoom_}), [this](std::uint32_t at) { return Text(at); }, '\n');
+    grown.AppendAnswer(text);
+    SwapTexts(grown);
+}
+
+void TqmTriviaQuestion::AppendAnswer(std::string_view text)
+{
+    const std::uint32_t used = ByteCount();
+    if (!text.empty())
+        std::memcpy(reinterpret_cast<char*>(block_.get() + kFirstAnswer + answerRoom_) + used, text.data(),
+                    text.size());
+    block_[kFirstAnswer + answerCount_] = used + static_cast<std::uint32_t>(text.size());
+    ++answerCount_;
+}
+
+bool IsValidQuestion(const TqmTriviaQuestion& q)
+{
+    return q.AnswerCount() >= 1 && HasNonBlank(q.Question());
+}
+
+bool NeedsExtendedFormat(const TqmTriviaQuestion& q)
+{
+    return HasNonBlank(q.Message()) || KeepsLineBreak(q.Question());
+}

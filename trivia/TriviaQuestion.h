@@ -1,0 +1,149 @@
+// The question record: its texts as bytes, and the rules one question must
+// meet on its own.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The texts of one question as views, for building a record in one go.
+// Every byte of question equal to lineBreak becomes an LF.
+struct TqmQuestionParts {
+    std::string_view category;
+    std::string_view question;
+    std::span<const std::string_view> answers;
+    std::string_view message;
+    char lineBreak = '\n';
+};
+
+// One trivia question. Answer 0 is the full answer, the others follow in order.
+// The texts live in one block: the ends of the texts, then their bytes
+// (message, category, question, the answers), so that a question costs one
+// allocation beside its object. Views handed out stay valid until the record
+// changes.
+class TqmTriviaQuestion {
+public:
+    TqmTriviaQuestion() = default;
+    explicit TqmTriviaQuestion(const TqmQuestionParts& parts);
+    TqmTriviaQuestion(const TqmTriviaQuestion& other);
+    TqmTriviaQuestion& operator=(const TqmTriviaQuestion& other);
+    TqmTriviaQuestion(TqmTriviaQuestion&& other) noexcept;
+    TqmTriviaQuestion& operator=(TqmTriviaQuestion&& other) noexcept;
+    ~TqmTriviaQuestion() = default;
+
+    // Empties every text and the answers; Delimiter is kept.
+    void Clear();
+    // Copies category, question, answers and message; Delimiter is kept.
+    // A null source acts as Clear.
+    void Assign(const TqmTriviaQuestion* source);
+    // Replaces every text at once; Delimiter is kept. The parts may point
+    // into this record.
+    void Assign(const TqmQuestionParts& parts);
+    // Exchanges the texts, not the delimiters; never allocates.
+    void SwapTexts(TqmTriviaQuestion& other) noexcept;
+
+    // Room grows geometrically, so that adding answer after answer stays linear.
+    void AddAnswer(std::string_view text);
+    int AnswerCount() const { return static_cast<int>(answerCount_); }
+    // The answer at index, or an empty text outside 0 .. AnswerCount() - 1.
+    std::string GetAnswer(int index) const { return std::string(Answer(index)); }
+    std::string_view Answer(int index) const;
+
+    std::string_view Category() const { return Text(kCategory); }
+    std::string_view Question() const { return Text(kQuestion); }  // lines separated by a single LF
+    std::string_view Message() const { return Text(kMessage); }
+    void SetCategory(std::string_view text) { ReplaceText(kCategory, text); }
+    void SetQuestion(std::string_view text) { ReplaceText(kQuestion, text); }
+    void SetMessage(std::string_view text) { ReplaceText(kMessage, text); }
+
+    // The answers in order, as views.
+    class TAnswers {
+    public:
+        class TIterator {
+        public:
+            using iterator_category = std::forward_iterator_tag;
+            using value_type = std::string_view;
+            using difference_type = std::ptrdiff_t;
+            using pointer = void;
+            using reference = std::string_view;
+            TIterator() = default;
+            TIterator(const std::uint32_t* end, const char* bytes) : end_(end), bytes_(bytes) {}
+            std::string_view operator*() const { return {bytes_ + end_[-1], end_[0] - end_[-1]}; }
+            TIterator& operator++()
+            {
+                ++end_;
+                return *this;
+            }
+            TIterator operator++(int)
+            {
+                TIterator before = *this;
+                ++end_;
+                return before;
+            }
+            bool operator==(const TIterator& other) const { return end_ == other.end_; }
+
+        private:
+            const std::uint32_t* end_ = nullptr;  // at the end of the answer
+            const char* bytes_ = nullptr;
+        };
+        TAnswers(TIterator begin, TIterator end) : begin_(begin), end_(end) {}
+        TIterator begin() const { return begin_; }
+        TIterator end() const { return end_; }
+
+    private:
+        TIterator begin_;
+        TIterator end_;
+    };
+    TAnswers Answers() const;
+    // Category, question and answers back to back: the bytes in which a
+    // line's delimiter must not occur.
+    std::string_view DelimitedBytes() const;
+
+private:
+    // Text numbers: the message comes first, so that the texts a delimiter
+    // separates lie back to back.
+    static constexpr std::uint32_t kMessage = 0;
+    static constexpr std::uint32_t kCategory = 1;
+    static constexpr std::uint32_t kQuestion = 2;
+    static constexpr std::uint32_t kFirstAnswer = 3;
+
+    std::string_view Text(std::uint32_t text) const;
+    const char* Bytes() const;
+    std::uint32_t ByteCount() const;
+    void ReplaceText(std::uint32_t text, std::string_view replacement);
+    void AppendAnswer(std::string_view text);  // into room there is
+    template <typename TextAt>
+    void Build(std::size_t answers, std::size_t answerRoom, std::size_t byteRoom, TextAt&& textAt, char lineBreak);
+
+    // The end of each text, kFirstAnswer + answerRoom_ of them, then byteRoom_
+    // bytes; null while every text is empty and there is no answer.
+    std::unique_ptr<std::uint32_t[]> block_;
+    std::uint32_t answerCount_ = 0;
+    std::uint32_t answerRoom_ = 0;
+    std::uint32_t byteRoom_ = 0;
+
+public:
+    char Delimiter = 0;  // the delimiter of the line it was read from, 0 otherwise
+};
+
+bool IsValidQuestion(const TqmTriviaQuestion& q);
+// A message, or a line break left in the question as the writer writes it
+// (WrittenQuestion): what only the extended variant holds. FormatVersion
+// also asks for that variant where a plain file would read a set back
+// otherwise (a DEL, the header in the first record).
+bool NeedsExtendedFormat(const TqmTriviaQuestion& q);
+
+// Jorvex takes at most this many answers.
+inline constexpr int MaxJorvexAnswers = 6;
+// Within the limits of Jorvex: one line, no message, at most MaxJorvexAnswers
+// answers. TqmJorvexReasons (TriviaAnalysis.h) states the rule; this is its
+// Compatible() for one question.
+bool IsCompatibleQuestion(const TqmTriviaQuestion& q);
+
+// The question list owns its records.
+using TqmQuestionList = std::vector<std::unique_ptr<TqmTriviaQuestion>>;
