@@ -86,17 +86,20 @@ std::string SkippedInPartText(const TqmLoadResult& result)
 // untitled: the load left the set without a name, which the box explains.
 std::string IncompleteLoadText(const TFileName& path, int count, const TqmLoadResult& result, bool untitled)
 {
-    std::string text = "Could not read all of " + Quoted(path) + ": ";
-    text += count == 1 ? "1 question was read." : std::to_string(count) + " questions were read.";
+    std::vector<std::string> sentences;
+    sentences.push_back(count == 1 ? "1 question was read." : std::to_string(count) + " questions were read.");
     if (result.status == TqmLoadStatus::Partial && !result.problem.empty())
-        text += " " + result.problem;
+        sentences.push_back(result.problem);
     if (result.cutLineCount > 0)
-        text += " " + CutLinesText(result);
+        sentences.push_back(CutLinesText(result));
     if (result.skippedLineCount > 0)
-        text += " " + SkippedInPartText(result);
+        sentences.push_back(SkippedInPartText(result));
     if (untitled)
-        text += " The set is untitled so that Save cannot overwrite the file with less; use Save as to keep what was "
-                "read.";
+        sentences.push_back("The set is untitled so that Save cannot overwrite the file with less; use Save as to keep "
+                            "what was read.");
+    std::string text = "Could not read all of " + Quoted(path) + ":";
+    for (const std::string& sentence : sentences)
+        text.append(" ").append(sentence);
     return text;
 }
 
