@@ -28,15 +28,15 @@ std::string LineList(const std::vector<std::size_t>& lines)
 
 void AppendEscapedByte(std::string& text, unsigned char byte)
 {
-    static constexpr char kHex[] = "0123456789abcdef";
+    static constexpr char HexDigits[] = "0123456789abcdef";
     if (byte == '\r') {
         text += "\\r";
     } else if (byte == '\n') {
         text += "\\n";
     } else {
         text += "\\x";
-        text += kHex[byte >> 4];
-        text += kHex[byte & 0xF];
+        text += HexDigits[byte >> 4];
+        text += HexDigits[byte & 0xF];
     }
 }
 
@@ -103,8 +103,8 @@ private:
     std::string text_;
 };
 
-const std::string kLimit = std::to_string(MaxTriviaQuestions);
-const std::string kLineBytes = std::to_string(MaxLineBytes);
+const std::string LimitText = std::to_string(MaxTriviaQuestions);
+const std::string LineBytesText = std::to_string(MaxLineBytes);
 
 }  // namespace
 
@@ -124,9 +124,9 @@ std::string CheckText(const TqmFileCheck& check)
     report.AddSample(check.notQuestions, "not a question", "more line that is not a question",
                      "more lines that are not questions");
     report.AddSample(check.cutLines,
-                     "longer than " + kLineBytes + " bytes: cut there, the rest read as a line of its own",
+                     "longer than " + LineBytesText + " bytes: cut there, the rest read as a line of its own",
                      "more line cut", "more lines cut");
-    report.AddSample(check.beyondLimit, "a question beyond the limit of " + kLimit + ": not read",
+    report.AddSample(check.beyondLimit, "a question beyond the limit of " + LimitText + ": not read",
                      "more question beyond the limit", "more questions beyond the limit");
     for (const std::vector<std::size_t>& group : check.duplicates)
         report.Add(group.front(), "the same question on lines " + LineList(group));

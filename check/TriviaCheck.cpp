@@ -14,7 +14,7 @@ namespace {
 
 void ReadLines(TqmTriviaScanner& scanner, TqmFileCheck& check)
 {
-    constexpr auto kLimit = static_cast<std::size_t>(MaxTriviaQuestions);
+    constexpr auto QuestionLimit = static_cast<std::size_t>(MaxTriviaQuestions);
     for (TqmScannedLine line; scanner.Next(line); line = {}) {
         if (line.cut)
             check.cutLines.Add(line.lineNumber);
@@ -22,7 +22,7 @@ void ReadLines(TqmTriviaScanner& scanner, TqmFileCheck& check)
             check.notQuestions.Add(line.lineNumber);
         } else if (line.kind == TqmScannedLine::TKind::Question) {
             // The editor's load stops at the first question past the limit.
-            if (check.questions.size() < kLimit) {
+            if (check.questions.size() < QuestionLimit) {
                 check.questions.push_back(std::move(line.question));
                 check.questionLines.push_back(line.lineNumber);
             } else {

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kUsageError = 2;
+constexpr int UsageError = 2;
 
 void Print(const std::string& text)
 {
@@ -103,7 +103,7 @@ int main(int argc, char** argv)
                                  QStringLiteral("file..."));
     if (!parser.parse(QCoreApplication::arguments())) {
         std::fprintf(stderr, "%s\n", qPrintable(parser.errorText()));
-        return kUsageError;
+        return UsageError;
     }
     if (parser.isSet(QStringLiteral("help")))
         parser.showHelp(0);
@@ -112,7 +112,7 @@ int main(int argc, char** argv)
     const std::vector<TFileName> files = FileNames(parser, argc, argv);
     if (files.empty()) {
         std::fprintf(stderr, "No file to check; see --help.\n");
-        return kUsageError;
+        return UsageError;
     }
 
     TqmCheckOptions options;

@@ -119,11 +119,11 @@ std::vector<int> FirstOfDuplicates(const TqmQuestionList& questions)
     const std::size_t slots = std::bit_ceil(std::max<std::size_t>(16, 2 * count));
     const std::size_t mask = slots - 1;
     std::vector<TqmSlot> table(slots);
-    constexpr std::size_t kAhead = 16;
+    constexpr std::size_t Ahead = 16;
     std::string other;
     for (std::size_t i = 0; i < count; ++i) {
-        if (i + kAhead < count)
-            __builtin_prefetch(&table[hashes[i + kAhead] & mask]);
+        if (i + Ahead < count)
+            __builtin_prefetch(&table[hashes[i + Ahead] & mask]);
         const std::uint64_t hash = hashes[i];
         firstOf[i] = static_cast<int>(i);
         for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {

@@ -6,10 +6,10 @@
 namespace {
 
 // 0x80 to 0x9F; zero marks the five unassigned bytes.
-constexpr std::array<char16_t, 32> kHighControls = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                                    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                                    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr std::array<char16_t, 32> HighControls = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                                   0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                                   0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 bool HasHighByte(std::string_view bytes)
 {
@@ -114,7 +114,7 @@ char32_t Windows1252ToChar(unsigned char byte)
 {
     if (byte < 0x80 || byte > 0x9F)
         return byte;
-    const char16_t mapped = kHighControls[byte - 0x80];
+    const char16_t mapped = HighControls[byte - 0x80];
     return mapped ? mapped : byte;
 }
 
@@ -122,8 +122,8 @@ int CharToWindows1252(char32_t c)
 {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
         return static_cast<int>(c);
-    for (std::size_t i = 0; i < kHighControls.size(); ++i) {
-        const char16_t mapped = kHighControls[i];
+    for (std::size_t i = 0; i < HighControls.size(); ++i) {
+        const char16_t mapped = HighControls[i];
         if (mapped ? mapped == c : c == 0x80 + i)
             return static_cast<int>(0x80 + i);
     }

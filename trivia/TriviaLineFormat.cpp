@@ -12,7 +12,7 @@
 namespace {
 
 // The first delimiter candidates; every byte from 160 to 255 follows them.
-constexpr std::string_view kPunctuationCandidates = "/\\|~!@$%^&*:;,?{}[]_=-+";
+constexpr std::string_view PunctuationCandidates = "/\\|~!@$%^&*:;,?{}[]_=-+";
 
 }  // namespace
 
@@ -21,7 +21,7 @@ const std::array<unsigned char, 119>& DelimiterCandidates()
     static const std::array<unsigned char, 119> candidates = [] {
         std::array<unsigned char, 119> list{};
         std::size_t n = 0;
-        for (char c : kPunctuationCandidates)
+        for (char c : PunctuationCandidates)
             list[n++] = static_cast<unsigned char>(c);
         for (int code = 160; code <= 255; ++code)
             list[n++] = static_cast<unsigned char>(code);
@@ -34,7 +34,7 @@ namespace {
 
 bool OccursIn(const TqmTriviaQuestion& q, char c)
 {
-    return FindByte(q.DelimitedBytes(), c) != kNotFound;
+    return FindByte(q.DelimitedBytes(), c) != NotFound;
 }
 
 const std::array<bool, 256>& CandidateTable()
@@ -69,11 +69,11 @@ void MarkBytes(TqmByteMarks& present, std::string_view text)
 // The first byte from 160 to 255 not marked, or 0; eight bytes to a step.
 unsigned char FirstFreeHighByte(const TqmByteMarks& present)
 {
-    constexpr std::uint64_t kAllMarked = 0x0101010101010101ULL;
+    constexpr std::uint64_t AllMarked = 0x0101010101010101ULL;
     for (int code = 160; code <= 255; code += 8) {
         std::uint64_t word;
         std::memcpy(&word, present.data() + code, sizeof word);
-        if (word == kAllMarked)
+        if (word == AllMarked)
             continue;
         while (present[code])
             ++code;
@@ -88,7 +88,7 @@ char ChooseDelimiter(const TqmTriviaQuestion& q)
 {
     // Most lines leave one of the first two candidates free; searching the
     // texts for them costs less than marking every byte.
-    for (char c : kPunctuationCandidates.substr(0, 2))
+    for (char c : PunctuationCandidates.substr(0, 2))
         if (!OccursIn(q, c))
             return c;
 
@@ -97,7 +97,7 @@ char ChooseDelimiter(const TqmTriviaQuestion& q)
     MarkBytes(present, q.DelimitedBytes());
 
     // The candidates are the punctuation marks, then every byte from 160 up.
-    for (char c : kPunctuationCandidates)
+    for (char c : PunctuationCandidates)
         if (!present[static_cast<unsigned char>(c)])
             return c;
     if (const unsigned char high = FirstFreeHighByte(present))
@@ -123,7 +123,7 @@ void ForEachWrittenLine(std::string_view question, Visit&& visit)
         const std::string_view line = question.substr(0, at);
         if (!line.empty())
             visit(line);
-        if (at == kNotFound)
+        if (at == NotFound)
             break;
         question.remove_prefix(at + 1);
     }

@@ -8,7 +8,7 @@
 // - the fast parser, ParseMarkedLine, finds every delimiter of the line in one
 //   pass (sixteen bytes at a time where SSE2 is there) and makes every cut
 //   from those marks, which is where loading spends its time. It serves lines
-//   whose delimiter lies above the space and that hold at most kMaxMarks
+//   whose delimiter lies above the space and that hold at most MaxMarks
 //   delimiters; the reference parser takes the others.
 //
 // The fuzz target tests/fuzz/FuzzTriviaLine.cpp holds them to each other: on
@@ -39,20 +39,20 @@ std::size_t FindPair(std::string_view data, char c)
 {
     for (std::size_t from = 0; from + 1 < data.size();) {
         const std::size_t at = FindByte(data.substr(from, data.size() - from - 1), c);
-        if (at == kNotFound)
+        if (at == NotFound)
             break;
         if (data[from + at + 1] == c)
             return from + at;
         from += at + 1;
     }
-    return kNotFound;
+    return NotFound;
 }
 
 // SplitFirst with trimming, for trimmed data whose separator lies at at.
 void CutTrimmed(std::string_view data, std::size_t at, std::size_t length, std::string_view& head,
                 std::string_view& rest)
 {
-    if (at == kNotFound) {
+    if (at == NotFound) {
         head = data;
         rest = {};
         return;
@@ -72,7 +72,7 @@ void ForEachAnswer(std::string_view rest, char d, Visit&& visit)
         const std::string_view answer = TrimView(rest.substr(0, at));
         if (!answer.empty())
             visit(answer);
-        if (at == kNotFound)
+        if (at == NotFound)
             break;
         rest.remove_prefix(at + 1);
     }
@@ -127,15 +127,15 @@ std::unique_ptr<TqmTriviaQuestion> ParseAnyLine(std::string_view body, char d, b
 }
 
 // The fast parser. Where the delimiters of a line lie, when there are few enough to hold.
-constexpr std::size_t kMaxMarks = 64;
+constexpr std::size_t MaxMarks = 64;
 struct TqmDelimiterMarks {
-    std::array<std::size_t, kMaxMarks> at;
+    std::array<std::size_t, MaxMarks> at;
     std::size_t count = 0;
 };
 
 bool AddMark(TqmDelimiterMarks& marks, std::size_t at)
 {
-    if (marks.count == kMaxMarks)
+    if (marks.count == MaxMarks)
         return false;
     marks.at[marks.count++] = at;
     return true;
@@ -168,7 +168,7 @@ std::size_t FirstPair(const TqmDelimiterMarks& marks, std::size_t first)
     for (std::size_t i = first; i + 1 < marks.count; ++i)
         if (marks.at[i + 1] == marks.at[i] + 1)
             return i;
-    return kNotFound;
+    return NotFound;
 }
 
 // The same steps from one search of the line: with a delimiter above the
@@ -178,7 +178,7 @@ std::unique_ptr<TqmTriviaQuestion> ParseMarkedLine(std::string_view body, char d
 {
     const std::size_t pair = FirstPair(marks, 0);
     // No DD leaves the question part empty; no delimiter before it leaves no answer.
-    if (pair == kNotFound || pair == 0)
+    if (pair == NotFound || pair == 0)
         return nullptr;
     const std::size_t questionStart = marks.at[pair] + 2;
     std::string_view questionPart = TrimView(body.substr(questionStart));
@@ -186,7 +186,7 @@ std::unique_ptr<TqmTriviaQuestion> ParseMarkedLine(std::string_view body, char d
     std::size_t questionMarksEnd = marks.count;
     if (extended) {
         const std::size_t second = FirstPair(marks, pair + 2);
-        if (second != kNotFound) {
+        if (second != NotFound) {
             questionMarksEnd = second;
             questionPart = TrimView(body.substr(questionStart, marks.at[second] - questionStart));
             message = TrimView(body.substr(marks.at[second] + 2));
@@ -196,9 +196,9 @@ std::unique_ptr<TqmTriviaQuestion> ParseMarkedLine(std::string_view body, char d
         return nullptr;
 
     // The answers are the pieces between the marks before the DD.
-    // Left uninitialised: zeroing room for kMaxMarks views on every line
+    // Left uninitialised: zeroing room for MaxMarks views on every line
     // costs more than taking the line apart.
-    alignas(std::string_view) std::byte room[kMaxMarks * sizeof(std::string_view)];
+    alignas(std::string_view) std::byte room[MaxMarks * sizeof(std::string_view)];
     auto* const answers = reinterpret_cast<std::string_view*>(room);
     std::size_t answerCount = 0;
     for (std::size_t i = 0; i < pair; ++i) {

@@ -27,10 +27,10 @@ void ReplaceByte(char* from, char* end, char byte, char replacement)
 bool KeepsLineBreak(std::string_view question)
 {
     const std::size_t first = question.find_first_not_of('\n');
-    if (first == kNotFound)
+    if (first == NotFound)
         return false;
     const std::size_t last = question.find_last_not_of('\n');
-    return FindByte(question.substr(first, last - first), '\n') != kNotFound;
+    return FindByte(question.substr(first, last - first), '\n') != NotFound;
 }
 
 }  // namespace
@@ -89,14 +89,14 @@ void TqmTriviaQuestion::Assign(const TqmQuestionParts& parts)
 {
     const auto textAt = [&parts](std::uint32_t text) {
         switch (text) {
-        case kCategory:
+        case CategorySlot:
             return parts.category;
-        case kQuestion:
+        case QuestionSlot:
             return parts.question;
-        case kMessage:
+        case MessageSlot:
             return parts.message;
         default:
-            return parts.answers[text - kFirstAnswer];
+            return parts.answers[text - FirstAnswerSlot];
         }
     };
     Build(parts.answers.size(), 0, 0, textAt, parts.lineBreak);
@@ -112,12 +112,12 @@ void TqmTriviaQuestion::SwapTexts(TqmTriviaQuestion& other) noexcept
 
 const char* TqmTriviaQuestion::Bytes() const
 {
-    return reinterpret_cast<const char*>(block_.get() + kFirstAnswer + answerRoom_);
+    return reinterpret_cast<const char*>(block_.get() + FirstAnswerSlot + answerRoom_);
 }
 
 std::uint32_t TqmTriviaQuestion::ByteCount() const
 {
-    return block_ ? block_[kFirstAnswer + answerCount_ - 1] : 0;
+    return block_ ? block_[FirstAnswerSlot + answerCount_ - 1] : 0;
 }
 
 std::string_view TqmTriviaQuestion::Text(std::uint32_t text) const
@@ -132,21 +132,21 @@ std::string_view TqmTriviaQuestion::Answer(int index) const
 {
     if (index < 0 || index >= AnswerCount())
         return {};
-    return Text(kFirstAnswer + static_cast<std::uint32_t>(index));
+    return Text(FirstAnswerSlot + static_cast<std::uint32_t>(index));
 }
 
 std::string_view TqmTriviaQuestion::DelimitedBytes() const
 {
     if (!block_)
         return {};
-    return {Bytes() + block_[kCategory - 1], ByteCount() - block_[kCategory - 1]};
+    return {Bytes() + block_[CategorySlot - 1], ByteCount() - block_[CategorySlot - 1]};
 }
 
 TqmTriviaQuestion::TAnswers TqmTriviaQuestion::Answers() const
 {
     if (!block_)
         return {{}, {}};
-    const std::uint32_t* first = block_.get() + kFirstAnswer;
+    const std::uint32_t* first = block_.get() + FirstAnswerSlot;
     return {{first, Bytes()}, {first + answerCount_, Bytes()}};
 }
 
@@ -157,7 +157,7 @@ template <typename TextAt>
 void TqmTriviaQuestion::Build(std::size_t answers, std::size_t answerRoom, std::size_t byteRoom, TextAt&& textAt,
                               char lineBreak)
 {
-    const std::size_t texts = kFirstAnswer + answers;
+    const std::size_t texts = FirstAnswerSlot + answers;
     std::size_t total = 0;
     for (std::uint32_t text = 0; text < texts; ++text)
         total += textAt(text).size();
@@ -167,11 +167,11 @@ void TqmTriviaQuestion::Build(std::size_t answers, std::size_t answerRoom, std::
         return;
     }
     byteRoom = (std::max(byteRoom, total) + 3) / 4 * 4;
-    constexpr std::size_t kLimit = std::numeric_limits<std::uint32_t>::max() / 2;
-    if (byteRoom > kLimit || answerRoom > kLimit)
+    constexpr std::size_t OffsetLimit = std::numeric_limits<std::uint32_t>::max() / 2;
+    if (byteRoom > OffsetLimit || answerRoom > OffsetLimit)
         throw std::length_error("a question's texts are too long");
-    std::unique_ptr<std::uint32_t[]> block(new std::uint32_t[kFirstAnswer + answerRoom + byteRoom / 4]);
-    char* const bytes = reinterpret_cast<char*>(block.get() + kFirstAnswer + answerRoom);
+    std::unique_ptr<std::uint32_t[]> block(new std::uint32_t[FirstAnswerSlot + answerRoom + byteRoom / 4]);
+    char* const bytes = reinterpret_cast<char*>(block.get() + FirstAnswerSlot + answerRoom);
     std::uint32_t at = 0;
     for (std::uint32_t text = 0; text < texts; ++text) {
         const std::string_view piece = textAt(text);
@@ -181,7 +181,7 @@ void TqmTriviaQuestion::Build(std::size_t answers, std::size_t answerRoom, std::
         block[text] = at;
     }
     if (lineBreak != '\n')
-        ReplaceByte(bytes + block[kQuestion - 1], bytes + block[kQuestion], lineBreak, '\n');
+        ReplaceByte(bytes + block[QuestionSlot - 1], bytes + block[QuestionSlot], lineBreak, '\n');
     block_ = std::move(block);
     answerCount_ = static_cast<std::uint32_t>(answers);
     answerRoom_ = static_cast<std::uint32_t>(answerRoom);
@@ -214,9 +214,9 @@ void TqmTriviaQuestion::AppendAnswer(std::string_view text)
 {
     const std::uint32_t used = ByteCount();
     if (!text.empty())
-        std::memcpy(reinterpret_cast<char*>(block_.get() + kFirstAnswer + answerRoom_) + used, text.data(),
+        std::memcpy(reinterpret_cast<char*>(block_.get() + FirstAnswerSlot + answerRoom_) + used, text.data(),
                     text.size());
-    block_[kFirstAnswer + answerCount_] = used + static_cast<std::uint32_t>(text.size());
+    block_[FirstAnswerSlot + answerCount_] = used + static_cast<std::uint32_t>(text.size());
     ++answerCount_;
 }
 

@@ -54,12 +54,12 @@ public:
     std::string GetAnswer(int index) const { return std::string(Answer(index)); }
     std::string_view Answer(int index) const;
 
-    std::string_view Category() const { return Text(kCategory); }
-    std::string_view Question() const { return Text(kQuestion); }  // lines separated by a single LF
-    std::string_view Message() const { return Text(kMessage); }
-    void SetCategory(std::string_view text) { ReplaceText(kCategory, text); }
-    void SetQuestion(std::string_view text) { ReplaceText(kQuestion, text); }
-    void SetMessage(std::string_view text) { ReplaceText(kMessage, text); }
+    std::string_view Category() const { return Text(CategorySlot); }
+    std::string_view Question() const { return Text(QuestionSlot); }  // lines separated by a single LF
+    std::string_view Message() const { return Text(MessageSlot); }
+    void SetCategory(std::string_view text) { ReplaceText(CategorySlot, text); }
+    void SetQuestion(std::string_view text) { ReplaceText(QuestionSlot, text); }
+    void SetMessage(std::string_view text) { ReplaceText(MessageSlot, text); }
 
     // The answers in order, as views.
     class TAnswers {
@@ -107,10 +107,10 @@ public:
 private:
     // Text numbers: the message comes first, so that the texts a delimiter
     // separates lie back to back.
-    static constexpr std::uint32_t kMessage = 0;
-    static constexpr std::uint32_t kCategory = 1;
-    static constexpr std::uint32_t kQuestion = 2;
-    static constexpr std::uint32_t kFirstAnswer = 3;
+    static constexpr std::uint32_t MessageSlot = 0;
+    static constexpr std::uint32_t CategorySlot = 1;
+    static constexpr std::uint32_t QuestionSlot = 2;
+    static constexpr std::uint32_t FirstAnswerSlot = 3;
 
     std::string_view Text(std::uint32_t text) const;
     const char* Bytes() const;
@@ -120,7 +120,7 @@ private:
     template <typename TextAt>
     void Build(std::size_t answers, std::size_t answerRoom, std::size_t byteRoom, TextAt&& textAt, char lineBreak);
 
-    // The end of each text, kFirstAnswer + answerRoom_ of them, then byteRoom_
+    // The end of each text, FirstAnswerSlot + answerRoom_ of them, then byteRoom_
     // bytes; null while every text is empty and there is no answer.
     std::unique_ptr<std::uint32_t[]> block_;
     std::uint32_t answerCount_ = 0;

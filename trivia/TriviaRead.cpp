@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr std::size_t kMaxLine = static_cast<std::size_t>(MaxLineBytes);
+constexpr std::size_t MaxLine = static_cast<std::size_t>(MaxLineBytes);
 
 bool IsLineEnd(char c)
 {
@@ -28,7 +28,7 @@ bool IsLineEnd(char c)
 }  // namespace
 
 TqmLineReader::TqmLineReader(ReadFn read, std::size_t blockSize)
-    : read_(std::move(read)), buffer_(std::max(blockSize, 2 * kMaxLine))
+    : read_(std::move(read)), buffer_(std::max(blockSize, 2 * MaxLine))
 {}
 
 bool TqmLineReader::Fill()
@@ -39,7 +39,7 @@ bool TqmLineReader::Fill()
         pos_ = 0;
     }
     // Keep a whole line, its leading bytes and its line end in the buffer.
-    while (!eof_ && !failed_ && end_ <= kMaxLine) {
+    while (!eof_ && !failed_ && end_ <= MaxLine) {
         const long long got = read_(buffer_.data() + end_, static_cast<long long>(buffer_.size() - end_));
         if (got < 0) {
             failed_ = true;
@@ -60,7 +60,7 @@ bool TqmLineReader::Fill()
 
 bool TqmLineReader::AtEnd()
 {
-    if (end_ - pos_ <= kMaxLine && !eof_ && !failed_)
+    if (end_ - pos_ <= MaxLine && !eof_ && !failed_)
         Fill();
     return pos_ == end_;
 }
@@ -106,7 +106,7 @@ std::string_view TqmLineReader::ReadLine()
     if (AtEnd())
         return {};
     const char* base = buffer_.data();
-    const std::size_t limit = pos_ + std::min(end_ - pos_, kMaxLine);
+    const std::size_t limit = pos_ + std::min(end_ - pos_, MaxLine);
     const std::size_t start = pos_;
     std::size_t first = pos_;
     pieceLine_ = line_;
@@ -137,9 +137,9 @@ std::string_view TqmLineReader::ReadLine()
 
 namespace {
 
-constexpr char kNotRegular[] = "It is not a regular file.";
-constexpr char kOutOfMemory[] = "There was not enough memory to read the whole file.";
-constexpr char kCancelled[] = "The load was cancelled; the rest of the file was not read.";
+constexpr char NotRegularText[] = "It is not a regular file.";
+constexpr char OutOfMemoryText[] = "There was not enough memory to read the whole file.";
+constexpr char CancelledText[] = "The load was cancelled; the rest of the file was not read.";
 
 }  // namespace
 
@@ -178,7 +178,7 @@ void TqmTriviaScanner::TState::Open(const std::string& fileName)
     }
     exists = true;
     if (!S_ISREG(info.st_mode)) {
-        problem = kNotRegular;
+        problem = NotRegularText;
         return;
     }
     // O_NONBLOCK still guards the open against a FIFO put in its place meanwhile.
@@ -188,7 +188,7 @@ void TqmTriviaScanner::TState::Open(const std::string& fileName)
         return;
     }
     if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        problem = kNotRegular;
+        problem = NotRegularText;
         return;
     }
     ClearNonBlocking(fd.Get());
@@ -211,7 +211,7 @@ TqmTriviaScanner::TqmTriviaScanner(const TFileName& fileName) : state_(std::make
         state_->Open(fileName.Bytes());
     } catch (const std::bad_alloc&) {
         state_->reader.reset();
-        state_->problem = kOutOfMemory;
+        state_->problem = OutOfMemoryText;
     }
 }
 
@@ -279,7 +279,7 @@ bool TqmTriviaScanner::Next(TqmScannedLine& line)
         }
         return true;
     } catch (const std::bad_alloc&) {
-        s.Fail(kOutOfMemory);
+        s.Fail(OutOfMemoryText);
         return false;
     }
 }
@@ -307,7 +307,7 @@ void ReadQuestions(TqmTriviaScanner& scanner, TqmQuestionList& questions, TqmLoa
             reported = scanner.BytesRead();
             if (!progress(reported, std::max(size, reported))) {
                 result.status = TqmLoadStatus::Partial;
-                result.problem = kCancelled;
+                result.problem = CancelledText;
                 return;
             }
         }
@@ -374,7 +374,7 @@ TqmLoadResult LoadTrivia(TqmQuestionList& questions, const TFileName& fileName, 
         // scanner's memory is free again by now.
         const bool opened = result.status == TqmLoadStatus::Whole || result.status == TqmLoadStatus::Partial;
         result.status = opened ? TqmLoadStatus::Partial : TqmLoadStatus::NotOpened;
-        result.problem = kOutOfMemory;
+        result.problem = OutOfMemoryText;
     }
     result.cutLineCount = cut.count;
     result.cutLines = std::move(cut.lines);

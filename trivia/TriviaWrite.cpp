@@ -169,9 +169,9 @@ TqmWriteOutcome WriteQuestions(int fd, const TqmQuestionList& questions, TqmForm
 {
     if (std::string reason = CountRefusal(questions); !reason.empty())
         return {std::move(reason), 0};
-    constexpr std::size_t kBlock = 1 << 20;
+    constexpr std::size_t BlockBytes = 1 << 20;
     std::string block;
-    block.reserve(std::min(kBlock, sizeBound) + MaxLineBytes + 2);
+    block.reserve(std::min(BlockBytes, sizeBound) + MaxLineBytes + 2);
     if (version == TqmFormatVersion::Extended) {
         block += TriviaHeader;
         block += "\r\n";
@@ -191,7 +191,7 @@ TqmWriteOutcome WriteQuestions(int fd, const TqmQuestionList& questions, TqmForm
     for (std::size_t i = 0; i < questions.size(); ++i) {
         if (std::string reason = AppendCheckedLine(block, *questions[i], i); !reason.empty())
             return {std::move(reason), 0};
-        if (block.size() >= kBlock) {
+        if (block.size() >= BlockBytes) {
             if (const int error = flush())
                 return {{}, error};
         }
@@ -304,11 +304,11 @@ public:
 private:
     std::string FreshName()
     {
-        constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-        std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
+        constexpr std::string_view Letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+        std::uniform_int_distribution<std::size_t> pick(0, Letters.size() - 1);
         std::string hidden = "." + base_ + ".";
         for (int i = 0; i < 6; ++i)
-            hidden += kLetters[pick(random_)];
+            hidden += Letters[pick(random_)];
         return (std::filesystem::path(folder_) / hidden).string();
     }
 
@@ -473,7 +473,7 @@ TqmFormatVersion FormatVersion(const TqmQuestionList& questions)
         if (NeedsExtendedFormat(*q))
             return TqmFormatVersion::Extended;
         // A plain file reads DEL in a question as a line break.
-        if (FindByte(q->Question(), '\x7f') != kNotFound)
+        if (FindByte(q->Question(), '\x7f') != NotFound)
             return TqmFormatVersion::Extended;
     }
     // A plain file whose first record holds the header would be read as
