@@ -12,7 +12,8 @@
 
 namespace {
 
-constexpr rlim_t kAddressSpace = 1300000 * rlim_t{1024};  // ulimit -v 1300000
+// ulimit -v 300000: the probe starts, but the crafted set does not fit.
+constexpr rlim_t kAddressSpace = 300000 * rlim_t{1024};
 
 TEST(LoadUnderLimit, EndsWithTheErrorBoxOrTheWholeSetAndTheProgramRunning)
 {
