@@ -742,11 +742,7 @@ void TTriviaDocument::LoadFile(const TFileName& path)
 
 void TTriviaDocument::ReadFile(const TFileName& path)
 {
-    TqmLoadResult result;
-    {
-        TNotifyScope notify(*this);
-        TWaitCursor wait(view_);
-        result = ReadTrivia(path, false);
+    ReadAndReport(path, false, [this, &path](const TqmLoadResult& result) {
         if (Opened(result)) {
             // The set was replaced. Name, mark and history are settled before the
             // first question is shown, which may run out of memory.
@@ -760,8 +756,8 @@ void TTriviaDocument::ReadFile(const TFileName& path)
             SetEncoding(DetectEncoding(Questions));
             ShowQuestion(result.firstNew);
         }
-    }
-    ReportLoad(path, result, static_cast<int>(Questions.size()), true);
+        return static_cast<int>(Questions.size());
+    });
 }
 
 void TTriviaDocument::Append1Click()
@@ -784,14 +780,9 @@ void TTriviaDocument::AppendFile()
     const std::optional<TFileName> path = view_.RunOpenDialog(" Append trivia file");
     if (!path)
         return;
-    TqmLoadResult result;
-    int appended = 0;
-    {
-        TNotifyScope notify(*this);
-        TWaitCursor wait(view_);
-        const std::size_t before = Questions.size();
-        result = ReadTrivia(*path, true);
-        appended = static_cast<int>(Questions.size() - before);
+    const std::size_t before = Questions.size();
+    ReadAndReport(*path, true, [this, before](const TqmLoadResult&) {
+        const int appended = static_cast<int>(Questions.size() - before);
         // An append that adds nothing changes nothing.
         if (appended > 0) {
             QuestionsTouched();
@@ -810,8 +801,25 @@ void TTriviaDocument::AppendFile()
             step->Hold(TakeOutQuestions(Questions, step->Positions()));
             Push(std::move(step));
         }
+        return appended;
+    });
+}
+
+// Reads path into the set, added at its end or in its place, under the wait
+// cursor; settle puts the set in order after the read and returns how many
+// questions the outcome counts. The outcome is told once the window shows it.
+void TTriviaDocument::ReadAndReport(const TFileName& path, bool append,
+                                    const std::function<int(const TqmLoadResult&)>& settle)
+{
+    TqmLoadResult result;
+    int read = 0;
+    {
+        TNotifyScope notify(*this);
+        TWaitCursor wait(view_);
+        result = ReadTrivia(path, append);
+        read = settle(result);
     }
-    ReportLoad(*path, result, appended, false);
+    ReportLoad(path, result, read, !append);
 }
 
 // LoadTrivia with the window told of its progress; no command runs meanwhile,

@@ -142,6 +142,7 @@ private:
     bool CommitForSave();
     bool CommitBeforeDialog();
     void ReadFile(const TFileName& path);
+    void ReadAndReport(const TFileName& path, bool append, const std::function<int(const TqmLoadResult&)>& settle);
     void AppendFile();
     TqmLoadResult ReadTrivia(const TFileName& path, bool append);
     void SetEncoding(TTextEncoding encoding);
