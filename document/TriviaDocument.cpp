@@ -134,12 +134,6 @@ bool ReadInPart(const TqmLoadResult& result)
     return result.status == TqmLoadStatus::Partial || (Opened(result) && result.cutLineCount > 0);
 }
 
-// Exchanges the texts of two questions without allocating; the delimiters stay.
-void SwapTexts(TqmTriviaQuestion& a, TqmTriviaQuestion& b) noexcept
-{
-    a.SwapTexts(b);
-}
-
 // Takes the questions at positions (ascending) out of questions, in one pass;
 // gives them back in list order. Only the list given back is allocated,
 // before anything moves.
@@ -417,7 +411,7 @@ void TTriviaDocument::ShowQuestion(int index)
     if (!Questions.empty())
         shown.Assign(Questions[WrapIndex(index, static_cast<int>(Questions.size()))].get());
     SetCurrentIndex(index);
-    SwapTexts(EditBuffer, shown);
+    EditBuffer.SwapTexts(shown);
     fieldsEdited_ = false;
     DisplayBuffer();
 }
@@ -464,7 +458,7 @@ void TTriviaDocument::GatherEdits()
         return;
     }
     TqmTriviaQuestion given;
-    SwapTexts(given, EditBuffer);
+    given.SwapTexts(EditBuffer);
     EditBuffer.SetCategory(view_.CategoryText());
     const std::vector<std::string> lines = view_.QuestionLines();
     if (lines == QuestionLines(given.Question()))
@@ -691,7 +685,7 @@ void TTriviaDocument::ShowFields(int index, const TqmTriviaQuestion& fields)
         ShowQuestion(index);
     // Until DisplayBuffer ends, the fields hold nothing to store.
     fieldsShown_ = false;
-    SwapTexts(EditBuffer, shown);
+    EditBuffer.SwapTexts(shown);
     DisplayBuffer();
 }
 
