@@ -1,6 +1,7 @@
 // The program's start and its memory, each against a baseline of the same run:
 // - the time from starting the program to its first editor window being
-//   mapped, against a minimal Qt program that shows one empty window;
+//   mapped, against a minimal Qt program that shows one empty window, and
+//   for information against one whose window shows a label under a menu bar;
 // - the heap the 65,535-question set holds once loaded into a window,
 //   against the size of its file, beyond what the empty window holds.
 // Both programs start on an X display (a private Xvfb when none is set);
@@ -52,9 +53,9 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// The editor and the empty window start in turns, so that both meet the same
-// load of a shared machine. The ratio compares the fastest starts, which other
-// work on the machine can only slow down; the medians are for information.
+// The programs start in turns, so that all meet the same load of a shared
+// machine. The ratios compare the fastest starts, which other work on the
+// machine can only slow down; the medians are for information.
 void BM_Startup(benchmark::State& state)
 {
     TMapWatch& watch = Watch();
@@ -62,10 +63,12 @@ void BM_Startup(benchmark::State& state)
         state.SkipWithError("no X display");
         return;
     }
-    const std::string programs[] = {BesideThisProgram("ui_empty_window"), QUEMBAR_TRIVIA_PROGRAM};
-    std::vector<double> times[2];
+    enum { Empty, Editor, Text, Programs };
+    const std::string programs[Programs] = {BesideThisProgram("ui_empty_window"), QUEMBAR_TRIVIA_PROGRAM,
+                                            BesideThisProgram("ui_text_window")};
+    std::vector<double> times[Programs];
     for (auto _ : state) {
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < Programs; ++i) {
             const double seconds = watch.TimeToFirstMap(programs[i]);
             if (seconds < 0) {
                 state.SkipWithError("a window was not shown");
@@ -73,14 +76,18 @@ void BM_Startup(benchmark::State& state)
             }
             times[i].push_back(seconds * 1000);
         }
-        state.SetIterationTime(times[1].back() / 1000);
+        state.SetIterationTime(times[Editor].back() / 1000);
     }
-    const double fastest[2] = {*std::min_element(times[0].begin(), times[0].end()),
-                               *std::min_element(times[1].begin(), times[1].end())};
-    state.counters["empty_window_ms"] = fastest[0];
-    state.counters["editor_ms"] = fastest[1];
-    state.counters["ratio"] = fastest[1] / fastest[0];
-    state.counters["median_ratio"] = Median(times[1]) / Median(times[0]);
+    double fastest[Programs];
+    for (int i = 0; i < Programs; ++i)
+        fastest[i] = *std::min_element(times[i].begin(), times[i].end());
+    state.counters["empty_window_ms"] = fastest[Empty];
+    state.counters["text_window_ms"] = fastest[Text];
+    state.counters["editor_ms"] = fastest[Editor];
+    state.counters["ratio"] = fastest[Editor] / fastest[Empty];
+    state.counters["median_ratio"] = Median(times[Editor]) / Median(times[Empty]);
+    state.counters["text_window_ratio"] = fastest[Text] / fastest[Empty];
+    state.counters["editor_over_text_window"] = fastest[Editor] / fastest[Text];
 }
 BENCHMARK(BM_Startup)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 
@@ -137,6 +144,10 @@ void PrintRatios(const TqmRatioReporter& reporter)
         PrintRatio("startup to first window / empty Qt window (fastest)", *startup, 1.3);
     if (const std::optional<double> median = reporter.Counter("median_ratio"))
         reporter.PrintInformation("the same, medians", *median);
+    if (const std::optional<double> text = reporter.Counter("text_window_ratio"))
+        reporter.PrintInformation("a label under a menu bar / empty Qt window", *text);
+    if (const std::optional<double> over = reporter.Counter("editor_over_text_window"))
+        reporter.PrintInformation("the editor / a label under a menu bar", *over);
     if (const std::optional<double> heap = reporter.Counter("heap_per_file_byte"))
         PrintRatio("heap held by the 65535-question set / file bytes", *heap, 4.0);
     if (const std::optional<double> rss = reporter.Counter("rss_per_file_byte"))
