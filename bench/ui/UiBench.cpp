@@ -4,7 +4,7 @@
 //   for information against one whose window shows a label under a menu bar;
 // - the heap the 65,535-question set holds once loaded into a window,
 //   against the size of its file, beyond what the empty window holds.
-// Both programs start on an X display (a private Xvfb when none is set);
+// The programs start on an X display (a private Xvfb when none is set);
 // a window counts as shown when the X server maps it.
 #include <benchmark/benchmark.h>
 
