@@ -226,20 +226,6 @@ TSearchRange RangeFor(TFindMode mode, int current, int count)
 
 }  // namespace
 
-TCompatibility CheckCompatibility(const TqmQuestionList& questions)
-{
-    TCompatibility result;
-    for (std::size_t i = 0; i < questions.size(); ++i) {
-        if (IsCompatibleQuestion(*questions[i]))
-            continue;
-        if (result.badCount == 0)
-            result.firstIndex = static_cast<int>(i);
-        ++result.badCount;
-    }
-    result.allCompatible = result.badCount == 0;
-    return result;
-}
-
 // Tells the listeners, once the outermost scope ends, what changed inside it.
 class TTriviaDocument::TNotifyScope {
 public:
@@ -269,15 +255,15 @@ public:
     explicit TSetAccess(TTriviaDocument& document) : document_(document) {}
     TqmQuestionList TakeOut(const std::vector<int>& positions) override
     {
-        return TakeOutQuestions(document_.Questions, positions);
+        return TakeOutQuestions(document_.questions_, positions);
     }
     void PutBack(const std::vector<int>& positions, TqmQuestionList& held) override
     {
-        PutBackQuestions(document_.Questions, positions, held);
+        PutBackQuestions(document_.questions_, positions, held);
     }
     void SwapTexts(int index, TqmTriviaQuestion& texts) noexcept override
     {
-        document_.Questions[static_cast<std::size_t>(index)]->SwapTexts(texts);
+        document_.questions_[static_cast<std::size_t>(index)]->SwapTexts(texts);
     }
     void ShowQuestion(int index) override
     {
@@ -391,27 +377,27 @@ void TTriviaDocument::Notify()
 
 void TTriviaDocument::SetCurrentIndex(int value)
 {
-    StoredIndex = Questions.empty() ? -1 : WrapIndex(value, static_cast<int>(Questions.size()));
+    storedIndex_ = questions_.empty() ? -1 : WrapIndex(value, static_cast<int>(questions_.size()));
 }
 
 int TTriviaDocument::CurrentIndex() const
 {
-    return Questions.empty() ? -1 : WrapIndex(StoredIndex, static_cast<int>(Questions.size()));
+    return questions_.empty() ? -1 : WrapIndex(storedIndex_, static_cast<int>(questions_.size()));
 }
 
 void TTriviaDocument::ShowQuestion(int index)
 {
     TNotifyScope notify(*this);
     currentChanged_ = true;
-    const QScopedValueRollback updating(Updating, true);
+    const QScopedValueRollback updating(updating_, true);
     // Until the fields show the question whole, nothing they hold is stored.
     fieldsShown_ = false;
     // Copied before anything else changes, as the copy may run out of memory.
     TqmTriviaQuestion shown;
-    if (!Questions.empty())
-        shown.Assign(Questions[WrapIndex(index, static_cast<int>(Questions.size()))].get());
+    if (!questions_.empty())
+        shown.Assign(questions_[WrapIndex(index, static_cast<int>(questions_.size()))].get());
     SetCurrentIndex(index);
-    EditBuffer.SwapTexts(shown);
+    editBuffer_.SwapTexts(shown);
     fieldsEdited_ = false;
     DisplayBuffer();
 }
@@ -422,27 +408,27 @@ void TTriviaDocument::DisplayBuffer()
     const int current = CurrentIndex();
     view_.SetHeading(current == -1 ? " no questions "
                                    : " question " + std::to_string(current + 1) + " of " +
-                                         std::to_string(Questions.size()) + " ");
-    view_.SetCategoryText(std::string(EditBuffer.Category()));
-    view_.SetAnswerText(EditBuffer.GetAnswer(0));
+                                         std::to_string(questions_.size()) + " ");
+    view_.SetCategoryText(std::string(editBuffer_.Category()));
+    view_.SetAnswerText(editBuffer_.GetAnswer(0));
     std::vector<std::string> more;
-    for (int i = 1; i < EditBuffer.AnswerCount(); ++i)
-        more.push_back(EditBuffer.GetAnswer(i));
+    for (int i = 1; i < editBuffer_.AnswerCount(); ++i)
+        more.push_back(editBuffer_.GetAnswer(i));
     view_.SetMoreLines(more);
-    view_.SetQuestionLines(QuestionLines(EditBuffer.Question()));
-    view_.SetMessageText(std::string(EditBuffer.Message()));
+    view_.SetQuestionLines(QuestionLines(editBuffer_.Question()));
+    view_.SetMessageText(std::string(editBuffer_.Message()));
     fieldsShown_ = true;
     UpdateCaption();
 }
 
 void TTriviaDocument::UpdateCaption()
 {
-    if (Questions.empty()) {
+    if (questions_.empty()) {
         view_.SetFieldsVisible(false);
         view_.SetTitle(" no file loaded");
         return;
     }
-    view_.SetTitle(FileName.Empty() ? " untitled" : TitleOf(FileName));
+    view_.SetTitle(fileName_.Empty() ? " untitled" : TitleOf(fileName_));
     view_.SetFieldsVisible(true);
 }
 
@@ -454,29 +440,29 @@ void TTriviaDocument::GatherEdits()
     const int current = CurrentIndex();
     if (!fieldsShown_) {
         // Fields left half shown hold no edit.
-        EditBuffer.Assign(current == -1 ? nullptr : Questions[current].get());
+        editBuffer_.Assign(current == -1 ? nullptr : questions_[current].get());
         return;
     }
     TqmTriviaQuestion given;
-    given.SwapTexts(EditBuffer);
-    EditBuffer.SetCategory(view_.CategoryText());
+    given.SwapTexts(editBuffer_);
+    editBuffer_.SetCategory(view_.CategoryText());
     const std::vector<std::string> lines = view_.QuestionLines();
     if (lines == QuestionLines(given.Question()))
-        EditBuffer.SetQuestion(given.Question());
+        editBuffer_.SetQuestion(given.Question());
     else
-        EditBuffer.SetQuestion(JoinNonBlankLines(lines));
+        editBuffer_.SetQuestion(JoinNonBlankLines(lines));
     const std::string answer = view_.AnswerText();
     if (given.AnswerCount() > 0 && answer == given.Answer(0))
-        EditBuffer.AddAnswer(given.Answer(0));
+        editBuffer_.AddAnswer(given.Answer(0));
     else if (!TrimView(answer).empty())
-        EditBuffer.AddAnswer(answer);
+        editBuffer_.AddAnswer(answer);
     const std::vector<std::string> more = view_.MoreLines();
     const bool moreGiven = AreOtherAnswers(more, given);
     for (const std::string& line : more) {
         if (moreGiven || !TrimView(line).empty())
-            EditBuffer.AddAnswer(line);
+            editBuffer_.AddAnswer(line);
     }
-    EditBuffer.SetMessage(view_.MessageText());
+    editBuffer_.SetMessage(view_.MessageText());
 }
 
 void TTriviaDocument::CommitCurrent()
@@ -485,26 +471,26 @@ void TTriviaDocument::CommitCurrent()
     if (current == -1)
         return;
     TNotifyScope notify(*this);
-    TqmTriviaQuestion& stored = *Questions[current];
+    TqmTriviaQuestion& stored = *questions_[current];
     GatherEdits();
     fieldsEdited_ = false;
-    if (IsValidQuestion(EditBuffer)) {
-        if (SameTexts(stored, EditBuffer))
+    if (IsValidQuestion(editBuffer_)) {
+        if (SameTexts(stored, editBuffer_))
             return;
         // The step holds a copy of the texts, made before the set changes;
         // its redo exchanges them with the stored ones, which cannot fail.
         QuestionsTouched();
-        Push(std::make_unique<TQuestionEdit>(*set_, Numbered("edit question %1", current), current, EditBuffer));
+        Push(std::make_unique<TQuestionEdit>(*set_, Numbered("edit question %1", current), current, editBuffer_));
         return;
     }
     if (IsValidQuestion(stored)) {
         // Edits that cannot be stored are dropped, and with them their mark.
-        Modified = DiffersFromSaved();
+        modified_ = DiffersFromSaved();
         ShowQuestion(current);
         return;
     }
     // A fresh question left invalid does not stay in the list.
-    const int after = std::min(current, static_cast<int>(Questions.size()) - 2);
+    const int after = std::min(current, static_cast<int>(questions_.size()) - 2);
     QuestionsTouched();
     Push(std::make_unique<TQuestionsMove>(*set_, QStringLiteral("remove empty question"), TQuestionsMove::TKind::Remove,
                                           std::vector<int>{current}, TqmQuestionList(), current, after, false));
@@ -514,26 +500,21 @@ void TTriviaDocument::CommitCurrent()
 // once their edits are stored.
 bool TTriviaDocument::FieldsShowStored(int index) const
 {
-    return index == CurrentIndex() && fieldsShown_ && !fieldsEdited_ && SameTexts(EditBuffer, *Questions[index]);
+    return index == CurrentIndex() && fieldsShown_ && !fieldsEdited_ && SameTexts(editBuffer_, *questions_[index]);
 }
 
 void TTriviaDocument::FieldChanged()
 {
-    if (Updating || Questions.empty())
+    if (updating_ || questions_.empty())
         return;
-    Modified = true;
+    modified_ = true;
     fieldsEdited_ = true;
-}
-
-void TTriviaDocument::SetModified(bool flag)
-{
-    Modified = flag;
 }
 
 void TTriviaDocument::FreeQuestions()
 {
     TNotifyScope notify(*this);
-    Questions.clear();
+    questions_.clear();
     QuestionsTouched();
 }
 
@@ -542,7 +523,7 @@ void TTriviaDocument::FreeQuestions()
 void TTriviaDocument::NextQuestion()
 {
     Guard("go to the next question", [&] {
-        if (Busy)
+        if (busy_)
             return;
         TNotifyScope notify(*this);
         CommitCurrent();
@@ -553,7 +534,7 @@ void TTriviaDocument::NextQuestion()
 void TTriviaDocument::PreviousQuestion()
 {
     Guard("go to the previous question", [&] {
-        if (Busy)
+        if (busy_)
             return;
         TNotifyScope notify(*this);
         CommitCurrent();
@@ -564,7 +545,7 @@ void TTriviaDocument::PreviousQuestion()
 bool TTriviaDocument::IsFull() const
 {
     // The reader reads no more back.
-    return Questions.size() >= static_cast<std::size_t>(MaxTriviaQuestions);
+    return questions_.size() >= static_cast<std::size_t>(MaxTriviaQuestions);
 }
 
 void TTriviaDocument::InsertQuestion()
@@ -582,7 +563,7 @@ void TTriviaDocument::AppendQuestion()
 void TTriviaDocument::AddQuestion(const char* what, const char* text, bool last)
 {
     Guard(what, [&] {
-        if (Busy)
+        if (busy_)
             return;
         TNotifyScope notify(*this);
         CommitCurrent();
@@ -592,7 +573,7 @@ void TTriviaDocument::AddQuestion(const char* what, const char* text, bool last)
             return;
         }
         const int current = CurrentIndex();
-        const int at = last ? static_cast<int>(Questions.size()) : std::max(current, 0);
+        const int at = last ? static_cast<int>(questions_.size()) : std::max(current, 0);
         TqmQuestionList fresh;
         fresh.push_back(std::make_unique<TqmTriviaQuestion>());
         QuestionsTouched();
@@ -604,7 +585,7 @@ void TTriviaDocument::AddQuestion(const char* what, const char* text, bool last)
 void TTriviaDocument::DeleteQuestion(bool warn)
 {
     Guard("delete the question", [&] {
-        if (Busy)
+        if (busy_)
             return;
         const int current = CurrentIndex();
         if (current == -1)
@@ -612,9 +593,9 @@ void TTriviaDocument::DeleteQuestion(bool warn)
         if (warn && !view_.Confirm(DeleteText))
             return;
         TNotifyScope notify(*this);
-        const int after = std::min(current, static_cast<int>(Questions.size()) - 2);
+        const int after = std::min(current, static_cast<int>(questions_.size()) - 2);
         QuestionsTouched();
-        Modified = true;
+        modified_ = true;
         Push(std::make_unique<TQuestionsMove>(*set_, Numbered("delete question %1", current),
                                               TQuestionsMove::TKind::Remove, std::vector<int>{current},
                                               TqmQuestionList(), current, after, true));
@@ -624,24 +605,24 @@ void TTriviaDocument::DeleteQuestion(bool warn)
 void TTriviaDocument::CopyQuestion()
 {
     Guard("copy the question", [&] {
-        if (Busy || !view_.FieldsVisible())
+        if (busy_ || !view_.FieldsVisible())
             return;
         GatherEdits();
-        clip_.Assign(&EditBuffer);
-        clip_.Encoding = Encoding;
+        clip_.Assign(&editBuffer_);
+        clip_.Encoding = encoding_;
     });
 }
 
 void TTriviaDocument::PasteQuestion()
 {
     Guard("paste the question", [&] {
-        if (Busy || !view_.FieldsVisible())
+        if (busy_ || !view_.FieldsVisible())
             return;
         std::u32string refused;
         TqmTriviaQuestion pasted = clip_;
         // A copy from a window of the other encoding brings its characters, not its bytes.
-        TranscodeQuestion(pasted, clip_.Encoding, Encoding, &refused);
-        // Updating stays false: every field the paste changes marks the set modified.
+        TranscodeQuestion(pasted, clip_.Encoding, encoding_, &refused);
+        // updating_ stays false: every field the paste changes marks the set modified.
         if (!ReplaceFields("paste over question %1", pasted))
             ShowFields(CurrentIndex(), pasted);
         if (!refused.empty())
@@ -652,12 +633,12 @@ void TTriviaDocument::PasteQuestion()
 void TTriviaDocument::RestoreQuestion()
 {
     Guard("restore the question", [&] {
-        if (Busy || !view_.FieldsVisible())
+        if (busy_ || !view_.FieldsVisible())
             return;
         // What is stored marks nothing when shown again.
-        const QScopedValueRollback updating(Updating, true);
+        const QScopedValueRollback updating(updating_, true);
         const int current = CurrentIndex();
-        if (current == -1 || !ReplaceFields("restore question %1", *Questions[current]))
+        if (current == -1 || !ReplaceFields("restore question %1", *questions_[current]))
             ShowQuestion(current);
     });
 }
@@ -668,16 +649,16 @@ bool TTriviaDocument::ReplaceFields(const char* text, const TqmTriviaQuestion& a
 {
     GatherEdits();
     fieldsEdited_ = false;
-    if (SameTexts(EditBuffer, after))
+    if (SameTexts(editBuffer_, after))
         return false;
     const int current = CurrentIndex();
-    Push(std::make_unique<TFieldsChange>(*set_, Numbered(text, current), current, EditBuffer, after));
+    Push(std::make_unique<TFieldsChange>(*set_, Numbered(text, current), current, editBuffer_, after));
     fieldsEdited_ = false;
     return true;
 }
 
 // The fields of the question at index show fields; whether a field that
-// changes marks the set is the caller's to say, through Updating.
+// changes marks the set is the caller's to say, through updating_.
 void TTriviaDocument::ShowFields(int index, const TqmTriviaQuestion& fields)
 {
     TqmTriviaQuestion shown = fields;
@@ -685,7 +666,7 @@ void TTriviaDocument::ShowFields(int index, const TqmTriviaQuestion& fields)
         ShowQuestion(index);
     // Until DisplayBuffer ends, the fields hold nothing to store.
     fieldsShown_ = false;
-    EditBuffer.SwapTexts(shown);
+    editBuffer_.SwapTexts(shown);
     DisplayBuffer();
 }
 
@@ -693,19 +674,19 @@ void TTriviaDocument::ShowFields(int index, const TqmTriviaQuestion& fields)
 
 bool TTriviaDocument::ConfirmUnsaved()
 {
-    return !Modified || view_.Confirm(UnsavedText);
+    return !modified_ || view_.Confirm(UnsavedText);
 }
 
 void TTriviaDocument::New1Click()
 {
     Guard("start a new set", [&] {
-        if (Busy || !ConfirmUnsaved())
+        if (busy_ || !ConfirmUnsaved())
             return;
         TNotifyScope notify(*this);
         FreeQuestions();
-        FileName = TFileName();
-        FileStamp = {};
-        Modified = false;
+        fileName_ = TFileName();
+        fileStamp_ = {};
+        modified_ = false;
         // The format's 8-bit default.
         SetEncoding(TTextEncoding::Windows1252);
         StartHistory();
@@ -716,7 +697,7 @@ void TTriviaDocument::New1Click()
 void TTriviaDocument::Load1Click()
 {
     Guard("load the file", [&] {
-        if (Busy || !ConfirmUnsaved())
+        if (busy_ || !ConfirmUnsaved())
             return;
         const std::optional<TFileName> path = view_.RunOpenDialog(" Load trivia file");
         if (!path)
@@ -728,7 +709,7 @@ void TTriviaDocument::Load1Click()
 void TTriviaDocument::LoadFile(const TFileName& path)
 {
     Guard("load the file", [&] {
-        if (Busy || !ConfirmUnsaved())
+        if (busy_ || !ConfirmUnsaved())
             return;
         ReadFile(path);
     });
@@ -741,16 +722,16 @@ void TTriviaDocument::ReadFile(const TFileName& path)
             // The set was replaced. Name, mark and history are settled before the
             // first question is shown, which may run out of memory.
             QuestionsTouched();
-            Modified = false;
+            modified_ = false;
             // A set that is less than its file stays untitled, so that Save cannot overwrite the file with less.
             const bool whole = !ReadInPart(result);
-            FileName = whole ? path : TFileName();
-            FileStamp = whole ? result.stamp : TqmFileStamp();
+            fileName_ = whole ? path : TFileName();
+            fileStamp_ = whole ? result.stamp : TqmFileStamp();
             StartHistory();
-            SetEncoding(DetectEncoding(Questions));
+            SetEncoding(DetectEncoding(questions_));
             ShowQuestion(result.firstNew);
         }
-        return static_cast<int>(Questions.size());
+        return static_cast<int>(questions_.size());
     });
 }
 
@@ -761,9 +742,9 @@ void TTriviaDocument::Append1Click()
 
 void TTriviaDocument::AppendFile()
 {
-    if (Busy)
+    if (busy_)
         return;
-    if (Questions.empty()) {
+    if (questions_.empty()) {
         Load1Click();
         return;
     }
@@ -774,9 +755,9 @@ void TTriviaDocument::AppendFile()
     const std::optional<TFileName> path = view_.RunOpenDialog(" Append trivia file");
     if (!path)
         return;
-    const std::size_t before = Questions.size();
+    const std::size_t before = questions_.size();
     ReadAndReport(*path, true, [this, before](const TqmLoadResult&) {
-        const int appended = static_cast<int>(Questions.size() - before);
+        const int appended = static_cast<int>(questions_.size() - before);
         // An append that adds nothing changes nothing.
         if (appended > 0) {
             QuestionsTouched();
@@ -784,15 +765,15 @@ void TTriviaDocument::AppendFile()
             // showing the first appended one then replaces the fields.
             CommitCurrent();
             const int current = CurrentIndex();
-            const int first = static_cast<int>(Questions.size()) - appended;
-            Modified = true;
+            const int first = static_cast<int>(questions_.size()) - appended;
+            modified_ = true;
             // The window keeps its encoding: the file's bytes are added as they are.
             auto step = std::make_unique<TQuestionsMove>(*set_, QStringLiteral("append file"),
                                                          TQuestionsMove::TKind::Insert, PositionsFrom(first, appended),
                                                          TqmQuestionList(), current, first, true);
             // The questions read leave the set for the step only once it is built;
             // its redo puts them back within the room they left.
-            step->Hold(TakeOutQuestions(Questions, step->Positions()));
+            step->Hold(TakeOutQuestions(questions_, step->Positions()));
             Push(std::move(step));
         }
         return appended;
@@ -821,8 +802,8 @@ void TTriviaDocument::ReadAndReport(const TFileName& path, bool append,
 // as one cut short.
 TqmLoadResult TTriviaDocument::ReadTrivia(const TFileName& path, bool append)
 {
-    const QScopedValueRollback busy(Busy, true);
-    TqmLoadResult result = LoadTrivia(Questions, path, append, [this](std::uint64_t done, std::uint64_t total) {
+    const QScopedValueRollback busy(busy_, true);
+    TqmLoadResult result = LoadTrivia(questions_, path, append, [this](std::uint64_t done, std::uint64_t total) {
         return view_.ShowProgress(done, total);
     });
     view_.EndProgress();
@@ -847,15 +828,15 @@ void TTriviaDocument::ReportLoad(const TFileName& path, const TqmLoadResult& res
 // A file deleted since is no reason to ask.
 bool TTriviaDocument::ChangedOnDisk() const
 {
-    const TqmFileStamp now = FileStampOf(FileName);
-    return now.exists && now != FileStamp;
+    const TqmFileStamp now = FileStampOf(fileName_);
+    return now.exists && now != fileStamp_;
 }
 
 // Save writes the set as the commit leaves it; a set the commit leaves empty is not written.
 bool TTriviaDocument::CommitForSave()
 {
     CommitCurrent();
-    if (!Questions.empty())
+    if (!questions_.empty())
         return true;
     view_.ShowInformation(EmptySetText);
     return false;
@@ -864,20 +845,20 @@ bool TTriviaDocument::CommitForSave()
 void TTriviaDocument::Save1Click()
 {
     Guard("save the set", [&] {
-        if (Busy || Questions.empty())
+        if (busy_ || questions_.empty())
             return;
-        if (FileName.Empty()) {
+        if (fileName_.Empty()) {
             Saveas1Click();
             return;
         }
-        if (ChangedOnDisk() && !view_.Confirm(ChangedOnDiskText(FileName)))
+        if (ChangedOnDisk() && !view_.Confirm(ChangedOnDiskText(fileName_)))
             return;
         if (!CommitForSave())
             return;
         try {
             TWaitCursor wait(view_);
-            FileStamp = SaveTrivia(Questions, FileName);
-            Modified = false;
+            fileStamp_ = SaveTrivia(questions_, fileName_);
+            modified_ = false;
             history_->setClean();
         } catch (const ETriviaError& error) {
             view_.ShowError(error.what());
@@ -888,16 +869,16 @@ void TTriviaDocument::Save1Click()
 void TTriviaDocument::Saveas1Click()
 {
     Guard("save the set", [&] {
-        if (Busy || Questions.empty())
+        if (busy_ || questions_.empty())
             return;
         const std::optional<TFileName> path = view_.RunSaveDialog(" Save trivia file");
         if (!path || !CommitForSave())
             return;
         try {
             TWaitCursor wait(view_);
-            FileStamp = SaveTrivia(Questions, *path);
-            FileName = *path;
-            Modified = false;
+            fileStamp_ = SaveTrivia(questions_, *path);
+            fileName_ = *path;
+            modified_ = false;
             StartHistory();
             ShowQuestion(CurrentIndex());
         } catch (const ETriviaError& error) {
@@ -910,15 +891,15 @@ void TTriviaDocument::Saveas1Click()
 
 bool TTriviaDocument::SearchQuestions(TFindMode mode)
 {
-    const bool anyField = Find.FindInCategory || Find.FindInQuestion || Find.FindInAnswers || Find.FindInMessage;
-    if (Questions.empty() || Find.FindText.empty() || !anyField || Busy)
+    const bool anyField = find_.FindInCategory || find_.FindInQuestion || find_.FindInAnswers || find_.FindInMessage;
+    if (questions_.empty() || find_.FindText.empty() || !anyField || busy_)
         return false;
-    const QScopedValueRollback busy(Busy, true);
+    const QScopedValueRollback busy(busy_, true);
     TWaitCursor wait(view_);
-    const TFoldedNeedle needle(Find.FindText);
-    const TSearchRange range = RangeFor(mode, CurrentIndex(), static_cast<int>(Questions.size()));
+    const TFoldedNeedle needle(find_.FindText);
+    const TSearchRange range = RangeFor(mode, CurrentIndex(), static_cast<int>(questions_.size()));
     for (int i = range.first; range.Contains(i); i += range.step) {
-        if (QuestionMatches(*Questions[i], needle, Find)) {
+        if (QuestionMatches(*questions_[i], needle, find_)) {
             ShowQuestion(i);
             return true;
         }
@@ -929,7 +910,7 @@ bool TTriviaDocument::SearchQuestions(TFindMode mode)
 void TTriviaDocument::RepeatSearch(TFindMode mode)
 {
     Guard("search", [&] {
-        if (Busy)
+        if (busy_)
             return;
         CommitCurrent();
         if (!SearchQuestions(mode))
@@ -941,10 +922,10 @@ void TTriviaDocument::RepeatSearch(TFindMode mode)
 // question committed; the commit may leave the set empty.
 bool TTriviaDocument::CommitBeforeDialog()
 {
-    if (Busy || Questions.empty())
+    if (busy_ || questions_.empty())
         return false;
     CommitCurrent();
-    return !Questions.empty();
+    return !questions_.empty();
 }
 
 void TTriviaDocument::ShowFindDialog()
@@ -952,20 +933,25 @@ void TTriviaDocument::ShowFindDialog()
     Guard("search", [&] {
         if (!CommitBeforeDialog())
             return;
-        const std::optional<TFindSettings> chosen = view_.RunFindDialog(Find);
+        const std::optional<TFindSettings> chosen = view_.RunFindDialog(find_);
         if (!chosen)
             return;
-        Find = *chosen;
-        if (!SearchQuestions(Find.FindMode))
+        find_ = *chosen;
+        if (!SearchQuestions(find_.FindMode))
             view_.Beep();
     });
+}
+
+void TTriviaDocument::SetFindSettings(const TFindSettings& settings)
+{
+    find_ = settings;
 }
 
 // ---- Commands of the question list ----
 
 std::vector<int> TTriviaDocument::ValidIndices(std::vector<int> indices) const
 {
-    const int count = static_cast<int>(Questions.size());
+    const int count = static_cast<int>(questions_.size());
     std::erase_if(indices, [count](int i) { return i < 0 || i >= count; });
     std::sort(indices.begin(), indices.end());
     indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
@@ -977,9 +963,9 @@ std::vector<int> TTriviaDocument::ValidIndices(std::vector<int> indices) const
 std::vector<int> TTriviaDocument::CommitKeeping(std::vector<int> indices)
 {
     const int current = CurrentIndex();
-    const std::size_t before = Questions.size();
+    const std::size_t before = questions_.size();
     CommitCurrent();
-    if (Questions.size() == before)
+    if (questions_.size() == before)
         return indices;
     std::erase(indices, current);
     for (int& i : indices) {
@@ -992,7 +978,7 @@ std::vector<int> TTriviaDocument::CommitKeeping(std::vector<int> indices)
 void TTriviaDocument::GoToQuestion(int index)
 {
     Guard("go to the question", [&] {
-        if (Busy)
+        if (busy_)
             return;
         const std::vector<int> chosen = ValidIndices({index});
         if (chosen.empty())
@@ -1008,7 +994,7 @@ void TTriviaDocument::GoToQuestion(int index)
 void TTriviaDocument::DeleteQuestions(std::vector<int> indices)
 {
     Guard("delete the questions", [&] {
-        if (Busy)
+        if (busy_)
             return;
         indices = ValidIndices(std::move(indices));
         if (indices.empty() || !view_.Confirm("Delete " + QuestionCountText(indices.size()) + "?"))
@@ -1021,9 +1007,9 @@ void TTriviaDocument::DeleteQuestions(std::vector<int> indices)
         // The current question, or the first kept one after it, keeps the cursor.
         const auto deletedBefore = std::lower_bound(indices.begin(), indices.end(), current) - indices.begin();
         const int keptBefore = current - static_cast<int>(deletedBefore);
-        const int kept = static_cast<int>(Questions.size() - indices.size());
+        const int kept = static_cast<int>(questions_.size() - indices.size());
         const QString text = QString::fromStdString("delete " + QuestionCountText(indices.size()));
-        Modified = true;
+        modified_ = true;
         QuestionsTouched();
         Push(std::make_unique<TQuestionsMove>(*set_, text, TQuestionsMove::TKind::Remove, std::move(indices),
                                               TqmQuestionList(), current, std::min(keptBefore, kept - 1), true));
@@ -1033,7 +1019,7 @@ void TTriviaDocument::DeleteQuestions(std::vector<int> indices)
 void TTriviaDocument::SetCategory(std::vector<int> indices, const std::string& category)
 {
     Guard("set the category", [&] {
-        if (Busy)
+        if (busy_)
             return;
         indices = ValidIndices(std::move(indices));
         if (indices.empty())
@@ -1044,7 +1030,7 @@ void TTriviaDocument::SetCategory(std::vector<int> indices, const std::string& c
         // exchanges them with the stored ones, which cannot fail.
         std::vector<TqmTriviaQuestion> renamed;
         for (const int i : CommitKeeping(std::move(indices))) {
-            const TqmTriviaQuestion& stored = *Questions[static_cast<std::size_t>(i)];
+            const TqmTriviaQuestion& stored = *questions_[static_cast<std::size_t>(i)];
             if (stored.Category() == category)
                 continue;
             changed.push_back(i);
@@ -1054,7 +1040,7 @@ void TTriviaDocument::SetCategory(std::vector<int> indices, const std::string& c
         if (changed.empty())
             return;
         const QString text = QString::fromStdString("set the category of " + QuestionCountText(changed.size()));
-        Modified = true;
+        modified_ = true;
         QuestionsTouched();
         // The redo shows the new category of the current question.
         Push(std::make_unique<TCategoriesChange>(*set_, text, std::move(changed), std::move(renamed)));
@@ -1068,7 +1054,7 @@ void TTriviaDocument::ShowGotoDialog()
     Guard("go to the question", [&] {
         if (!CommitBeforeDialog())
             return;
-        const int count = static_cast<int>(Questions.size());
+        const int count = static_cast<int>(questions_.size());
         const std::optional<int> chosen = view_.RunGotoDialog(1, count, CurrentIndex() + 1);
         if (!chosen)
             return;
@@ -1080,18 +1066,17 @@ void TTriviaDocument::ShowGotoDialog()
     });
 }
 
-std::string TTriviaDocument::CompatibilityReport()
+std::string TTriviaDocument::CompatibilityReport() const
 {
-    const TCompatibility result = CheckCompatibility(Questions);
-    if (result.allCompatible)
-        return "These questions are Jorvex compatible.";
-    ShowQuestion(result.firstIndex);
-    const std::string first = std::to_string(result.firstIndex + 1);
-    if (result.badCount == 1) {
-        return "One question is not Jorvex compatible: " + first + "\nTaking you there...";
-    }
-    return std::to_string(result.badCount) + " questions are not Jorvex compatible.\nThe first one is: " + first +
-           "\nTaking you there...";
+    return CompatibilityText(CheckCompatibility(questions_));
+}
+
+std::string TTriviaDocument::ShowFirstIncompatible()
+{
+    const TCompatibility result = CheckCompatibility(questions_);
+    if (!result.allCompatible)
+        ShowQuestion(result.firstIndex);
+    return CompatibilityText(result);
 }
 
 void TTriviaDocument::ShowCompatibilityTest()
@@ -1099,7 +1084,7 @@ void TTriviaDocument::ShowCompatibilityTest()
     Guard("test the set", [&] {
         if (!CommitBeforeDialog())
             return;
-        view_.RunCompatibilityDialog([this] { return CompatibilityReport(); });
+        view_.RunCompatibilityDialog([this] { return ShowFirstIncompatible(); });
     });
 }
 
@@ -1114,17 +1099,17 @@ bool TTriviaDocument::SwitchEncoding(TTextEncoding encoding)
 
 bool TTriviaDocument::ShowInEncoding(TTextEncoding encoding)
 {
-    if (Busy)
+    if (busy_)
         return false;
-    if (encoding == Encoding)
+    if (encoding == encoding_)
         return true;
     const int current = CurrentIndex();
     // The fields are read in the encoding they were shown in.
     if (current != -1)
         GatherEdits();
     if (encoding == TTextEncoding::Utf8) {
-        int first = FirstNonUtf8Question(Questions);
-        if (current != -1 && !IsValidUtf8(EditBuffer) && (first == -1 || current < first))
+        int first = FirstNonUtf8Question(questions_);
+        if (current != -1 && !IsValidUtf8(editBuffer_) && (first == -1 || current < first))
             first = current;
         if (first != -1) {
             view_.ShowInformation(NotUtf8Text(first));
@@ -1133,12 +1118,12 @@ bool TTriviaDocument::ShowInEncoding(TTextEncoding encoding)
     }
     // The find text keeps its characters where the new encoding has them all.
     std::u32string refused;
-    std::string findText = Transcode(Find.FindText, Encoding, encoding, &refused);
+    std::string findText = Transcode(find_.FindText, encoding_, encoding, &refused);
     if (refused.empty())
-        Find.FindText = std::move(findText);
+        find_.FindText = std::move(findText);
     SetEncoding(encoding);
     if (current != -1) {
-        const QScopedValueRollback updating(Updating, true);
+        const QScopedValueRollback updating(updating_, true);
         DisplayBuffer();
     }
     return true;
@@ -1148,9 +1133,9 @@ void TTriviaDocument::SetEncoding(TTextEncoding encoding)
 {
     // A view of the whole set shows every text anew.
     TNotifyScope notify(*this);
-    if (encoding != Encoding)
+    if (encoding != encoding_)
         QuestionsTouched();
-    Encoding = encoding;
+    encoding_ = encoding;
     view_.SetTextEncoding(encoding);
 }
 
@@ -1187,7 +1172,7 @@ void TTriviaDocument::StartHistory()
 void TTriviaDocument::Undo()
 {
     Guard("undo", [&] {
-        if (Busy)
+        if (busy_)
             return;
         TNotifyScope notify(*this);
         if (TakeBackFieldEdits() || StepHistory(true))
@@ -1198,7 +1183,7 @@ void TTriviaDocument::Undo()
 void TTriviaDocument::Redo()
 {
     Guard("redo", [&] {
-        if (Busy)
+        if (busy_)
             return;
         TNotifyScope notify(*this);
         // Typing since the last step is a change of its own: stored, it ends what can be redone.
@@ -1221,7 +1206,7 @@ bool TTriviaDocument::StepHistory(bool back)
     if (static_cast<const TSetChange*>(history_->command(step))->Stores())
         QuestionsTouched();
     // The fields a step shows mark nothing; AfterHistoryStep settles the mark.
-    const QScopedValueRollback updating(Updating, true);
+    const QScopedValueRollback updating(updating_, true);
     Step([&] { back ? history_->undo() : history_->redo(); });
     return true;
 }
@@ -1235,9 +1220,9 @@ bool TTriviaDocument::TakeBackFieldEdits()
     if (!fieldsEdited_ || current == -1)
         return false;
     GatherEdits();
-    if (SameTexts(EditBuffer, *Questions[current]))
+    if (SameTexts(editBuffer_, *questions_[current]))
         return false;
-    if (IsValidQuestion(EditBuffer)) {
+    if (IsValidQuestion(editBuffer_)) {
         CommitCurrent();
         Step([&] { history_->undo(); });
     } else {
@@ -1249,7 +1234,7 @@ bool TTriviaDocument::TakeBackFieldEdits()
 void TTriviaDocument::AfterHistoryStep()
 {
     fieldsEdited_ = false;
-    Modified = DiffersFromSaved() || FieldsDifferFromStored();
+    modified_ = DiffersFromSaved() || FieldsDifferFromStored();
 }
 
 // Whether a change that marks the set lies between the saved state and now.
@@ -1269,5 +1254,5 @@ bool TTriviaDocument::DiffersFromSaved() const
 bool TTriviaDocument::FieldsDifferFromStored() const
 {
     const int current = CurrentIndex();
-    return current != -1 && !SameTexts(EditBuffer, *Questions[current]);
+    return current != -1 && !SameTexts(editBuffer_, *questions_[current]);
 }
