@@ -1,25 +1,19 @@
 #include "TriviaDocument.h"
 
 #include <algorithm>
-#include <numeric>
 #include <optional>
 #include <utility>
 
 #include <QScopedValueRollback>
 #include <QUndoStack>
 
+#include "TriviaDocumentScopes.h"
 #include "TriviaHistory.h"
 #include "TriviaListFacts.h"
+#include "TriviaMessages.h"
 #include "TriviaSearch.h"
 
 namespace {
-
-const std::string UnsavedText = "The trivia has changed and has not been saved, proceed anyway?";
-const std::string DeleteText = "Delete this item?";
-const std::string FullText = "The set holds " + std::to_string(MaxTriviaQuestions) +
-                             " questions, the most a trivia file can hold: delete a question to make room for another.";
-const std::string EmptySetText = "The set is empty: nothing was saved.";
-const std::string MissingText = "The file does not exist.";
 
 // Adds the count while negative, then takes the rest: -1 is the last, count the first.
 int WrapIndex(int value, int count)
@@ -41,97 +35,6 @@ std::string JoinNonBlankLines(const std::vector<std::string>& lines)
         first = false;
     }
     return joined;
-}
-
-// The window title: the name without its folder.
-std::string TitleOf(const TFileName& path)
-{
-    return " " + path.NamePart().Bytes();
-}
-
-std::string Quoted(const TFileName& path)
-{
-    return "\"" + path.Bytes() + "\"";
-}
-
-// "line 2" or "lines 2, 5"; a "..." stands for those beyond the numbers given.
-std::string LineNumbers(const std::vector<std::size_t>& lines, std::size_t count)
-{
-    std::string text = count == 1 ? "line" : "lines";
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        text += (i > 0 ? ", " : " ") + std::to_string(lines[i]);
-    if (count > lines.size())
-        text += lines.empty() ? " ..." : ", ...";
-    return text;
-}
-
-std::string CutLinesText(const TqmLoadResult& result)
-{
-    const std::string longer = " longer than " + std::to_string(MaxLineBytes) + " bytes and ";
-    const std::string first = result.cutLines.empty() ? "" : std::to_string(result.cutLines.front());
-    if (result.cutLineCount == 1)
-        return "Line " + first + " is" + longer + "was cut.";
-    return std::to_string(result.cutLineCount) + " lines are" + longer + "were cut; the first is line " + first + ".";
-}
-
-std::string SkippedInPartText(const TqmLoadResult& result)
-{
-    const std::string first = result.skippedLines.empty() ? "" : std::to_string(result.skippedLines.front());
-    if (result.skippedLineCount == 1)
-        return "Line " + first + " is not a question and was left out.";
-    return std::to_string(result.skippedLineCount) +
-           " non-empty lines are not questions and were left out; the first is line " + first + ".";
-}
-
-// untitled: the load left the set without a name, which the box explains.
-std::string IncompleteLoadText(const TFileName& path, int count, const TqmLoadResult& result, bool untitled)
-{
-    std::vector<std::string> sentences;
-    sentences.push_back(count == 1 ? "1 question was read." : std::to_string(count) + " questions were read.");
-    if (result.status == TqmLoadStatus::Partial && !result.problem.empty())
-        sentences.push_back(result.problem);
-    if (result.cutLineCount > 0)
-        sentences.push_back(CutLinesText(result));
-    if (result.skippedLineCount > 0)
-        sentences.push_back(SkippedInPartText(result));
-    if (untitled)
-        sentences.push_back("The set is untitled so that Save cannot overwrite the file with less; use Save as to keep "
-                            "what was read.");
-    std::string text = "Could not read all of " + Quoted(path) + ":";
-    for (const std::string& sentence : sentences)
-        text.append(" ").append(sentence);
-    return text;
-}
-
-std::string UnreadText(const TFileName& path, const std::string& problem)
-{
-    return "Could not read " + Quoted(path) + (problem.empty() ? "." : ": " + problem);
-}
-
-std::string SkippedLinesText(const TFileName& path, const TqmLoadResult& result)
-{
-    const bool one = result.skippedLineCount == 1;
-    return std::to_string(result.skippedLineCount) + (one ? " non-empty line of " : " non-empty lines of ") +
-           Quoted(path) + (one ? " is not a question (" : " are not questions (") +
-           LineNumbers(result.skippedLines, result.skippedLineCount) + (one ? "); it was" : "); they were") +
-           " left out and will not be written back when the set is saved.";
-}
-
-std::string ChangedOnDiskText(const TFileName& path)
-{
-    return "'" + path.NamePart().Bytes() + "' has been changed by another program since it was loaded. Overwrite it?";
-}
-
-// The file was opened and the set took what was read of it, whole or not.
-bool Opened(const TqmLoadResult& result)
-{
-    return result.status == TqmLoadStatus::Whole || result.status == TqmLoadStatus::Partial;
-}
-
-// A set that is less than its file: read in part, or lines cut by the reader.
-bool ReadInPart(const TqmLoadResult& result)
-{
-    return result.status == TqmLoadStatus::Partial || (Opened(result) && result.cutLineCount > 0);
 }
 
 // Takes the questions at positions (ascending) out of questions, in one pass;
@@ -174,14 +77,6 @@ void PutBackQuestions(TqmQuestionList& questions, const std::vector<int>& positi
     held.clear();
 }
 
-// first, first + 1, ... count of them.
-std::vector<int> PositionsFrom(int first, int count)
-{
-    std::vector<int> positions(static_cast<std::size_t>(count));
-    std::iota(positions.begin(), positions.end(), first);
-    return positions;
-}
-
 // Whether the lines equal the answers after the first, as the other-answers field is given them.
 bool AreOtherAnswers(const std::vector<std::string>& lines, const TqmTriviaQuestion& q)
 {
@@ -190,64 +85,7 @@ bool AreOtherAnswers(const std::vector<std::string>& lines, const TqmTriviaQuest
     return std::equal(lines.begin(), lines.end(), others, answers.end());
 }
 
-QString Numbered(const char* text, int index)
-{
-    return QString::fromLatin1(text).arg(index + 1);
-}
-
-std::string NotUtf8Text(int index)
-{
-    return "Question " + std::to_string(index + 1) + " is not valid UTF-8, so the set cannot be shown as UTF-8.";
-}
-
-// Questions examined by a search, in order; empty when first is past last.
-struct TSearchRange {
-    int first = 0;
-    int last = -1;
-    int step = 1;
-    bool Contains(int index) const { return step > 0 ? index <= last : index >= last; }
-};
-
-// A mode outside the four examines nothing.
-TSearchRange RangeFor(TFindMode mode, int current, int count)
-{
-    switch (mode) {
-    case TFindMode::FromStart:
-        return {0, count - 1, 1};
-    case TFindMode::Next:
-        return {current + 1, count - 1, 1};
-    case TFindMode::NextBackwards:
-        return {current - 1, 0, -1};
-    case TFindMode::FromEndBackwards:
-        return {count - 1, 0, -1};
-    }
-    return {0, -1, 1};
-}
-
 }  // namespace
-
-// Tells the listeners, once the outermost scope ends, what changed inside it.
-class TTriviaDocument::TNotifyScope {
-public:
-    explicit TNotifyScope(TTriviaDocument& document) : document_(document) { ++document_.notifyDepth_; }
-    ~TNotifyScope()
-    {
-        if (--document_.notifyDepth_ != 0)
-            return;
-        try {
-            document_.Notify();
-        } catch (const std::bad_alloc&) {
-            // Told again, whole, after the next change.
-            document_.questionsChanged_ = true;
-            document_.currentChanged_ = true;
-        }
-    }
-    TNotifyScope(const TNotifyScope&) = delete;
-    TNotifyScope& operator=(const TNotifyScope&) = delete;
-
-private:
-    TTriviaDocument& document_;
-};
 
 // What the history's steps do to the set, through the document's own commands.
 class TTriviaDocument::TSetAccess final : public ITriviaSet {
@@ -304,20 +142,12 @@ TTriviaDocument::TTriviaDocument(ITriviaView& view, TCopyBuffer& clip)
 
 TTriviaDocument::~TTriviaDocument() = default;
 
-// ---- Running out of memory ----
-
-// Every command ends here when memory runs out: the set stays as far as the
-// command got, the fields show a stored question or hold nothing that could
-// be stored, and the user is told.
-template <class TCommand>
-void TTriviaDocument::Guard(const char* what, TCommand&& command)
+ITriviaSet& TTriviaDocument::SetAccess()
 {
-    try {
-        command();
-    } catch (const std::bad_alloc&) {
-        RecoverFromOutOfMemory(what);
-    }
+    return *set_;
 }
+
+// ---- Running out of memory ----
 
 void TTriviaDocument::RecoverFromOutOfMemory(const char* what)
 {
@@ -334,7 +164,7 @@ void TTriviaDocument::RecoverFromOutOfMemory(const char* what)
     } catch (const std::bad_alloc&) {
     }
     try {
-        view_.ShowError(std::string("Out of memory: could not ") + what + ".");
+        view_.ShowError(OutOfMemoryText(what));
     } catch (const std::bad_alloc&) {
         view_.Beep();
     }
@@ -406,9 +236,7 @@ void TTriviaDocument::DisplayBuffer()
 {
     fieldsShown_ = false;
     const int current = CurrentIndex();
-    view_.SetHeading(current == -1 ? " no questions "
-                                   : " question " + std::to_string(current + 1) + " of " +
-                                         std::to_string(questions_.size()) + " ");
+    view_.SetHeading(HeadingText(current, questions_.size()));
     view_.SetCategoryText(std::string(editBuffer_.Category()));
     view_.SetAnswerText(editBuffer_.GetAnswer(0));
     std::vector<std::string> more;
@@ -425,10 +253,10 @@ void TTriviaDocument::UpdateCaption()
 {
     if (questions_.empty()) {
         view_.SetFieldsVisible(false);
-        view_.SetTitle(" no file loaded");
+        view_.SetTitle(TitleText(fileName_, false));
         return;
     }
-    view_.SetTitle(fileName_.Empty() ? " untitled" : TitleOf(fileName_));
+    view_.SetTitle(TitleText(fileName_, true));
     view_.SetFieldsVisible(true);
 }
 
@@ -670,223 +498,6 @@ void TTriviaDocument::ShowFields(int index, const TqmTriviaQuestion& fields)
     DisplayBuffer();
 }
 
-// ---- File commands ----
-
-bool TTriviaDocument::ConfirmUnsaved()
-{
-    return !modified_ || view_.Confirm(UnsavedText);
-}
-
-void TTriviaDocument::New1Click()
-{
-    Guard("start a new set", [&] {
-        if (busy_ || !ConfirmUnsaved())
-            return;
-        TNotifyScope notify(*this);
-        FreeQuestions();
-        fileName_ = TFileName();
-        fileStamp_ = {};
-        modified_ = false;
-        // The format's 8-bit default.
-        SetEncoding(TTextEncoding::Windows1252);
-        StartHistory();
-        ShowQuestion(0);
-    });
-}
-
-void TTriviaDocument::Load1Click()
-{
-    Guard("load the file", [&] {
-        if (busy_ || !ConfirmUnsaved())
-            return;
-        const std::optional<TFileName> path = view_.RunOpenDialog(" Load trivia file");
-        if (!path)
-            return;
-        ReadFile(*path);
-    });
-}
-
-void TTriviaDocument::LoadFile(const TFileName& path)
-{
-    Guard("load the file", [&] {
-        if (busy_ || !ConfirmUnsaved())
-            return;
-        ReadFile(path);
-    });
-}
-
-void TTriviaDocument::ReadFile(const TFileName& path)
-{
-    ReadAndReport(path, false, [this, &path](const TqmLoadResult& result) {
-        if (Opened(result)) {
-            // The set was replaced. Name, mark and history are settled before the
-            // first question is shown, which may run out of memory.
-            QuestionsTouched();
-            modified_ = false;
-            // A set that is less than its file stays untitled, so that Save cannot overwrite the file with less.
-            const bool whole = !ReadInPart(result);
-            fileName_ = whole ? path : TFileName();
-            fileStamp_ = whole ? result.stamp : TqmFileStamp();
-            StartHistory();
-            SetEncoding(DetectEncoding(questions_));
-            ShowQuestion(result.firstNew);
-        }
-        return static_cast<int>(questions_.size());
-    });
-}
-
-void TTriviaDocument::Append1Click()
-{
-    Guard("append the file", [this] { AppendFile(); });
-}
-
-void TTriviaDocument::AppendFile()
-{
-    if (busy_)
-        return;
-    if (questions_.empty()) {
-        Load1Click();
-        return;
-    }
-    if (IsFull()) {
-        view_.ShowInformation(FullText);
-        return;
-    }
-    const std::optional<TFileName> path = view_.RunOpenDialog(" Append trivia file");
-    if (!path)
-        return;
-    const std::size_t before = questions_.size();
-    ReadAndReport(*path, true, [this, before](const TqmLoadResult&) {
-        const int appended = static_cast<int>(questions_.size() - before);
-        // An append that adds nothing changes nothing.
-        if (appended > 0) {
-            QuestionsTouched();
-            // Keeps the edits of the current question, which the appended ones follow;
-            // showing the first appended one then replaces the fields.
-            CommitCurrent();
-            const int current = CurrentIndex();
-            const int first = static_cast<int>(questions_.size()) - appended;
-            modified_ = true;
-            // The window keeps its encoding: the file's bytes are added as they are.
-            auto step = std::make_unique<TQuestionsMove>(*set_, QStringLiteral("append file"),
-                                                         TQuestionsMove::TKind::Insert, PositionsFrom(first, appended),
-                                                         TqmQuestionList(), current, first, true);
-            // The questions read leave the set for the step only once it is built;
-            // its redo puts them back within the room they left.
-            step->Hold(TakeOutQuestions(questions_, step->Positions()));
-            Push(std::move(step));
-        }
-        return appended;
-    });
-}
-
-// Reads path into the set, added at its end or in its place, under the wait
-// cursor; settle puts the set in order after the read and returns how many
-// questions the outcome counts. The outcome is told once the window shows it.
-void TTriviaDocument::ReadAndReport(const TFileName& path, bool append,
-                                    const std::function<int(const TqmLoadResult&)>& settle)
-{
-    TqmLoadResult result;
-    int read = 0;
-    {
-        TNotifyScope notify(*this);
-        TWaitCursor wait(view_);
-        result = ReadTrivia(path, append);
-        read = settle(result);
-    }
-    ReportLoad(path, result, read, !append);
-}
-
-// LoadTrivia with the window told of its progress; no command runs meanwhile,
-// though the window may answer events. A stop from the window ends the load
-// as one cut short.
-TqmLoadResult TTriviaDocument::ReadTrivia(const TFileName& path, bool append)
-{
-    const QScopedValueRollback busy(busy_, true);
-    TqmLoadResult result = LoadTrivia(questions_, path, append, [this](std::uint64_t done, std::uint64_t total) {
-        return view_.ShowProgress(done, total);
-    });
-    view_.EndProgress();
-    return result;
-}
-
-// Once the window shows the outcome: an error when the set lacks part of the file,
-// else a word about the lines that made no question. load: the set was replaced.
-void TTriviaDocument::ReportLoad(const TFileName& path, const TqmLoadResult& result, int read, bool load)
-{
-    if (result.status == TqmLoadStatus::Missing) {
-        view_.ShowError(UnreadText(path, MissingText));
-    } else if (result.status == TqmLoadStatus::NotOpened) {
-        view_.ShowError(UnreadText(path, result.problem));
-    } else if (ReadInPart(result)) {
-        view_.ShowError(IncompleteLoadText(path, read, result, load));
-    } else if (result.skippedLineCount > 0) {
-        view_.ShowInformation(SkippedLinesText(path, result));
-    }
-}
-
-// A file deleted since is no reason to ask.
-bool TTriviaDocument::ChangedOnDisk() const
-{
-    const TqmFileStamp now = FileStampOf(fileName_);
-    return now.exists && now != fileStamp_;
-}
-
-// Save writes the set as the commit leaves it; a set the commit leaves empty is not written.
-bool TTriviaDocument::CommitForSave()
-{
-    CommitCurrent();
-    if (!questions_.empty())
-        return true;
-    view_.ShowInformation(EmptySetText);
-    return false;
-}
-
-void TTriviaDocument::Save1Click()
-{
-    Guard("save the set", [&] {
-        if (busy_ || questions_.empty())
-            return;
-        if (fileName_.Empty()) {
-            Saveas1Click();
-            return;
-        }
-        if (ChangedOnDisk() && !view_.Confirm(ChangedOnDiskText(fileName_)))
-            return;
-        if (!CommitForSave())
-            return;
-        try {
-            TWaitCursor wait(view_);
-            fileStamp_ = SaveTrivia(questions_, fileName_);
-            modified_ = false;
-            history_->setClean();
-        } catch (const ETriviaError& error) {
-            view_.ShowError(error.what());
-        }
-    });
-}
-
-void TTriviaDocument::Saveas1Click()
-{
-    Guard("save the set", [&] {
-        if (busy_ || questions_.empty())
-            return;
-        const std::optional<TFileName> path = view_.RunSaveDialog(" Save trivia file");
-        if (!path || !CommitForSave())
-            return;
-        try {
-            TWaitCursor wait(view_);
-            fileStamp_ = SaveTrivia(questions_, *path);
-            fileName_ = *path;
-            modified_ = false;
-            StartHistory();
-            ShowQuestion(CurrentIndex());
-        } catch (const ETriviaError& error) {
-            view_.ShowError(error.what());
-        }
-    });
-}
-
 // ---- Search ----
 
 bool TTriviaDocument::SearchQuestions(TFindMode mode)
@@ -997,7 +608,7 @@ void TTriviaDocument::DeleteQuestions(std::vector<int> indices)
         if (busy_)
             return;
         indices = ValidIndices(std::move(indices));
-        if (indices.empty() || !view_.Confirm("Delete " + QuestionCountText(indices.size()) + "?"))
+        if (indices.empty() || !view_.Confirm(DeleteQuestionsText(indices.size())))
             return;
         TNotifyScope notify(*this);
         indices = CommitKeeping(std::move(indices));

@@ -11,6 +11,7 @@
 #include "TriviaView.h"
 #include "qmTrivia.h"
 
+class ITriviaSet;
 class QUndoStack;
 class TSetChange;
 struct TDocumentTestAccess;
@@ -169,6 +170,8 @@ private:
 
     class TNotifyScope;
     class TSetAccess;
+    // What the history's steps change the set through.
+    ITriviaSet& SetAccess();
     void QuestionsTouched();
     void Notify();
     std::vector<int> CommitKeeping(std::vector<int> indices);

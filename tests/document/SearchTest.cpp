@@ -303,6 +303,21 @@ TEST_P(CompatibilityTest, ReportsAndMovesToTheFirstIncompatible)
     EXPECT_FALSE(doc.IsModified());
 }
 
+TEST_P(CompatibilityTest, TheReportAloneLeavesTheCursor)
+{
+    const CompatCase& c = GetParam();
+    std::vector<TQ> questions;
+    for (int i = 0; i < 9; ++i)
+        questions.push_back({"Q" + std::to_string(i + 1)});
+    for (const int bad : c.bad)
+        questions[bad] = {"line 1\nline 2"};
+    Fill(questions, c.start);
+    EXPECT_EQ(doc.CompatibilityReport(), c.text);
+    EXPECT_EQ(doc.CurrentIndex(), c.start);
+    EXPECT_EQ(doc.ShowFirstIncompatible(), c.text);
+    EXPECT_EQ(doc.CurrentIndex(), c.expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, CompatibilityTest,
     ::testing::Values(CompatCase{"None", {}, 4, "These questions are Jorvex compatible.", 4},
