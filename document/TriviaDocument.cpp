@@ -1,25 +1,19 @@
 #include "TriviaDocument.h"
 
 #include <algorithm>
-#include <numeric>
 #include <optional>
 #include <utility>
 
 #include <QScopedValueRollback>
 #include <QUndoStack>
 
+#include "TriviaDocumentScopes.h"
 #include "TriviaHistory.h"
 #include "TriviaListFacts.h"
+#include "TriviaMessages.h"
 #include "TriviaSearch.h"
 
 namespace {
-
-const std::string UnsavedText = "The trivia has changed and has not been saved, proceed anyway?";
-const std::string DeleteText = "Delete this item?";
-const std::string FullText = "The set holds " + std::to_string(MaxTriviaQuestions) +
-                             " questions, the most a trivia file can hold: delete a question to make room for another.";
-const std::string EmptySetText = "The set is empty: nothing was saved.";
-const std::string MissingText = "The file does not exist.";
 
 // Adds the count while negative, then takes the rest: -1 is the last, count the first.
 int WrapIndex(int value, int count)
@@ -41,97 +35,6 @@ std::string JoinNonBlankLines(const std::vector<std::string>& lines)
         first = false;
     }
     return joined;
-}
-
-// The window title: the name without its folder.
-std::string TitleOf(const TFileName& path)
-{
-    return " " + path.NamePart().Bytes();
-}
-
-std::string Quoted(const TFileName& path)
-{
-    return "\"" + path.Bytes() + "\"";
-}
-
-// "line 2" or "lines 2, 5"; a "..." stands for those beyond the numbers given.
-std::string LineNumbers(const std::vector<std::size_t>& lines, std::size_t count)
-{
-    std::string text = count == 1 ? "line" : "lines";
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        text += (i > 0 ? ", " : " ") + std::to_string(lines[i]);
-    if (count > lines.size())
-        text += lines.empty() ? " ..." : ", ...";
-    return text;
-}
-
-std::string CutLinesText(const TqmLoadResult& result)
-{
-    const std::string longer = " longer than " + std::to_string(MaxLineBytes) + " bytes and ";
-    const std::string first = result.cutLines.empty() ? "" : std::to_string(result.cutLines.front());
-    if (result.cutLineCount == 1)
-        return "Line " + first + " is" + longer + "was cut.";
-    return std::to_string(result.cutLineCount) + " lines are" + longer + "were cut; the first is line " + first + ".";
-}
-
-std::string SkippedInPartText(const TqmLoadResult& result)
-{
-    const std::string first = result.skippedLines.empty() ? "" : std::to_string(result.skippedLines.front());
-    if (result.skippedLineCount == 1)
-        return "Line " + first + " is not a question and was left out.";
-    return std::to_string(result.skippedLineCount) +
-           " non-empty lines are not questions and were left out; the first is line " + first + ".";
-}
-
-// untitled: the load left the set without a name, which the box explains.
-std::string IncompleteLoadText(const TFileName& path, int count, const TqmLoadResult& result, bool untitled)
-{
-    std::vector<std::string> sentences;
-    sentences.push_back(count == 1 ? "1 question was read." : std::to_string(count) + " questions were read.");
-    if (result.status == TqmLoadStatus::Partial && !result.problem.empty())
-        sentences.push_back(result.problem);
-    if (result.cutLineCount > 0)
-        sentences.push_back(CutLinesText(result));
-    if (result.skippedLineCount > 0)
-        sentences.push_back(SkippedInPartText(result));
-    if (untitled)
-        sentences.push_back("The set is untitled so that Save cannot overwrite the file with less; use Save as to keep "
-                            "what was read.");
-    std::string text = "Could not read all of " + Quoted(path) + ":";
-    for (const std::string& sentence : sentences)
-        text.append(" ").append(sentence);
-    return text;
-}
-
-std::string UnreadText(const TFileName& path, const std::string& problem)
-{
-    return "Could not read " + Quoted(path) + (problem.empty() ? "." : ": " + problem);
-}
-
-std::string SkippedLinesText(const TFileName& path, const TqmLoadResult& result)
-{
-    const bool one = result.skippedLineCount == 1;
-    return std::to_string(result.skippedLineCount) + (one ? " non-empty line of " : " non-empty lines of ") +
-           Quoted(path) + (one ? " is not a question (" : " are not questions (") +
-           LineNumbers(result.skippedLines, result.skippedLineCount) + (one ? "); it was" : "); they were") +
-           " left out and will not be written back when the set is saved.";
-}
-
-std::string ChangedOnDiskText(const TFileName& path)
-{
-    return "'" + path.NamePart().Bytes() + "' has been changed by another program since it was loaded. Overwrite it?";
-}
-
-// The file was opened and the set took what was read of it, whole or not.
-bool Opened(const TqmLoadResult& result)
-{
-    return result.status == TqmLoadStatus::Whole || result.status == TqmLoadStatus::Partial;
-}
-
-// A set that is less than its file: read in part, or lines cut by the reader.
-bool ReadInPart(const TqmLoadResult& result)
-{
-    return result.status == TqmLoadStatus::Partial || (Opened(result) && result.cutLineCount > 0);
 }
 
 // Takes the questions at positions (ascending) out of questions, in one pass;
@@ -174,14 +77,6 @@ void PutBackQuestions(TqmQuestionList& questions, const std::vector<int>& positi
     held.clear();
 }
 
-// first, first + 1, ... count of them.
-std::vector<int> PositionsFrom(int first, int count)
-{
-    std::vector<int> positions(static_cast<std::size_t>(count));
-    std::iota(positions.begin(), positions.end(), first);
-    return positions;
-}
-
 // Whether the lines equal the answers after the first, as the other-answers field is given them.
 bool AreOtherAnswers(const std::vector<std::string>& lines, const TqmTriviaQuestion& q)
 {
@@ -190,78 +85,7 @@ bool AreOtherAnswers(const std::vector<std::string>& lines, const TqmTriviaQuest
     return std::equal(lines.begin(), lines.end(), others, answers.end());
 }
 
-QString Numbered(const char* text, int index)
-{
-    return QString::fromLatin1(text).arg(index + 1);
-}
-
-std::string NotUtf8Text(int index)
-{
-    return "Question " + std::to_string(index + 1) + " is not valid UTF-8, so the set cannot be shown as UTF-8.";
-}
-
-// Questions examined by a search, in order; empty when first is past last.
-struct TSearchRange {
-    int first = 0;
-    int last = -1;
-    int step = 1;
-    bool Contains(int index) const { return step > 0 ? index <= last : index >= last; }
-};
-
-// A mode outside the four examines nothing.
-TSearchRange RangeFor(TFindMode mode, int current, int count)
-{
-    switch (mode) {
-    case TFindMode::FromStart:
-        return {0, count - 1, 1};
-    case TFindMode::Next:
-        return {current + 1, count - 1, 1};
-    case TFindMode::NextBackwards:
-        return {current - 1, 0, -1};
-    case TFindMode::FromEndBackwards:
-        return {count - 1, 0, -1};
-    }
-    return {0, -1, 1};
-}
-
 }  // namespace
-
-TCompatibility CheckCompatibility(const TqmQuestionList& questions)
-{
-    TCompatibility result;
-    for (std::size_t i = 0; i < questions.size(); ++i) {
-        if (IsCompatibleQuestion(*questions[i]))
-            continue;
-        if (result.badCount == 0)
-            result.firstIndex = static_cast<int>(i);
-        ++result.badCount;
-    }
-    result.allCompatible = result.badCount == 0;
-    return result;
-}
-
-// Tells the listeners, once the outermost scope ends, what changed inside it.
-class TTriviaDocument::TNotifyScope {
-public:
-    explicit TNotifyScope(TTriviaDocument& document) : document_(document) { ++document_.notifyDepth_; }
-    ~TNotifyScope()
-    {
-        if (--document_.notifyDepth_ != 0)
-            return;
-        try {
-            document_.Notify();
-        } catch (const std::bad_alloc&) {
-            // Told again, whole, after the next change.
-            document_.questionsChanged_ = true;
-            document_.currentChanged_ = true;
-        }
-    }
-    TNotifyScope(const TNotifyScope&) = delete;
-    TNotifyScope& operator=(const TNotifyScope&) = delete;
-
-private:
-    TTriviaDocument& document_;
-};
 
 // What the history's steps do to the set, through the document's own commands.
 class TTriviaDocument::TSetAccess final : public ITriviaSet {
@@ -269,15 +93,15 @@ public:
     explicit TSetAccess(TTriviaDocument& document) : document_(document) {}
     TqmQuestionList TakeOut(const std::vector<int>& positions) override
     {
-        return TakeOutQuestions(document_.Questions, positions);
+        return TakeOutQuestions(document_.questions_, positions);
     }
     void PutBack(const std::vector<int>& positions, TqmQuestionList& held) override
     {
-        PutBackQuestions(document_.Questions, positions, held);
+        PutBackQuestions(document_.questions_, positions, held);
     }
     void SwapTexts(int index, TqmTriviaQuestion& texts) noexcept override
     {
-        document_.Questions[static_cast<std::size_t>(index)]->SwapTexts(texts);
+        document_.questions_[static_cast<std::size_t>(index)]->SwapTexts(texts);
     }
     void ShowQuestion(int index) override
     {
@@ -318,20 +142,12 @@ TTriviaDocument::TTriviaDocument(ITriviaView& view, TCopyBuffer& clip)
 
 TTriviaDocument::~TTriviaDocument() = default;
 
-// ---- Running out of memory ----
-
-// Every command ends here when memory runs out: the set stays as far as the
-// command got, the fields show a stored question or hold nothing that could
-// be stored, and the user is told.
-template <class TCommand>
-void TTriviaDocument::Guard(const char* what, TCommand&& command)
+ITriviaSet& TTriviaDocument::SetAccess()
 {
-    try {
-        command();
-    } catch (const std::bad_alloc&) {
-        RecoverFromOutOfMemory(what);
-    }
+    return *set_;
 }
+
+// ---- Running out of memory ----
 
 void TTriviaDocument::RecoverFromOutOfMemory(const char* what)
 {
@@ -348,7 +164,7 @@ void TTriviaDocument::RecoverFromOutOfMemory(const char* what)
     } catch (const std::bad_alloc&) {
     }
     try {
-        view_.ShowError(std::string("Out of memory: could not ") + what + ".");
+        view_.ShowError(OutOfMemoryText(what));
     } catch (const std::bad_alloc&) {
         view_.Beep();
     }
@@ -391,27 +207,27 @@ void TTriviaDocument::Notify()
 
 void TTriviaDocument::SetCurrentIndex(int value)
 {
-    StoredIndex = Questions.empty() ? -1 : WrapIndex(value, static_cast<int>(Questions.size()));
+    storedIndex_ = questions_.empty() ? -1 : WrapIndex(value, static_cast<int>(questions_.size()));
 }
 
 int TTriviaDocument::CurrentIndex() const
 {
-    return Questions.empty() ? -1 : WrapIndex(StoredIndex, static_cast<int>(Questions.size()));
+    return questions_.empty() ? -1 : WrapIndex(storedIndex_, static_cast<int>(questions_.size()));
 }
 
 void TTriviaDocument::ShowQuestion(int index)
 {
     TNotifyScope notify(*this);
     currentChanged_ = true;
-    const QScopedValueRollback updating(Updating, true);
+    const QScopedValueRollback updating(updating_, true);
     // Until the fields show the question whole, nothing they hold is stored.
     fieldsShown_ = false;
     // Copied before anything else changes, as the copy may run out of memory.
     TqmTriviaQuestion shown;
-    if (!Questions.empty())
-        shown.Assign(Questions[WrapIndex(index, static_cast<int>(Questions.size()))].get());
+    if (!questions_.empty())
+        shown.Assign(questions_[WrapIndex(index, static_cast<int>(questions_.size()))].get());
     SetCurrentIndex(index);
-    EditBuffer.SwapTexts(shown);
+    editBuffer_.SwapTexts(shown);
     fieldsEdited_ = false;
     DisplayBuffer();
 }
@@ -420,29 +236,27 @@ void TTriviaDocument::DisplayBuffer()
 {
     fieldsShown_ = false;
     const int current = CurrentIndex();
-    view_.SetHeading(current == -1 ? " no questions "
-                                   : " question " + std::to_string(current + 1) + " of " +
-                                         std::to_string(Questions.size()) + " ");
-    view_.SetCategoryText(std::string(EditBuffer.Category()));
-    view_.SetAnswerText(EditBuffer.GetAnswer(0));
+    view_.SetHeading(HeadingText(current, questions_.size()));
+    view_.SetCategoryText(std::string(editBuffer_.Category()));
+    view_.SetAnswerText(editBuffer_.GetAnswer(0));
     std::vector<std::string> more;
-    for (int i = 1; i < EditBuffer.AnswerCount(); ++i)
-        more.push_back(EditBuffer.GetAnswer(i));
+    for (int i = 1; i < editBuffer_.AnswerCount(); ++i)
+        more.push_back(editBuffer_.GetAnswer(i));
     view_.SetMoreLines(more);
-    view_.SetQuestionLines(QuestionLines(EditBuffer.Question()));
-    view_.SetMessageText(std::string(EditBuffer.Message()));
+    view_.SetQuestionLines(QuestionLines(editBuffer_.Question()));
+    view_.SetMessageText(std::string(editBuffer_.Message()));
     fieldsShown_ = true;
     UpdateCaption();
 }
 
 void TTriviaDocument::UpdateCaption()
 {
-    if (Questions.empty()) {
+    if (questions_.empty()) {
         view_.SetFieldsVisible(false);
-        view_.SetTitle(" no file loaded");
+        view_.SetTitle(TitleText(fileName_, false));
         return;
     }
-    view_.SetTitle(FileName.Empty() ? " untitled" : TitleOf(FileName));
+    view_.SetTitle(TitleText(fileName_, true));
     view_.SetFieldsVisible(true);
 }
 
@@ -454,29 +268,29 @@ void TTriviaDocument::GatherEdits()
     const int current = CurrentIndex();
     if (!fieldsShown_) {
         // Fields left half shown hold no edit.
-        EditBuffer.Assign(current == -1 ? nullptr : Questions[current].get());
+        editBuffer_.Assign(current == -1 ? nullptr : questions_[current].get());
         return;
     }
     TqmTriviaQuestion given;
-    given.SwapTexts(EditBuffer);
-    EditBuffer.SetCategory(view_.CategoryText());
+    given.SwapTexts(editBuffer_);
+    editBuffer_.SetCategory(view_.CategoryText());
     const std::vector<std::string> lines = view_.QuestionLines();
     if (lines == QuestionLines(given.Question()))
-        EditBuffer.SetQuestion(given.Question());
+        editBuffer_.SetQuestion(given.Question());
     else
-        EditBuffer.SetQuestion(JoinNonBlankLines(lines));
+        editBuffer_.SetQuestion(JoinNonBlankLines(lines));
     const std::string answer = view_.AnswerText();
     if (given.AnswerCount() > 0 && answer == given.Answer(0))
-        EditBuffer.AddAnswer(given.Answer(0));
+        editBuffer_.AddAnswer(given.Answer(0));
     else if (!TrimView(answer).empty())
-        EditBuffer.AddAnswer(answer);
+        editBuffer_.AddAnswer(answer);
     const std::vector<std::string> more = view_.MoreLines();
     const bool moreGiven = AreOtherAnswers(more, given);
     for (const std::string& line : more) {
         if (moreGiven || !TrimView(line).empty())
-            EditBuffer.AddAnswer(line);
+            editBuffer_.AddAnswer(line);
     }
-    EditBuffer.SetMessage(view_.MessageText());
+    editBuffer_.SetMessage(view_.MessageText());
 }
 
 void TTriviaDocument::CommitCurrent()
@@ -485,26 +299,26 @@ void TTriviaDocument::CommitCurrent()
     if (current == -1)
         return;
     TNotifyScope notify(*this);
-    TqmTriviaQuestion& stored = *Questions[current];
+    TqmTriviaQuestion& stored = *questions_[current];
     GatherEdits();
     fieldsEdited_ = false;
-    if (IsValidQuestion(EditBuffer)) {
-        if (SameTexts(stored, EditBuffer))
+    if (IsValidQuestion(editBuffer_)) {
+        if (SameTexts(stored, editBuffer_))
             return;
         // The step holds a copy of the texts, made before the set changes;
         // its redo exchanges them with the stored ones, which cannot fail.
         QuestionsTouched();
-        Push(std::make_unique<TQuestionEdit>(*set_, Numbered("edit question %1", current), current, EditBuffer));
+        Push(std::make_unique<TQuestionEdit>(*set_, Numbered("edit question %1", current), current, editBuffer_));
         return;
     }
     if (IsValidQuestion(stored)) {
         // Edits that cannot be stored are dropped, and with them their mark.
-        Modified = DiffersFromSaved();
+        modified_ = DiffersFromSaved();
         ShowQuestion(current);
         return;
     }
     // A fresh question left invalid does not stay in the list.
-    const int after = std::min(current, static_cast<int>(Questions.size()) - 2);
+    const int after = std::min(current, static_cast<int>(questions_.size()) - 2);
     QuestionsTouched();
     Push(std::make_unique<TQuestionsMove>(*set_, QStringLiteral("remove empty question"), TQuestionsMove::TKind::Remove,
                                           std::vector<int>{current}, TqmQuestionList(), current, after, false));
@@ -514,26 +328,21 @@ void TTriviaDocument::CommitCurrent()
 // once their edits are stored.
 bool TTriviaDocument::FieldsShowStored(int index) const
 {
-    return index == CurrentIndex() && fieldsShown_ && !fieldsEdited_ && SameTexts(EditBuffer, *Questions[index]);
+    return index == CurrentIndex() && fieldsShown_ && !fieldsEdited_ && SameTexts(editBuffer_, *questions_[index]);
 }
 
 void TTriviaDocument::FieldChanged()
 {
-    if (Updating || Questions.empty())
+    if (updating_ || questions_.empty())
         return;
-    Modified = true;
+    modified_ = true;
     fieldsEdited_ = true;
-}
-
-void TTriviaDocument::SetModified(bool flag)
-{
-    Modified = flag;
 }
 
 void TTriviaDocument::FreeQuestions()
 {
     TNotifyScope notify(*this);
-    Questions.clear();
+    questions_.clear();
     QuestionsTouched();
 }
 
@@ -542,7 +351,7 @@ void TTriviaDocument::FreeQuestions()
 void TTriviaDocument::NextQuestion()
 {
     Guard("go to the next question", [&] {
-        if (Busy)
+        if (busy_)
             return;
         TNotifyScope notify(*this);
         CommitCurrent();
@@ -553,7 +362,7 @@ void TTriviaDocument::NextQuestion()
 void TTriviaDocument::PreviousQuestion()
 {
     Guard("go to the previous question", [&] {
-        if (Busy)
+        if (busy_)
             return;
         TNotifyScope notify(*this);
         CommitCurrent();
@@ -564,7 +373,7 @@ void TTriviaDocument::PreviousQuestion()
 bool TTriviaDocument::IsFull() const
 {
     // The reader reads no more back.
-    return Questions.size() >= static_cast<std::size_t>(MaxTriviaQuestions);
+    return questions_.size() >= static_cast<std::size_t>(MaxTriviaQuestions);
 }
 
 void TTriviaDocument::InsertQuestion()
@@ -582,7 +391,7 @@ void TTriviaDocument::AppendQuestion()
 void TTriviaDocument::AddQuestion(const char* what, const char* text, bool last)
 {
     Guard(what, [&] {
-        if (Busy)
+        if (busy_)
             return;
         TNotifyScope notify(*this);
         CommitCurrent();
@@ -592,7 +401,7 @@ void TTriviaDocument::AddQuestion(const char* what, const char* text, bool last)
             return;
         }
         const int current = CurrentIndex();
-        const int at = last ? static_cast<int>(Questions.size()) : std::max(current, 0);
+        const int at = last ? static_cast<int>(questions_.size()) : std::max(current, 0);
         TqmQuestionList fresh;
         fresh.push_back(std::make_unique<TqmTriviaQuestion>());
         QuestionsTouched();
@@ -604,7 +413,7 @@ void TTriviaDocument::AddQuestion(const char* what, const char* text, bool last)
 void TTriviaDocument::DeleteQuestion(bool warn)
 {
     Guard("delete the question", [&] {
-        if (Busy)
+        if (busy_)
             return;
         const int current = CurrentIndex();
         if (current == -1)
@@ -612,9 +421,9 @@ void TTriviaDocument::DeleteQuestion(bool warn)
         if (warn && !view_.Confirm(DeleteText))
             return;
         TNotifyScope notify(*this);
-        const int after = std::min(current, static_cast<int>(Questions.size()) - 2);
+        const int after = std::min(current, static_cast<int>(questions_.size()) - 2);
         QuestionsTouched();
-        Modified = true;
+        modified_ = true;
         Push(std::make_unique<TQuestionsMove>(*set_, Numbered("delete question %1", current),
                                               TQuestionsMove::TKind::Remove, std::vector<int>{current},
                                               TqmQuestionList(), current, after, true));
@@ -624,24 +433,24 @@ void TTriviaDocument::DeleteQuestion(bool warn)
 void TTriviaDocument::CopyQuestion()
 {
     Guard("copy the question", [&] {
-        if (Busy || !view_.FieldsVisible())
+        if (busy_ || !view_.FieldsVisible())
             return;
         GatherEdits();
-        clip_.Assign(&EditBuffer);
-        clip_.Encoding = Encoding;
+        clip_.Assign(&editBuffer_);
+        clip_.Encoding = encoding_;
     });
 }
 
 void TTriviaDocument::PasteQuestion()
 {
     Guard("paste the question", [&] {
-        if (Busy || !view_.FieldsVisible())
+        if (busy_ || !view_.FieldsVisible())
             return;
         std::u32string refused;
         TqmTriviaQuestion pasted = clip_;
         // A copy from a window of the other encoding brings its characters, not its bytes.
-        TranscodeQuestion(pasted, clip_.Encoding, Encoding, &refused);
-        // Updating stays false: every field the paste changes marks the set modified.
+        TranscodeQuestion(pasted, clip_.Encoding, encoding_, &refused);
+        // updating_ stays false: every field the paste changes marks the set modified.
         if (!ReplaceFields("paste over question %1", pasted))
             ShowFields(CurrentIndex(), pasted);
         if (!refused.empty())
@@ -652,12 +461,12 @@ void TTriviaDocument::PasteQuestion()
 void TTriviaDocument::RestoreQuestion()
 {
     Guard("restore the question", [&] {
-        if (Busy || !view_.FieldsVisible())
+        if (busy_ || !view_.FieldsVisible())
             return;
         // What is stored marks nothing when shown again.
-        const QScopedValueRollback updating(Updating, true);
+        const QScopedValueRollback updating(updating_, true);
         const int current = CurrentIndex();
-        if (current == -1 || !ReplaceFields("restore question %1", *Questions[current]))
+        if (current == -1 || !ReplaceFields("restore question %1", *questions_[current]))
             ShowQuestion(current);
     });
 }
@@ -668,16 +477,16 @@ bool TTriviaDocument::ReplaceFields(const char* text, const TqmTriviaQuestion& a
 {
     GatherEdits();
     fieldsEdited_ = false;
-    if (SameTexts(EditBuffer, after))
+    if (SameTexts(editBuffer_, after))
         return false;
     const int current = CurrentIndex();
-    Push(std::make_unique<TFieldsChange>(*set_, Numbered(text, current), current, EditBuffer, after));
+    Push(std::make_unique<TFieldsChange>(*set_, Numbered(text, current), current, editBuffer_, after));
     fieldsEdited_ = false;
     return true;
 }
 
 // The fields of the question at index show fields; whether a field that
-// changes marks the set is the caller's to say, through Updating.
+// changes marks the set is the caller's to say, through updating_.
 void TTriviaDocument::ShowFields(int index, const TqmTriviaQuestion& fields)
 {
     TqmTriviaQuestion shown = fields;
@@ -685,240 +494,23 @@ void TTriviaDocument::ShowFields(int index, const TqmTriviaQuestion& fields)
         ShowQuestion(index);
     // Until DisplayBuffer ends, the fields hold nothing to store.
     fieldsShown_ = false;
-    EditBuffer.SwapTexts(shown);
+    editBuffer_.SwapTexts(shown);
     DisplayBuffer();
-}
-
-// ---- File commands ----
-
-bool TTriviaDocument::ConfirmUnsaved()
-{
-    return !Modified || view_.Confirm(UnsavedText);
-}
-
-void TTriviaDocument::New1Click()
-{
-    Guard("start a new set", [&] {
-        if (Busy || !ConfirmUnsaved())
-            return;
-        TNotifyScope notify(*this);
-        FreeQuestions();
-        FileName = TFileName();
-        FileStamp = {};
-        Modified = false;
-        // The format's 8-bit default.
-        SetEncoding(TTextEncoding::Windows1252);
-        StartHistory();
-        ShowQuestion(0);
-    });
-}
-
-void TTriviaDocument::Load1Click()
-{
-    Guard("load the file", [&] {
-        if (Busy || !ConfirmUnsaved())
-            return;
-        const std::optional<TFileName> path = view_.RunOpenDialog(" Load trivia file");
-        if (!path)
-            return;
-        ReadFile(*path);
-    });
-}
-
-void TTriviaDocument::LoadFile(const TFileName& path)
-{
-    Guard("load the file", [&] {
-        if (Busy || !ConfirmUnsaved())
-            return;
-        ReadFile(path);
-    });
-}
-
-void TTriviaDocument::ReadFile(const TFileName& path)
-{
-    ReadAndReport(path, false, [this, &path](const TqmLoadResult& result) {
-        if (Opened(result)) {
-            // The set was replaced. Name, mark and history are settled before the
-            // first question is shown, which may run out of memory.
-            QuestionsTouched();
-            Modified = false;
-            // A set that is less than its file stays untitled, so that Save cannot overwrite the file with less.
-            const bool whole = !ReadInPart(result);
-            FileName = whole ? path : TFileName();
-            FileStamp = whole ? result.stamp : TqmFileStamp();
-            StartHistory();
-            SetEncoding(DetectEncoding(Questions));
-            ShowQuestion(result.firstNew);
-        }
-        return static_cast<int>(Questions.size());
-    });
-}
-
-void TTriviaDocument::Append1Click()
-{
-    Guard("append the file", [this] { AppendFile(); });
-}
-
-void TTriviaDocument::AppendFile()
-{
-    if (Busy)
-        return;
-    if (Questions.empty()) {
-        Load1Click();
-        return;
-    }
-    if (IsFull()) {
-        view_.ShowInformation(FullText);
-        return;
-    }
-    const std::optional<TFileName> path = view_.RunOpenDialog(" Append trivia file");
-    if (!path)
-        return;
-    const std::size_t before = Questions.size();
-    ReadAndReport(*path, true, [this, before](const TqmLoadResult&) {
-        const int appended = static_cast<int>(Questions.size() - before);
-        // An append that adds nothing changes nothing.
-        if (appended > 0) {
-            QuestionsTouched();
-            // Keeps the edits of the current question, which the appended ones follow;
-            // showing the first appended one then replaces the fields.
-            CommitCurrent();
-            const int current = CurrentIndex();
-            const int first = static_cast<int>(Questions.size()) - appended;
-            Modified = true;
-            // The window keeps its encoding: the file's bytes are added as they are.
-            auto step = std::make_unique<TQuestionsMove>(*set_, QStringLiteral("append file"),
-                                                         TQuestionsMove::TKind::Insert, PositionsFrom(first, appended),
-                                                         TqmQuestionList(), current, first, true);
-            // The questions read leave the set for the step only once it is built;
-            // its redo puts them back within the room they left.
-            step->Hold(TakeOutQuestions(Questions, step->Positions()));
-            Push(std::move(step));
-        }
-        return appended;
-    });
-}
-
-// Reads path into the set, added at its end or in its place, under the wait
-// cursor; settle puts the set in order after the read and returns how many
-// questions the outcome counts. The outcome is told once the window shows it.
-void TTriviaDocument::ReadAndReport(const TFileName& path, bool append,
-                                    const std::function<int(const TqmLoadResult&)>& settle)
-{
-    TqmLoadResult result;
-    int read = 0;
-    {
-        TNotifyScope notify(*this);
-        TWaitCursor wait(view_);
-        result = ReadTrivia(path, append);
-        read = settle(result);
-    }
-    ReportLoad(path, result, read, !append);
-}
-
-// LoadTrivia with the window told of its progress; no command runs meanwhile,
-// though the window may answer events. A stop from the window ends the load
-// as one cut short.
-TqmLoadResult TTriviaDocument::ReadTrivia(const TFileName& path, bool append)
-{
-    const QScopedValueRollback busy(Busy, true);
-    TqmLoadResult result = LoadTrivia(Questions, path, append, [this](std::uint64_t done, std::uint64_t total) {
-        return view_.ShowProgress(done, total);
-    });
-    view_.EndProgress();
-    return result;
-}
-
-// Once the window shows the outcome: an error when the set lacks part of the file,
-// else a word about the lines that made no question. load: the set was replaced.
-void TTriviaDocument::ReportLoad(const TFileName& path, const TqmLoadResult& result, int read, bool load)
-{
-    if (result.status == TqmLoadStatus::Missing) {
-        view_.ShowError(UnreadText(path, MissingText));
-    } else if (result.status == TqmLoadStatus::NotOpened) {
-        view_.ShowError(UnreadText(path, result.problem));
-    } else if (ReadInPart(result)) {
-        view_.ShowError(IncompleteLoadText(path, read, result, load));
-    } else if (result.skippedLineCount > 0) {
-        view_.ShowInformation(SkippedLinesText(path, result));
-    }
-}
-
-// A file deleted since is no reason to ask.
-bool TTriviaDocument::ChangedOnDisk() const
-{
-    const TqmFileStamp now = FileStampOf(FileName);
-    return now.exists && now != FileStamp;
-}
-
-// Save writes the set as the commit leaves it; a set the commit leaves empty is not written.
-bool TTriviaDocument::CommitForSave()
-{
-    CommitCurrent();
-    if (!Questions.empty())
-        return true;
-    view_.ShowInformation(EmptySetText);
-    return false;
-}
-
-void TTriviaDocument::Save1Click()
-{
-    Guard("save the set", [&] {
-        if (Busy || Questions.empty())
-            return;
-        if (FileName.Empty()) {
-            Saveas1Click();
-            return;
-        }
-        if (ChangedOnDisk() && !view_.Confirm(ChangedOnDiskText(FileName)))
-            return;
-        if (!CommitForSave())
-            return;
-        try {
-            TWaitCursor wait(view_);
-            FileStamp = SaveTrivia(Questions, FileName);
-            Modified = false;
-            history_->setClean();
-        } catch (const ETriviaError& error) {
-            view_.ShowError(error.what());
-        }
-    });
-}
-
-void TTriviaDocument::Saveas1Click()
-{
-    Guard("save the set", [&] {
-        if (Busy || Questions.empty())
-            return;
-        const std::optional<TFileName> path = view_.RunSaveDialog(" Save trivia file");
-        if (!path || !CommitForSave())
-            return;
-        try {
-            TWaitCursor wait(view_);
-            FileStamp = SaveTrivia(Questions, *path);
-            FileName = *path;
-            Modified = false;
-            StartHistory();
-            ShowQuestion(CurrentIndex());
-        } catch (const ETriviaError& error) {
-            view_.ShowError(error.what());
-        }
-    });
 }
 
 // ---- Search ----
 
 bool TTriviaDocument::SearchQuestions(TFindMode mode)
 {
-    const bool anyField = Find.FindInCategory || Find.FindInQuestion || Find.FindInAnswers || Find.FindInMessage;
-    if (Questions.empty() || Find.FindText.empty() || !anyField || Busy)
+    const bool anyField = find_.FindInCategory || find_.FindInQuestion || find_.FindInAnswers || find_.FindInMessage;
+    if (questions_.empty() || find_.FindText.empty() || !anyField || busy_)
         return false;
-    const QScopedValueRollback busy(Busy, true);
+    const QScopedValueRollback busy(busy_, true);
     TWaitCursor wait(view_);
-    const TFoldedNeedle needle(Find.FindText);
-    const TSearchRange range = RangeFor(mode, CurrentIndex(), static_cast<int>(Questions.size()));
+    const TFoldedNeedle needle(find_.FindText);
+    const TSearchRange range = RangeFor(mode, CurrentIndex(), static_cast<int>(questions_.size()));
     for (int i = range.first; range.Contains(i); i += range.step) {
-        if (QuestionMatches(*Questions[i], needle, Find)) {
+        if (QuestionMatches(*questions_[i], needle, find_)) {
             ShowQuestion(i);
             return true;
         }
@@ -929,7 +521,7 @@ bool TTriviaDocument::SearchQuestions(TFindMode mode)
 void TTriviaDocument::RepeatSearch(TFindMode mode)
 {
     Guard("search", [&] {
-        if (Busy)
+        if (busy_)
             return;
         CommitCurrent();
         if (!SearchQuestions(mode))
@@ -941,10 +533,10 @@ void TTriviaDocument::RepeatSearch(TFindMode mode)
 // question committed; the commit may leave the set empty.
 bool TTriviaDocument::CommitBeforeDialog()
 {
-    if (Busy || Questions.empty())
+    if (busy_ || questions_.empty())
         return false;
     CommitCurrent();
-    return !Questions.empty();
+    return !questions_.empty();
 }
 
 void TTriviaDocument::ShowFindDialog()
@@ -952,20 +544,25 @@ void TTriviaDocument::ShowFindDialog()
     Guard("search", [&] {
         if (!CommitBeforeDialog())
             return;
-        const std::optional<TFindSettings> chosen = view_.RunFindDialog(Find);
+        const std::optional<TFindSettings> chosen = view_.RunFindDialog(find_);
         if (!chosen)
             return;
-        Find = *chosen;
-        if (!SearchQuestions(Find.FindMode))
+        find_ = *chosen;
+        if (!SearchQuestions(find_.FindMode))
             view_.Beep();
     });
+}
+
+void TTriviaDocument::SetFindSettings(const TFindSettings& settings)
+{
+    find_ = settings;
 }
 
 // ---- Commands of the question list ----
 
 std::vector<int> TTriviaDocument::ValidIndices(std::vector<int> indices) const
 {
-    const int count = static_cast<int>(Questions.size());
+    const int count = static_cast<int>(questions_.size());
     std::erase_if(indices, [count](int i) { return i < 0 || i >= count; });
     std::sort(indices.begin(), indices.end());
     indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
@@ -977,9 +574,9 @@ std::vector<int> TTriviaDocument::ValidIndices(std::vector<int> indices) const
 std::vector<int> TTriviaDocument::CommitKeeping(std::vector<int> indices)
 {
     const int current = CurrentIndex();
-    const std::size_t before = Questions.size();
+    const std::size_t before = questions_.size();
     CommitCurrent();
-    if (Questions.size() == before)
+    if (questions_.size() == before)
         return indices;
     std::erase(indices, current);
     for (int& i : indices) {
@@ -992,7 +589,7 @@ std::vector<int> TTriviaDocument::CommitKeeping(std::vector<int> indices)
 void TTriviaDocument::GoToQuestion(int index)
 {
     Guard("go to the question", [&] {
-        if (Busy)
+        if (busy_)
             return;
         const std::vector<int> chosen = ValidIndices({index});
         if (chosen.empty())
@@ -1008,10 +605,10 @@ void TTriviaDocument::GoToQuestion(int index)
 void TTriviaDocument::DeleteQuestions(std::vector<int> indices)
 {
     Guard("delete the questions", [&] {
-        if (Busy)
+        if (busy_)
             return;
         indices = ValidIndices(std::move(indices));
-        if (indices.empty() || !view_.Confirm("Delete " + QuestionCountText(indices.size()) + "?"))
+        if (indices.empty() || !view_.Confirm(DeleteQuestionsText(indices.size())))
             return;
         TNotifyScope notify(*this);
         indices = CommitKeeping(std::move(indices));
@@ -1021,9 +618,9 @@ void TTriviaDocument::DeleteQuestions(std::vector<int> indices)
         // The current question, or the first kept one after it, keeps the cursor.
         const auto deletedBefore = std::lower_bound(indices.begin(), indices.end(), current) - indices.begin();
         const int keptBefore = current - static_cast<int>(deletedBefore);
-        const int kept = static_cast<int>(Questions.size() - indices.size());
+        const int kept = static_cast<int>(questions_.size() - indices.size());
         const QString text = QString::fromStdString("delete " + QuestionCountText(indices.size()));
-        Modified = true;
+        modified_ = true;
         QuestionsTouched();
         Push(std::make_unique<TQuestionsMove>(*set_, text, TQuestionsMove::TKind::Remove, std::move(indices),
                                               TqmQuestionList(), current, std::min(keptBefore, kept - 1), true));
@@ -1033,7 +630,7 @@ void TTriviaDocument::DeleteQuestions(std::vector<int> indices)
 void TTriviaDocument::SetCategory(std::vector<int> indices, const std::string& category)
 {
     Guard("set the category", [&] {
-        if (Busy)
+        if (busy_)
             return;
         indices = ValidIndices(std::move(indices));
         if (indices.empty())
@@ -1044,7 +641,7 @@ void TTriviaDocument::SetCategory(std::vector<int> indices, const std::string& c
         // exchanges them with the stored ones, which cannot fail.
         std::vector<TqmTriviaQuestion> renamed;
         for (const int i : CommitKeeping(std::move(indices))) {
-            const TqmTriviaQuestion& stored = *Questions[static_cast<std::size_t>(i)];
+            const TqmTriviaQuestion& stored = *questions_[static_cast<std::size_t>(i)];
             if (stored.Category() == category)
                 continue;
             changed.push_back(i);
@@ -1054,7 +651,7 @@ void TTriviaDocument::SetCategory(std::vector<int> indices, const std::string& c
         if (changed.empty())
             return;
         const QString text = QString::fromStdString("set the category of " + QuestionCountText(changed.size()));
-        Modified = true;
+        modified_ = true;
         QuestionsTouched();
         // The redo shows the new category of the current question.
         Push(std::make_unique<TCategoriesChange>(*set_, text, std::move(changed), std::move(renamed)));
@@ -1068,7 +665,7 @@ void TTriviaDocument::ShowGotoDialog()
     Guard("go to the question", [&] {
         if (!CommitBeforeDialog())
             return;
-        const int count = static_cast<int>(Questions.size());
+        const int count = static_cast<int>(questions_.size());
         const std::optional<int> chosen = view_.RunGotoDialog(1, count, CurrentIndex() + 1);
         if (!chosen)
             return;
@@ -1080,18 +677,17 @@ void TTriviaDocument::ShowGotoDialog()
     });
 }
 
-std::string TTriviaDocument::CompatibilityReport()
+std::string TTriviaDocument::CompatibilityReport() const
 {
-    const TCompatibility result = CheckCompatibility(Questions);
-    if (result.allCompatible)
-        return "These questions are Jorvex compatible.";
-    ShowQuestion(result.firstIndex);
-    const std::string first = std::to_string(result.firstIndex + 1);
-    if (result.badCount == 1) {
-        return "One question is not Jorvex compatible: " + first + "\nTaking you there...";
-    }
-    return std::to_string(result.badCount) + " questions are not Jorvex compatible.\nThe first one is: " + first +
-           "\nTaking you there...";
+    return CompatibilityText(CheckCompatibility(questions_));
+}
+
+std::string TTriviaDocument::ShowFirstIncompatible()
+{
+    const TCompatibility result = CheckCompatibility(questions_);
+    if (!result.allCompatible)
+        ShowQuestion(result.firstIndex);
+    return CompatibilityText(result);
 }
 
 void TTriviaDocument::ShowCompatibilityTest()
@@ -1099,7 +695,7 @@ void TTriviaDocument::ShowCompatibilityTest()
     Guard("test the set", [&] {
         if (!CommitBeforeDialog())
             return;
-        view_.RunCompatibilityDialog([this] { return CompatibilityReport(); });
+        view_.RunCompatibilityDialog([this] { return ShowFirstIncompatible(); });
     });
 }
 
@@ -1114,17 +710,17 @@ bool TTriviaDocument::SwitchEncoding(TTextEncoding encoding)
 
 bool TTriviaDocument::ShowInEncoding(TTextEncoding encoding)
 {
-    if (Busy)
+    if (busy_)
         return false;
-    if (encoding == Encoding)
+    if (encoding == encoding_)
         return true;
     const int current = CurrentIndex();
     // The fields are read in the encoding they were shown in.
     if (current != -1)
         GatherEdits();
     if (encoding == TTextEncoding::Utf8) {
-        int first = FirstNonUtf8Question(Questions);
-        if (current != -1 && !IsValidUtf8(EditBuffer) && (first == -1 || current < first))
+        int first = FirstNonUtf8Question(questions_);
+        if (current != -1 && !IsValidUtf8(editBuffer_) && (first == -1 || current < first))
             first = current;
         if (first != -1) {
             view_.ShowInformation(NotUtf8Text(first));
@@ -1133,12 +729,12 @@ bool TTriviaDocument::ShowInEncoding(TTextEncoding encoding)
     }
     // The find text keeps its characters where the new encoding has them all.
     std::u32string refused;
-    std::string findText = Transcode(Find.FindText, Encoding, encoding, &refused);
+    std::string findText = Transcode(find_.FindText, encoding_, encoding, &refused);
     if (refused.empty())
-        Find.FindText = std::move(findText);
+        find_.FindText = std::move(findText);
     SetEncoding(encoding);
     if (current != -1) {
-        const QScopedValueRollback updating(Updating, true);
+        const QScopedValueRollback updating(updating_, true);
         DisplayBuffer();
     }
     return true;
@@ -1148,9 +744,9 @@ void TTriviaDocument::SetEncoding(TTextEncoding encoding)
 {
     // A view of the whole set shows every text anew.
     TNotifyScope notify(*this);
-    if (encoding != Encoding)
+    if (encoding != encoding_)
         QuestionsTouched();
-    Encoding = encoding;
+    encoding_ = encoding;
     view_.SetTextEncoding(encoding);
 }
 
@@ -1187,7 +783,7 @@ void TTriviaDocument::StartHistory()
 void TTriviaDocument::Undo()
 {
     Guard("undo", [&] {
-        if (Busy)
+        if (busy_)
             return;
         TNotifyScope notify(*this);
         if (TakeBackFieldEdits() || StepHistory(true))
@@ -1198,7 +794,7 @@ void TTriviaDocument::Undo()
 void TTriviaDocument::Redo()
 {
     Guard("redo", [&] {
-        if (Busy)
+        if (busy_)
             return;
         TNotifyScope notify(*this);
         // Typing since the last step is a change of its own: stored, it ends what can be redone.
@@ -1221,7 +817,7 @@ bool TTriviaDocument::StepHistory(bool back)
     if (static_cast<const TSetChange*>(history_->command(step))->Stores())
         QuestionsTouched();
     // The fields a step shows mark nothing; AfterHistoryStep settles the mark.
-    const QScopedValueRollback updating(Updating, true);
+    const QScopedValueRollback updating(updating_, true);
     Step([&] { back ? history_->undo() : history_->redo(); });
     return true;
 }
@@ -1235,9 +831,9 @@ bool TTriviaDocument::TakeBackFieldEdits()
     if (!fieldsEdited_ || current == -1)
         return false;
     GatherEdits();
-    if (SameTexts(EditBuffer, *Questions[current]))
+    if (SameTexts(editBuffer_, *questions_[current]))
         return false;
-    if (IsValidQuestion(EditBuffer)) {
+    if (IsValidQuestion(editBuffer_)) {
         CommitCurrent();
         Step([&] { history_->undo(); });
     } else {
@@ -1249,7 +845,7 @@ bool TTriviaDocument::TakeBackFieldEdits()
 void TTriviaDocument::AfterHistoryStep()
 {
     fieldsEdited_ = false;
-    Modified = DiffersFromSaved() || FieldsDifferFromStored();
+    modified_ = DiffersFromSaved() || FieldsDifferFromStored();
 }
 
 // Whether a change that marks the set lies between the saved state and now.
@@ -1269,5 +865,5 @@ bool TTriviaDocument::DiffersFromSaved() const
 bool TTriviaDocument::FieldsDifferFromStored() const
 {
     const int current = CurrentIndex();
-    return current != -1 && !SameTexts(EditBuffer, *Questions[current]);
+    return current != -1 && !SameTexts(editBuffer_, *questions_[current]);
 }

@@ -5,21 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "TriviaAnalysis.h"
 #include "TriviaEncoding.h"
 #include "TriviaFileName.h"
 #include "TriviaView.h"
 #include "qmTrivia.h"
 
+class ITriviaSet;
 class QUndoStack;
 class TSetChange;
-
-struct TCompatibility {
-    bool allCompatible = true;
-    int firstIndex = -1;
-    int badCount = 0;
-};
-
-TCompatibility CheckCompatibility(const TqmQuestionList& questions);
+struct TDocumentTestAccess;
 
 // The copy buffer all windows share: a question, and the encoding its texts
 // were copied in.
@@ -48,18 +43,29 @@ public:
     TTriviaDocument(const TTriviaDocument&) = delete;
     TTriviaDocument& operator=(const TTriviaDocument&) = delete;
 
+    // The state, read only; the commands below change it.
+    const TqmQuestionList& Questions() const { return questions_; }
+    // The question the fields show, as they last gave it back or were given it.
+    const TqmTriviaQuestion& EditBuffer() const { return editBuffer_; }
+    // The cursor as it was set; CurrentIndex is where it points in the set.
+    int StoredIndex() const { return storedIndex_; }
+    // The set differs from the file it was loaded from or saved to.
+    bool IsModified() const { return modified_; }
+    // The document fills the fields: their changes mark nothing.
+    bool IsUpdating() const { return updating_; }
+    // A load or a search runs: every command waits.
+    bool IsBusy() const { return busy_; }
+    const TFileName& FileName() const { return fileName_; }
+    // The file named FileName as this document last read or wrote it.
+    const TqmFileStamp& FileStamp() const { return fileStamp_; }
+    const TFindSettings& FindSettings() const { return find_; }
+    TTextEncoding Encoding() const { return encoding_; }
+
     // Cursor and fields.
-    void SetCurrentIndex(int value);
     int CurrentIndex() const;
     void ShowQuestion(int index);
-    void DisplayBuffer();
-    void GatherEdits();
-    void CommitCurrent();
-    void UpdateCaption();
     // Called by the window for every change of a field's content.
     void FieldChanged();
-    void SetModified(bool flag);
-    void FreeQuestions();
 
     // Editing commands.
     void NextQuestion();
@@ -99,6 +105,8 @@ public:
     bool SearchQuestions(TFindMode mode);
     void RepeatSearch(TFindMode mode);
     void ShowFindDialog();
+    // What the next search looks for, as the find dialog sets it.
+    void SetFindSettings(const TFindSettings& settings);
 
     // Commands of the question list; indices are those of Questions before the
     // current question is committed. Out-of-range and repeated indices are ignored.
@@ -115,23 +123,23 @@ public:
 
     // Go-to and the compatibility test.
     void ShowGotoDialog();
-    std::string CompatibilityReport();
+    // The Jorvex test of the set as it is stored; changes nothing.
+    std::string CompatibilityReport() const;
+    // The same report, with the cursor moved to the first question that
+    // Jorvex would refuse, if there is one.
+    std::string ShowFirstIncompatible();
     void ShowCompatibilityTest();
 
-    // Document state.
-    bool Modified = false;
-    bool Updating = false;
-    TqmQuestionList Questions;
-    TqmTriviaQuestion EditBuffer;
-    int StoredIndex = 0;
-    TFileName FileName;
-    // The file named FileName as this document last read or wrote it.
-    TqmFileStamp FileStamp;
-    TFindSettings Find;
-    bool Busy = false;
-    TTextEncoding Encoding = TTextEncoding::Windows1252;
-
 private:
+    friend struct TDocumentTestAccess;
+
+    void SetCurrentIndex(int value);
+    void DisplayBuffer();
+    void GatherEdits();
+    void CommitCurrent();
+    void UpdateCaption();
+    void FreeQuestions();
+
     template <class TCommand>
     void Guard(const char* what, TCommand&& command);
     void RecoverFromOutOfMemory(const char* what);
@@ -162,10 +170,23 @@ private:
 
     class TNotifyScope;
     class TSetAccess;
+    // What the history's steps change the set through.
+    ITriviaSet& SetAccess();
     void QuestionsTouched();
     void Notify();
     std::vector<int> CommitKeeping(std::vector<int> indices);
     std::vector<int> ValidIndices(std::vector<int> indices) const;
+
+    bool modified_ = false;
+    bool updating_ = false;
+    TqmQuestionList questions_;
+    TqmTriviaQuestion editBuffer_;
+    int storedIndex_ = 0;
+    TFileName fileName_;
+    TqmFileStamp fileStamp_;
+    TFindSettings find_;
+    bool busy_ = false;
+    TTextEncoding encoding_ = TTextEncoding::Windows1252;
 
     ITriviaView& view_;
     TCopyBuffer& clip_;

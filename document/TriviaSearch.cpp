@@ -59,3 +59,18 @@ bool QuestionMatches(const TqmTriviaQuestion& q, const TFoldedNeedle& needle, co
     }
     return settings.FindInMessage && needle.FoundIn(q.Message());
 }
+
+TSearchRange RangeFor(TFindMode mode, int current, int count)
+{
+    switch (mode) {
+    case TFindMode::FromStart:
+        return {0, count - 1, 1};
+    case TFindMode::Next:
+        return {current + 1, count - 1, 1};
+    case TFindMode::NextBackwards:
+        return {current - 1, 0, -1};
+    case TFindMode::FromEndBackwards:
+        return {count - 1, 0, -1};
+    }
+    return {0, -1, 1};
+}

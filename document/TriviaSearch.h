@@ -40,3 +40,16 @@ private:
 // Whether any field enabled in settings contains needle: category, question,
 // each answer, message, in that order.
 bool QuestionMatches(const TqmTriviaQuestion& q, const TFoldedNeedle& needle, const TFindSettings& settings);
+
+// The questions a search examines, in order: first, first + step, ... up to
+// last; none when first is already past last.
+struct TSearchRange {
+    int first = 0;
+    int last = -1;
+    int step = 1;
+    bool Contains(int index) const { return step > 0 ? index <= last : index >= last; }
+};
+
+// The range of a search in mode from the question at current, in a set of
+// count questions. A mode outside the four examines nothing.
+TSearchRange RangeFor(TFindMode mode, int current, int count);

@@ -208,3 +208,28 @@ bool IsCompatibleQuestion(const TqmTriviaQuestion& q)
 {
     return JorvexReasons(q).Compatible();
 }
+
+TCompatibility CheckCompatibility(const TqmQuestionList& questions)
+{
+    TCompatibility result;
+    for (std::size_t i = 0; i < questions.size(); ++i) {
+        if (IsCompatibleQuestion(*questions[i]))
+            continue;
+        if (result.badCount == 0)
+            result.firstIndex = static_cast<int>(i);
+        ++result.badCount;
+    }
+    result.allCompatible = result.badCount == 0;
+    return result;
+}
+
+std::string CompatibilityText(const TCompatibility& result)
+{
+    if (result.allCompatible)
+        return "These questions are Jorvex compatible.";
+    const std::string first = std::to_string(result.firstIndex + 1);
+    if (result.badCount == 1)
+        return "One question is not Jorvex compatible: " + first + "\nTaking you there...";
+    return std::to_string(result.badCount) + " questions are not Jorvex compatible.\nThe first one is: " + first +
+           "\nTaking you there...";
+}

@@ -40,3 +40,17 @@ struct TqmJorvexReasons {
 };
 
 TqmJorvexReasons JorvexReasons(const TqmTriviaQuestion& q);
+
+// The Jorvex test of a whole set: how many questions exceed the limits, and
+// the first of them (-1 when none does).
+struct TCompatibility {
+    bool allCompatible = true;
+    int firstIndex = -1;
+    int badCount = 0;
+};
+
+TCompatibility CheckCompatibility(const TqmQuestionList& questions);
+
+// The test's outcome as the compatibility dialog words it; a set with an
+// incompatible question is told that it is taken there.
+std::string CompatibilityText(const TCompatibility& result);

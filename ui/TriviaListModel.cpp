@@ -42,19 +42,19 @@ QVariant TCategoryModel::data(const QModelIndex& index, int role) const
     if (index.row() == 0)
         return QStringLiteral("all categories (%1)").arg(list_.QuestionCount());
     const TCategoryCount& category = list_.CategoryCounts()[static_cast<std::size_t>(index.row() - 1)];
-    const TqmQuestionList& questions = list_.Document().Questions;
+    const TqmQuestionList& questions = list_.Document().Questions();
     if (category.firstIndex >= static_cast<int>(questions.size()))
         return {};
     return QStringLiteral("%1 (%2)")
         .arg(CategoryName(questions[static_cast<std::size_t>(category.firstIndex)]->Category(),
-                          list_.Document().Encoding))
+                          list_.Document().Encoding()))
         .arg(category.count);
 }
 
 std::optional<std::string_view> TCategoryModel::NameAt(int row) const
 {
     const std::vector<TCategoryCount>& counts = list_.CategoryCounts();
-    const TqmQuestionList& questions = list_.Document().Questions;
+    const TqmQuestionList& questions = list_.Document().Questions();
     if (row < 1 || row > static_cast<int>(counts.size()))
         return std::nullopt;
     const int first = counts[static_cast<std::size_t>(row - 1)].firstIndex;
@@ -85,7 +85,7 @@ int TCategoryModel::RowOf(const std::optional<std::string>& category) const
 // ---- TTriviaListModel ----
 
 TTriviaListModel::TTriviaListModel(TTriviaDocument& document, QObject* parent)
-    : QAbstractTableModel(parent), document_(document), categories_(*this), encoding_(document.Encoding)
+    : QAbstractTableModel(parent), document_(document), categories_(*this), encoding_(document.Encoding())
 {
     Follow();
     document_.AddListener(*this);
@@ -111,9 +111,9 @@ int TTriviaListModel::columnCount(const QModelIndex& parent) const
 const TqmTriviaQuestion* TTriviaListModel::QuestionOfRow(int row) const
 {
     const int question = QuestionAt(row);
-    if (question < 0 || question >= static_cast<int>(document_.Questions.size()))
+    if (question < 0 || question >= static_cast<int>(document_.Questions().size()))
         return nullptr;
-    return document_.Questions[static_cast<std::size_t>(question)].get();
+    return document_.Questions()[static_cast<std::size_t>(question)].get();
 }
 
 QVariant TTriviaListModel::data(const QModelIndex& index, int role) const
@@ -128,7 +128,7 @@ QVariant TTriviaListModel::data(const QModelIndex& index, int role) const
     const TqmTriviaQuestion* q = QuestionOfRow(index.row());
     if (!q)
         return {};
-    const TTextEncoding encoding = document_.Encoding;
+    const TTextEncoding encoding = document_.Encoding();
     switch (index.column()) {
     case ColNumber:
         return QuestionAt(index.row()) + 1;
@@ -143,7 +143,7 @@ QVariant TTriviaListModel::data(const QModelIndex& index, int role) const
     case ColMessage:
         return BytesToText(q->Message(), encoding);
     case ColProblems:
-        return ProgramText(problems_.Text(document_.Questions, QuestionAt(index.row())));
+        return ProgramText(problems_.Text(document_.Questions(), QuestionAt(index.row())));
     default:
         return {};
     }
@@ -218,16 +218,16 @@ void TTriviaListModel::CurrentChanged()
 
 void TTriviaListModel::Follow()
 {
-    const TqmQuestionList& questions = document_.Questions;
+    const TqmQuestionList& questions = document_.Questions();
     problems_.Recompute(questions);
     categoryCounts_ = CountCategories(questions);
     // A category that no question has any more no longer filters.
     if (filter_.Category && categories_.RowOf(filter_.Category) == 0)
         filter_.Category.reset();
     // The filter text keeps its characters when the set is shown in another encoding.
-    if (encoding_ != document_.Encoding) {
-        filter_.Text = Transcode(filter_.Text, encoding_, document_.Encoding);
-        encoding_ = document_.Encoding;
+    if (encoding_ != document_.Encoding()) {
+        filter_.Text = Transcode(filter_.Text, encoding_, document_.Encoding());
+        encoding_ = document_.Encoding();
     }
     Refilter();
 }
@@ -235,7 +235,7 @@ void TTriviaListModel::Follow()
 void TTriviaListModel::Refilter()
 {
     if (filter_.Active())
-        rows_ = FilterQuestions(document_.Questions, problems_, filter_);
+        rows_ = FilterQuestions(document_.Questions(), problems_, filter_);
     else
         std::vector<int>().swap(rows_);
 }

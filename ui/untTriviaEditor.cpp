@@ -108,7 +108,7 @@ void TfrmTriviaEditor::CloseEditorWindows()
         if (!window)
             continue;
         // The question about unsaved changes comes with its set in view.
-        if (window->Document().Modified) {
+        if (window->Document().IsModified()) {
             window->raise();
             window->activateWindow();
         }

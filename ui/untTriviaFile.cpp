@@ -391,7 +391,7 @@ void TfrmTriviaFile::FormCreate()
 
 void TfrmTriviaFile::OpenFile(const TFileName& path)
 {
-    if (!document_->Busy)
+    if (!document_->IsBusy())
         document_->LoadFile(path.Absolute());
 }
 
@@ -435,7 +435,7 @@ void TfrmTriviaFile::EncodingClick(TTextEncoding encoding)
 {
     document_->SwitchEncoding(encoding);
     // A refused switch leaves the check mark where it was.
-    SetTextEncoding(document_->Encoding);
+    SetTextEncoding(document_->Encoding());
 }
 
 // The Undo and Redo items name the change they act on.
@@ -480,7 +480,7 @@ void TfrmTriviaFile::GoToQuestion(int index)
 void TfrmTriviaFile::closeEvent(QCloseEvent* event)
 {
     // A window in the middle of a load stays: the load's Cancel ends it.
-    if (document_->Busy || !document_->ConfirmUnsaved()) {
+    if (document_->IsBusy() || !document_->ConfirmUnsaved()) {
         event->ignore();
         return;
     }
@@ -627,7 +627,7 @@ void TfrmTriviaFile::ReportUnstorable(const std::u32string& characters)
     else if (auto* memo = dynamic_cast<TByteMemo*>(focus); memo && memo->window() == this)
         memo->ReportUnstorable(characters);
     else
-        ShowNote(*gbQuestion, QPoint(64, 24), UnstorableMessage(characters, document_->Encoding));
+        ShowNote(*gbQuestion, QPoint(64, 24), UnstorableMessage(characters, document_->Encoding()));
 }
 
 bool TfrmTriviaFile::Confirm(const std::string& text)
@@ -750,7 +750,7 @@ std::optional<TFileName> TfrmTriviaFile::RunSaveDialog(const std::string& title)
 std::optional<TFindSettings> TfrmTriviaFile::RunFindDialog(const TFindSettings& settings)
 {
     TfrmTriviaFind dialog;
-    dialog.SetEncoding(document_->Encoding);
+    dialog.SetEncoding(document_->Encoding());
     dialog.SetOptions(settings);
     CentreOnDesktop(dialog);
     if (dialog.exec() != QDialog::Accepted)

@@ -242,11 +242,11 @@ void TfrmTriviaList::SetCategoryOfSelected()
         return;
     }
     TTriviaDocument& document = editor_.Document();
-    const TTextEncoding encoding = document.Encoding;
+    const TTextEncoding encoding = document.Encoding();
     std::vector<std::string> categories;
     QStringList names;
     for (const TCategoryCount& category : model_->CategoryCounts()) {
-        categories.emplace_back(document.Questions[static_cast<std::size_t>(category.firstIndex)]->Category());
+        categories.emplace_back(document.Questions()[static_cast<std::size_t>(category.firstIndex)]->Category());
         names << BytesToText(categories.back(), encoding);
     }
 
@@ -256,7 +256,7 @@ void TfrmTriviaList::SetCategoryOfSelected()
     dialog.setComboBoxItems(names);
     dialog.setComboBoxEditable(true);
     TByteLineEdit& entry = CategoryEntry(dialog, encoding);
-    entry.SetBytes(std::string(document.Questions[static_cast<std::size_t>(questions.front())]->Category()));
+    entry.SetBytes(std::string(document.Questions()[static_cast<std::size_t>(questions.front())]->Category()));
     // A category chosen from the list brings its own bytes.
     connect(dialog.findChild<QComboBox*>(), &QComboBox::activated, &entry, [&entry, &categories](int index) {
         if (index >= 0 && static_cast<std::size_t>(index) < categories.size())

@@ -59,7 +59,7 @@ private:
 // of every question of the document, from the start.
 inline void RunSearchMisses(benchmark::State& state, TTriviaDocument& document)
 {
-    document.Find = {BenchMissingText, true, true, true, true, TFindMode::FromStart};
+    document.SetFindSettings({BenchMissingText, true, true, true, true, TFindMode::FromStart});
     for (auto _ : state) {
         if (document.SearchQuestions(TFindMode::FromStart)) {
             state.SkipWithError("the search text occurs in the set");

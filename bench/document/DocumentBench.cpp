@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <QTemporaryDir>
+
 #include "BenchSupport.h"
 #include "BenchTriviaSet.h"
 #include "BenchView.h"
@@ -15,12 +17,16 @@
 
 namespace {
 
+// A document holding a set of count questions, loaded from its file.
 struct TBenchDocument {
     explicit TBenchDocument(int count) : document(view, clip)
     {
-        document.Questions = MakeBenchQuestions(count);
+        const std::string path = folder.filePath(QStringLiteral("bench.trivia")).toStdString();
+        WriteBenchSet(path, count);
+        document.LoadFile(TFileName(path));
         document.ShowQuestion(0);
     }
+    QTemporaryDir folder;
     TBenchView view;
     TCopyBuffer clip;
     TTriviaDocument document;

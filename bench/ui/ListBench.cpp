@@ -71,7 +71,7 @@ void BM_DocumentLoad(benchmark::State& state)
     TLoadedDocument loaded;
     for (auto _ : state) {
         loaded.document.Load1Click();
-        FreeUntimed(state, [&loaded] { loaded.document.FreeQuestions(); });
+        FreeUntimed(state, [&loaded] { loaded.document.New1Click(); });
     }
 }
 BENCHMARK(BM_DocumentLoad)->Unit(benchmark::kMillisecond);
@@ -119,7 +119,7 @@ void BM_ProblemColumns(benchmark::State& state)
     TLoadedDocument loaded;
     TTriviaProblems problems;
     for (auto _ : state) {
-        problems.Recompute(loaded.document.Questions);
+        problems.Recompute(loaded.document.Questions());
         benchmark::DoNotOptimize(problems.HasProblem(0));
     }
 }
@@ -129,7 +129,7 @@ void BM_CategoryCounts(benchmark::State& state)
 {
     TLoadedDocument loaded;
     for (auto _ : state)
-        benchmark::DoNotOptimize(CountCategories(loaded.document.Questions).size());
+        benchmark::DoNotOptimize(CountCategories(loaded.document.Questions()).size());
 }
 BENCHMARK(BM_CategoryCounts)->Unit(benchmark::kMillisecond);
 

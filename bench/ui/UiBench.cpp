@@ -122,7 +122,7 @@ void BM_MemoryFullSet(benchmark::State& state)
         QApplication::processEvents();
         heapPerByte = static_cast<double>(HeapInUse() - heapBefore) / fileBytes;
         residentPerByte = static_cast<double>(ResidentBytes() - residentBefore) / fileBytes;
-        if (window->Document().Questions.size() != static_cast<std::size_t>(DefaultBenchQuestions))
+        if (window->Document().Questions().size() != static_cast<std::size_t>(DefaultBenchQuestions))
             state.SkipWithError("the set did not load in full");
     }
     state.counters["file_bytes"] = fileBytes;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "DocumentTestAccess.h"
 #include "FakeTriviaView.h"
 #include "TriviaDocument.h"
 #include "TriviaTestSupport.h"
@@ -39,8 +40,15 @@ protected:
     void Fill(const std::vector<TQ>& questions, int current = 0)
     {
         for (const TQ& q : questions)
-            doc.Questions.push_back(MakeQuestion(q));
+            TDocumentTestAccess::Questions(doc).push_back(MakeQuestion(q));
         doc.ShowQuestion(current);
+    }
+    // The find settings as they are, with another text to find.
+    void SetFindText(const std::string& text)
+    {
+        TFindSettings settings = doc.FindSettings();
+        settings.FindText = text;
+        doc.SetFindSettings(settings);
     }
     // Questions with one line of text each and one answer.
     void FillTexts(const std::vector<std::string>& texts, int current = 0)
@@ -53,7 +61,7 @@ protected:
     std::vector<std::string> StoredTexts() const
     {
         std::vector<std::string> texts;
-        for (const auto& q : doc.Questions)
+        for (const auto& q : doc.Questions())
             texts.emplace_back(q->Question());
         return texts;
     }

@@ -50,16 +50,16 @@ protected:
 TEST_F(FileCommandsTest, NewEmptiesTheSetAfterConfirmation)
 {
     FillTexts({"A"});
-    doc.FileName = TFileName("/sets/a.txt");
-    doc.Modified = true;
+    TDocumentTestAccess::SetFileName(doc, TFileName("/sets/a.txt"));
+    TDocumentTestAccess::SetModified(doc, true);
     view.confirmAnswers = {false, true};
     doc.New1Click();
-    EXPECT_EQ(doc.Questions.size(), 1u);
+    EXPECT_EQ(doc.Questions().size(), 1u);
     doc.New1Click();
     EXPECT_EQ(view.confirmTexts, (Strings{UnsavedText, UnsavedText}));
-    EXPECT_TRUE(doc.Questions.empty());
-    EXPECT_TRUE(doc.FileName.Empty());
-    EXPECT_FALSE(doc.Modified);
+    EXPECT_TRUE(doc.Questions().empty());
+    EXPECT_TRUE(doc.FileName().Empty());
+    EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(view.heading, " no questions ");
     EXPECT_EQ(view.title, " no file loaded");
 }
@@ -76,9 +76,9 @@ TEST_F(FileCommandsTest, LoadReplacesTheSetAndTakesTheName)
     EXPECT_TRUE(view.confirmTexts.empty());
     EXPECT_EQ(StoredTexts(), (Strings{"One?", "Two?"}));
     EXPECT_EQ(ShownText(), "One?");
-    EXPECT_EQ(doc.FileName.Bytes(), path);
+    EXPECT_EQ(doc.FileName().Bytes(), path);
     EXPECT_EQ(view.title, " quiz.txt");
-    EXPECT_FALSE(doc.Modified);
+    EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(view.waitCount, 1);
     EXPECT_TRUE(view.errors.empty());
 }
@@ -87,8 +87,8 @@ TEST_F(FileCommandsTest, LoadStopsWhenTheUserDeclinesOrCancels)
 {
     const std::string path = PlainFileAt("quiz.txt", {"New?"});
     FillTexts({"Old"});
-    doc.FileName = TFileName("/sets/old.txt");
-    doc.Modified = true;
+    TDocumentTestAccess::SetFileName(doc, TFileName("/sets/old.txt"));
+    TDocumentTestAccess::SetModified(doc, true);
     view.confirmAnswers = {false, true};
     view.openAnswers = {std::nullopt};
     doc.Load1Click();  // answered No: no dialog
@@ -96,8 +96,8 @@ TEST_F(FileCommandsTest, LoadStopsWhenTheUserDeclinesOrCancels)
     doc.Load1Click();  // confirmed, then the dialog is cancelled
     EXPECT_EQ(view.openTitles.size(), 1u);
     EXPECT_EQ(StoredTexts(), Strings{"Old"});
-    EXPECT_EQ(doc.FileName.Bytes(), "/sets/old.txt");
-    EXPECT_TRUE(doc.Modified);
+    EXPECT_EQ(doc.FileName().Bytes(), "/sets/old.txt");
+    EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(view.waitCount, 0);
 }
 
@@ -109,7 +109,7 @@ TEST_P(MissingNameTest, ChangesNothingAndSaysSo)
     const std::string command = GetParam();
     const std::string path = dir.Path("missing.txt");
     FillTexts({"Old", "Other"});
-    doc.FileName = TFileName("/sets/old.txt");
+    TDocumentTestAccess::SetFileName(doc, TFileName("/sets/old.txt"));
     doc.DeleteQuestion(false);  // a step to keep, and the set marked
     TypeQuestion({"typed"});
     view.confirmAnswers = {true};
@@ -124,9 +124,9 @@ TEST_P(MissingNameTest, ChangesNothingAndSaysSo)
     EXPECT_EQ(view.waitDepthAtError, std::vector<int>{0});
     EXPECT_EQ(StoredTexts(), Strings{"Other"});
     EXPECT_EQ(ShownText(), "typed");
-    EXPECT_EQ(doc.FileName.Bytes(), "/sets/old.txt");
+    EXPECT_EQ(doc.FileName().Bytes(), "/sets/old.txt");
     EXPECT_EQ(view.title, " old.txt");
-    EXPECT_TRUE(doc.Modified);
+    EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(doc.History().count(), 1);
     EXPECT_TRUE(doc.TypingPending());
 }
@@ -141,7 +141,7 @@ TEST_F(FileCommandsTest, LoadOfAFileWithoutValidQuestionsEmptiesTheSet)
     FillTexts({"Old"});
     view.openAnswers = {path};
     doc.Load1Click();
-    EXPECT_TRUE(doc.Questions.empty());
+    EXPECT_TRUE(doc.Questions().empty());
     EXPECT_EQ(view.heading, " no questions ");
     EXPECT_EQ(view.title, " no file loaded");
     EXPECT_FALSE(view.fieldsVisible);
@@ -152,13 +152,13 @@ TEST_F(FileCommandsTest, LoadReadInPartLeavesTheSetUntitledAndSaysWhy)
 {
     const std::string path = OverfullFile(MaxTriviaQuestions + 1);
     FillTexts({"Old"});
-    doc.FileName = TFileName("/sets/old.txt");
+    TDocumentTestAccess::SetFileName(doc, TFileName("/sets/old.txt"));
     view.openAnswers = {path};
     doc.Load1Click();
-    EXPECT_EQ(doc.Questions.size(), static_cast<std::size_t>(MaxTriviaQuestions));
-    EXPECT_TRUE(doc.FileName.Empty());
+    EXPECT_EQ(doc.Questions().size(), static_cast<std::size_t>(MaxTriviaQuestions));
+    EXPECT_TRUE(doc.FileName().Empty());
     EXPECT_EQ(view.title, " untitled");
-    EXPECT_FALSE(doc.Modified);
+    EXPECT_FALSE(doc.IsModified());
     ExpectReadInPartError(path, 65535);
     EXPECT_EQ(view.waitDepthAtError, std::vector<int>{0});
 }
@@ -169,11 +169,11 @@ TEST_F(FileCommandsTest, LoadOfAFileThatCannotBeReadSaysSoAndChangesNothing)
     const std::string path = dir.Path("socket");
     ASSERT_EQ(BindSocket(path), path);
     FillTexts({"Old"});
-    doc.FileName = TFileName("/sets/old.txt");
+    TDocumentTestAccess::SetFileName(doc, TFileName("/sets/old.txt"));
     view.openAnswers = {path};
     doc.Load1Click();
-    EXPECT_EQ(doc.Questions.size(), 1u);
-    EXPECT_EQ(doc.FileName.Bytes(), "/sets/old.txt");
+    EXPECT_EQ(doc.Questions().size(), 1u);
+    EXPECT_EQ(doc.FileName().Bytes(), "/sets/old.txt");
     ASSERT_EQ(view.errors.size(), 1u);
     EXPECT_EQ(view.errors[0], "Could not read \"" + path + "\": It is not a regular file.");
 }
@@ -211,7 +211,7 @@ TEST_P(UnreadableLoadTest, SaysWhyAndChangesNothingElse)
     const auto& [source, append] = GetParam();
     const std::string path = source.make(dir);
     ASSERT_FALSE(path.empty());
-    doc.FileName = TFileName("/sets/old.txt");
+    TDocumentTestAccess::SetFileName(doc, TFileName("/sets/old.txt"));
     FillTexts({"Old"});
     TypeQuestion({"typed"});
     view.confirmAnswers = {true};
@@ -221,9 +221,9 @@ TEST_P(UnreadableLoadTest, SaysWhyAndChangesNothingElse)
     EXPECT_EQ(view.waitDepthAtError, std::vector<int>{0});
     EXPECT_EQ(StoredTexts(), Strings{"Old"});
     EXPECT_EQ(ShownText(), "typed");
-    EXPECT_EQ(doc.FileName.Bytes(), "/sets/old.txt");
+    EXPECT_EQ(doc.FileName().Bytes(), "/sets/old.txt");
     EXPECT_EQ(view.title, " old.txt");
-    EXPECT_TRUE(doc.Modified);
+    EXPECT_TRUE(doc.IsModified());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, UnreadableLoadTest,
@@ -249,13 +249,13 @@ TEST_F(FileCommandsTest, LoadWithCutLinesLeavesTheSetUntitledAndNamesTheFirst)
     const std::string path = dir.Path("long.txt");
     WriteBytes(path, FileWithLongLines({3, 5}, 6));
     FillTexts({"Old"});
-    doc.FileName = TFileName("/sets/old.txt");
+    TDocumentTestAccess::SetFileName(doc, TFileName("/sets/old.txt"));
     view.openAnswers = {path};
     doc.Load1Click();
-    EXPECT_GE(doc.Questions.size(), 4u);
-    EXPECT_TRUE(doc.FileName.Empty());
+    EXPECT_GE(doc.Questions().size(), 4u);
+    EXPECT_TRUE(doc.FileName().Empty());
     EXPECT_EQ(view.title, " untitled");
-    EXPECT_FALSE(doc.Modified);
+    EXPECT_FALSE(doc.IsModified());
     ASSERT_EQ(view.errors.size(), 1u);
     EXPECT_EQ(view.errors[0].rfind("Could not read all of \"" + path + "\": ", 0), 0u) << view.errors[0];
     EXPECT_NE(view.errors[0].find(" 2 lines are longer than 2048 bytes and were cut; the first is line 3."),
@@ -279,11 +279,11 @@ TEST_F(FileCommandsTest, AppendWithACutLineKeepsTheNameAndNamesTheLine)
     const std::string path = dir.Path("long.txt");
     WriteBytes(path, FileWithLongLines({2}, 2));
     FillTexts({"A"});
-    doc.FileName = TFileName("/sets/base.txt");
+    TDocumentTestAccess::SetFileName(doc, TFileName("/sets/base.txt"));
     view.openAnswers = {path};
     doc.Append1Click();
-    EXPECT_EQ(doc.FileName.Bytes(), "/sets/base.txt");
-    EXPECT_TRUE(doc.Modified);
+    EXPECT_EQ(doc.FileName().Bytes(), "/sets/base.txt");
+    EXPECT_TRUE(doc.IsModified());
     ASSERT_EQ(view.errors.size(), 1u);
     EXPECT_EQ(view.errors[0].rfind("Could not read all of \"" + path + "\": ", 0), 0u) << view.errors[0];
     EXPECT_NE(view.errors[0].find(" Line 2 is longer than 2048 bytes and was cut."), std::string::npos)
@@ -382,8 +382,8 @@ TEST_P(SkippedLinesTest, LoadSaysSoOnceAfterShowingTheSetAndKeepsTheName)
     EXPECT_EQ(view.informations, Strings{c.before + "\"" + path + "\"" + c.after});
     EXPECT_EQ(view.headingAtInformation, Strings{" question 1 of 2 "});
     EXPECT_EQ(view.waitDepthAtInformation, std::vector<int>{0});
-    EXPECT_EQ(doc.FileName.Bytes(), path);
-    EXPECT_FALSE(doc.Modified);
+    EXPECT_EQ(doc.FileName().Bytes(), path);
+    EXPECT_FALSE(doc.IsModified());
     EXPECT_TRUE(view.errors.empty());
 }
 
@@ -402,15 +402,15 @@ TEST_F(FileCommandsTest, AppendIntoAnEmptySetActsAsLoad)
     EXPECT_EQ(view.confirmTexts, Strings{UnsavedText});
     EXPECT_EQ(view.openTitles, Strings{" Load trivia file"});
     EXPECT_EQ(StoredTexts(), Strings{"One?"});
-    EXPECT_EQ(doc.FileName.Bytes(), path);
-    EXPECT_FALSE(doc.Modified);
+    EXPECT_EQ(doc.FileName().Bytes(), path);
+    EXPECT_FALSE(doc.IsModified());
 }
 
 TEST_F(FileCommandsTest, AppendKeepsTheNameAndTheEditsOfTheCurrentQuestion)
 {
     const std::string path = PlainFileAt("more.txt", {"C?", "D?"});
     FillTexts({"A", "B"}, 1);
-    doc.FileName = TFileName("/sets/base.txt");
+    TDocumentTestAccess::SetFileName(doc, TFileName("/sets/base.txt"));
     TypeQuestion({"B edited"});
     view.openAnswers = {path};
     doc.Append1Click();
@@ -419,8 +419,8 @@ TEST_F(FileCommandsTest, AppendKeepsTheNameAndTheEditsOfTheCurrentQuestion)
     EXPECT_EQ(StoredTexts(), (Strings{"A", "B edited", "C?", "D?"}));
     EXPECT_EQ(ShownText(), "C?");
     EXPECT_EQ(view.heading, " question 3 of 4 ");
-    EXPECT_EQ(doc.FileName.Bytes(), "/sets/base.txt");
-    EXPECT_TRUE(doc.Modified);
+    EXPECT_EQ(doc.FileName().Bytes(), "/sets/base.txt");
+    EXPECT_TRUE(doc.IsModified());
 }
 
 TEST_F(FileCommandsTest, AppendOfNothingValidKeepsTheFieldsAndTheMark)
@@ -429,13 +429,13 @@ TEST_F(FileCommandsTest, AppendOfNothingValidKeepsTheFieldsAndTheMark)
     WriteBytes(path, "junk\r\n");
     FillTexts({"A", "B"}, 1);
     TypeQuestion({"B edited"});
-    doc.Modified = false;
+    TDocumentTestAccess::SetModified(doc, false);
     view.openAnswers = {path};
     doc.Append1Click();
     EXPECT_EQ(StoredTexts(), (Strings{"A", "B"}));
     EXPECT_EQ(ShownText(), "B edited");
     EXPECT_EQ(doc.CurrentIndex(), 1);
-    EXPECT_FALSE(doc.Modified);
+    EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(view.informations.size(), 1u);  // the line that is no question
 }
 
@@ -443,12 +443,12 @@ TEST_F(FileCommandsTest, AppendOfAMissingNameKeepsTheFieldsAndTheMark)
 {
     FillTexts({"A", "B"}, 1);
     TypeQuestion({"B edited"});
-    doc.Modified = false;
+    TDocumentTestAccess::SetModified(doc, false);
     view.openAnswers = {dir.Path("missing.txt")};
     doc.Append1Click();
     EXPECT_EQ(ShownText(), "B edited");
     EXPECT_EQ(doc.CurrentIndex(), 1);
-    EXPECT_FALSE(doc.Modified);
+    EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(view.errors.size(), 1u);
 }
 
@@ -458,31 +458,31 @@ TEST_F(FileCommandsTest, AppendToAFullSetSaysWhyItDoesNothing)
     doc.Append1Click();
     EXPECT_TRUE(view.openTitles.empty());
     EXPECT_EQ(view.informations, Strings{FullSetText});
-    EXPECT_FALSE(doc.Modified);
+    EXPECT_FALSE(doc.IsModified());
 }
 
 TEST_F(FileCommandsTest, AppendCancelledChangesNothing)
 {
     FillTexts({"A"});
     TypeQuestion({"typed"});
-    doc.Modified = false;
+    TDocumentTestAccess::SetModified(doc, false);
     view.openAnswers = {std::nullopt};
     doc.Append1Click();
     EXPECT_EQ(ShownText(), "typed");
     EXPECT_EQ(StoredTexts(), Strings{"A"});
-    EXPECT_FALSE(doc.Modified);
+    EXPECT_FALSE(doc.IsModified());
 }
 
 TEST_F(FileCommandsTest, AppendReadInPartKeepsTheNameAndSaysWhy)
 {
     const std::string path = OverfullFile(MaxTriviaQuestions);
     FillTexts({"A"});
-    doc.FileName = TFileName("/sets/base.txt");
+    TDocumentTestAccess::SetFileName(doc, TFileName("/sets/base.txt"));
     view.openAnswers = {path};
     doc.Append1Click();
-    EXPECT_EQ(doc.Questions.size(), static_cast<std::size_t>(MaxTriviaQuestions));
-    EXPECT_EQ(doc.FileName.Bytes(), "/sets/base.txt");
-    EXPECT_TRUE(doc.Modified);
+    EXPECT_EQ(doc.Questions().size(), static_cast<std::size_t>(MaxTriviaQuestions));
+    EXPECT_EQ(doc.FileName().Bytes(), "/sets/base.txt");
+    EXPECT_TRUE(doc.IsModified());
     ExpectReadInPartError(path, 65534);
 }
 
@@ -496,9 +496,9 @@ TEST_F(FileCommandsTest, SaveAsWritesTheCommittedSetAndTakesTheName)
     view.saveAnswers = {path};
     doc.Save1Click();  // untitled: Save as
     EXPECT_EQ(view.saveTitles, Strings{" Save trivia file"});
-    EXPECT_EQ(doc.FileName.Bytes(), path);
+    EXPECT_EQ(doc.FileName().Bytes(), path);
     EXPECT_EQ(view.title, " out.txt");
-    EXPECT_FALSE(doc.Modified);
+    EXPECT_FALSE(doc.IsModified());
     TqmQuestionList back;
     LoadTrivia(back, TFileName(path), false);
     ASSERT_EQ(back.size(), 2u);
@@ -513,7 +513,7 @@ TEST_F(FileCommandsTest, SaveWritesToTheCurrentName)
     TypeQuestion({"One edited?"});
     doc.Save1Click();
     EXPECT_TRUE(view.saveTitles.empty());
-    EXPECT_FALSE(doc.Modified);
+    EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(ReadBytes(path), "/cat/answer//One edited?\r\n");
     EXPECT_EQ(view.waitCount, 2);
 }
@@ -567,7 +567,7 @@ TEST_P(ChangedOnDiskTest, SaveAsksBeforeOverwritingAFileChangedSinceItWasRead)
         view.confirmAnswers = {false, true};
         doc.Save1Click();
         EXPECT_EQ(ReadBytes(path), theirs);
-        EXPECT_TRUE(doc.Modified);
+        EXPECT_TRUE(doc.IsModified());
         EXPECT_EQ(view.waitCount, 1);  // the load's only
         doc.Save1Click();
         EXPECT_EQ(view.confirmTexts,
@@ -577,7 +577,7 @@ TEST_P(ChangedOnDiskTest, SaveAsksBeforeOverwritingAFileChangedSinceItWasRead)
         EXPECT_TRUE(view.confirmTexts.empty());
     }
     EXPECT_EQ(ReadBytes(path), PlainFile({"Mine?"}));
-    EXPECT_FALSE(doc.Modified);
+    EXPECT_FALSE(doc.IsModified());
     // The file as this window wrote it: no question the next time.
     TypeQuestion({"Mine again?"});
     doc.Save1Click();
@@ -598,19 +598,19 @@ TEST_F(FileCommandsTest, SaveAfterSaveAsComparesWithTheFileItWrote)
     doc.Save1Click();
     EXPECT_EQ(view.confirmTexts.size(), 1u);
     EXPECT_EQ(ReadBytes(path), PlainFile({"Theirs?", "More?"}));
-    EXPECT_TRUE(doc.Modified);
+    EXPECT_TRUE(doc.IsModified());
 }
 
 TEST_F(FileCommandsTest, SaveOfAnEmptySetDoesNothing)
 {
     doc.ShowQuestion(0);
-    doc.Modified = true;
-    doc.FileName = TFileName(dir.Path("x.txt"));
+    TDocumentTestAccess::SetModified(doc, true);
+    TDocumentTestAccess::SetFileName(doc, TFileName(dir.Path("x.txt")));
     doc.Save1Click();
     doc.Saveas1Click();
     EXPECT_TRUE(view.saveTitles.empty());
-    EXPECT_TRUE(doc.Modified);
-    EXPECT_FALSE(std::filesystem::exists(doc.FileName.Bytes()));
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_FALSE(std::filesystem::exists(doc.FileName().Bytes()));
 }
 
 TEST_F(FileCommandsTest, CancelledSaveAsKeepsTheState)
@@ -619,8 +619,8 @@ TEST_F(FileCommandsTest, CancelledSaveAsKeepsTheState)
     TypeQuestion({"typed"});
     view.saveAnswers = {std::nullopt};
     doc.Save1Click();
-    EXPECT_TRUE(doc.Modified);
-    EXPECT_TRUE(doc.FileName.Empty());
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_TRUE(doc.FileName().Empty());
     EXPECT_EQ(StoredTexts(), Strings{"A"});  // no commit either
     EXPECT_EQ(view.waitCount, 0);
 }
@@ -637,20 +637,20 @@ TEST_P(EmptyAfterCommitTest, SaveWritesNothingSaysSoAndKeepsTheMark)
     doc.Load1Click();
     doc.DeleteQuestion(false);
     doc.InsertQuestion();
-    ASSERT_TRUE(doc.Modified);
+    ASSERT_TRUE(doc.IsModified());
     view.saveAnswers = {other};
     saveAs ? doc.Saveas1Click() : doc.Save1Click();
     EXPECT_EQ(ReadBytes(path), PlainFile({"Kept?"}));
     EXPECT_FALSE(std::filesystem::exists(other));
-    EXPECT_TRUE(doc.Questions.empty());
+    EXPECT_TRUE(doc.Questions().empty());
     EXPECT_EQ(view.informations, Strings{EmptySetText});
     EXPECT_TRUE(view.errors.empty());
-    EXPECT_TRUE(doc.Modified);
-    EXPECT_EQ(doc.FileName.Bytes(), path);
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(doc.FileName().Bytes(), path);
     EXPECT_TRUE(doc.History().canUndo());
     doc.Undo();  // the deleted question is back
     EXPECT_EQ(StoredTexts(), Strings{"Kept?"});
-    EXPECT_FALSE(doc.Modified);
+    EXPECT_FALSE(doc.IsModified());
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, EmptyAfterCommitTest, ::testing::Bool(),
@@ -664,12 +664,12 @@ TEST_F(FileCommandsTest, SaveWhenTheCommitRemovesTheLastQuestionLeavesTheFileAlo
     view.saveAnswers = {path};
     doc.Saveas1Click();
     EXPECT_EQ(ReadBytes(path), PlainFile({"Kept?"}));
-    EXPECT_TRUE(doc.Questions.empty());
+    EXPECT_TRUE(doc.Questions().empty());
     EXPECT_EQ(view.title, " no file loaded");
-    EXPECT_FALSE(doc.Modified);
+    EXPECT_FALSE(doc.IsModified());
     EXPECT_TRUE(view.errors.empty());
     EXPECT_EQ(view.informations, Strings{EmptySetText});
-    EXPECT_TRUE(doc.FileName.Empty());
+    EXPECT_TRUE(doc.FileName().Empty());
 }
 
 class FailedSaveTest : public FileCommandsTest, public ::testing::WithParamInterface<std::string> {};
@@ -679,27 +679,27 @@ TEST_P(FailedSaveTest, SaveAsReportsTheErrorAndKeepsNameAndMark)
     WriteBytes(dir.Path("plain"), "x");
     const std::string bad = dir.Path(GetParam());
     FillTexts({"A"});
-    doc.FileName = TFileName(dir.Path("old.txt"));
-    doc.Modified = true;
+    TDocumentTestAccess::SetFileName(doc, TFileName(dir.Path("old.txt")));
+    TDocumentTestAccess::SetModified(doc, true);
     view.saveAnswers = {bad};
     doc.Saveas1Click();
     ASSERT_EQ(view.errors.size(), 1u);
     EXPECT_FALSE(view.errors[0].empty());
     EXPECT_EQ(view.waitDepthAtError, std::vector<int>{0});
-    EXPECT_EQ(doc.FileName.Bytes(), dir.Path("old.txt"));
-    EXPECT_TRUE(doc.Modified);
+    EXPECT_EQ(doc.FileName().Bytes(), dir.Path("old.txt"));
+    EXPECT_TRUE(doc.IsModified());
 }
 
 TEST_P(FailedSaveTest, SaveReportsTheErrorAndKeepsTheMark)
 {
     WriteBytes(dir.Path("plain"), "x");
     FillTexts({"A"});
-    doc.FileName = TFileName(dir.Path(GetParam()));
-    doc.Modified = true;
+    TDocumentTestAccess::SetFileName(doc, TFileName(dir.Path(GetParam())));
+    TDocumentTestAccess::SetModified(doc, true);
     doc.Save1Click();
     ASSERT_EQ(view.errors.size(), 1u);
-    EXPECT_TRUE(doc.Modified);
-    EXPECT_EQ(doc.FileName.Bytes(), dir.Path(GetParam()));
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(doc.FileName().Bytes(), dir.Path(GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, FailedSaveTest, ::testing::Values("no-such-folder/out.txt", "plain/out.txt"));

@@ -175,7 +175,7 @@ TEST_P(UnchangedCaseTest, PushesNoStepAndLeavesTheMarkAsItWas)
     Scene scene = MakeScene();
     GetParam().action(scene);
     EXPECT_EQ(doc.History().count(), 0);
-    EXPECT_FALSE(doc.Modified);
+    EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(StoredTexts(), (Strings{"A", "B"}));
 }
 
@@ -188,10 +188,10 @@ TEST_F(HistoryTest, UndoOfAnAppendTakesBackExactlyTheQuestionsRead)
     view.openAnswers = {PlainFileAt("more.txt", {"X", "Y"})};
     doc.Append1Click();
     EXPECT_EQ(StoredTexts(), (Strings{"A", "B", "X", "Y"}));
-    EXPECT_TRUE(doc.Modified);
+    EXPECT_TRUE(doc.IsModified());
     doc.Undo();
     EXPECT_EQ(StoredTexts(), (Strings{"A", "B"}));
-    EXPECT_FALSE(doc.Modified);
+    EXPECT_FALSE(doc.IsModified());
     EXPECT_FALSE(doc.History().canUndo());
 }
 
@@ -200,8 +200,8 @@ TEST_F(HistoryTest, ADeletedQuestionComesBackWhole)
     Fill({{"Q1"}, {"Q2", {"a1", "a2"}, "Cat", "Msg"}}, 1);
     doc.DeleteQuestion(false);
     doc.Undo();
-    ASSERT_EQ(doc.Questions.size(), 2u);
-    const TqmTriviaQuestion& back = *doc.Questions[1];
+    ASSERT_EQ(doc.Questions().size(), 2u);
+    const TqmTriviaQuestion& back = *doc.Questions()[1];
     EXPECT_EQ(back.Category(), "Cat");
     EXPECT_EQ(AnswersOf(back), (Strings{"a1", "a2"}));
     EXPECT_EQ(back.Message(), "Msg");
@@ -214,18 +214,18 @@ TEST_F(HistoryTest, UndoingToTheSavedStateClearsModified)
     const std::string path = PlainFileAt("set.txt", {"A", "B", "C"});
     doc.LoadFile(TFileName(path));
     doc.DeleteQuestion(false);
-    EXPECT_TRUE(doc.Modified);
+    EXPECT_TRUE(doc.IsModified());
     doc.Undo();
-    EXPECT_FALSE(doc.Modified);
+    EXPECT_FALSE(doc.IsModified());
     doc.Redo();
-    EXPECT_TRUE(doc.Modified);
+    EXPECT_TRUE(doc.IsModified());
 
     doc.Save1Click();
-    EXPECT_FALSE(doc.Modified);
+    EXPECT_FALSE(doc.IsModified());
     doc.Undo();  // the deleted question is back: the set differs from the file
-    EXPECT_TRUE(doc.Modified);
+    EXPECT_TRUE(doc.IsModified());
     doc.Redo();
-    EXPECT_FALSE(doc.Modified);
+    EXPECT_FALSE(doc.IsModified());
 }
 
 TEST_F(HistoryTest, UndoFirstTakesBackTypingNotYetCommitted)
@@ -233,7 +233,7 @@ TEST_F(HistoryTest, UndoFirstTakesBackTypingNotYetCommitted)
     FillTexts({"A", "B"});
     doc.DeleteQuestion(false);  // B left, shown
     TypeQuestion({"typed"});
-    EXPECT_TRUE(doc.Modified);
+    EXPECT_TRUE(doc.IsModified());
 
     doc.Undo();  // the typing, not the delete
     EXPECT_EQ(StoredTexts(), Strings{"B"});
@@ -244,7 +244,7 @@ TEST_F(HistoryTest, UndoFirstTakesBackTypingNotYetCommitted)
     doc.Undo();
     doc.Undo();  // now the delete
     EXPECT_EQ(StoredTexts(), (Strings{"A", "B"}));
-    EXPECT_FALSE(doc.Modified);
+    EXPECT_FALSE(doc.IsModified());
 }
 
 // Storing an edit leaves the fields as typed, blank lines and all; undo and
@@ -254,7 +254,7 @@ TEST_F(HistoryTest, AStoredEditKeepsTheFieldsAsTyped)
     FillTexts({"A", "B"}, 1);
     const Strings typed = {"B2", "", "more"};
     TypeQuestion(typed);
-    doc.CommitCurrent();
+    TDocumentTestAccess::CommitCurrent(doc);
     EXPECT_EQ(StoredTexts(), (Strings{"A", "B2\nmore"}));
     EXPECT_EQ(view.question, typed);
     doc.Undo();
@@ -285,7 +285,7 @@ TEST_F(HistoryTest, AnEmptyQuestionAddedAndRemovedLeavesNothingToUndo)
         doc.NextQuestion();  // removes the still-empty question
         EXPECT_FALSE(doc.History().canUndo());
         EXPECT_EQ(StoredTexts(), Strings{"A"});
-        EXPECT_FALSE(doc.Modified);
+        EXPECT_FALSE(doc.IsModified());
     }
 }
 
@@ -295,7 +295,7 @@ TEST_F(HistoryTest, UndoingAnInsertDoesNotMarkTheSet)
     doc.InsertQuestion();
     doc.Undo();
     EXPECT_EQ(StoredTexts(), Strings{"A"});
-    EXPECT_FALSE(doc.Modified);
+    EXPECT_FALSE(doc.IsModified());
 }
 
 TEST_F(HistoryTest, ANewChangeEndsWhatCanBeRedone)
@@ -334,10 +334,10 @@ TEST_F(HistoryTest, NewLoadAndSaveAsStartAFreshHistory)
     for (const auto& start : starts) {
         FillTexts({"X", "Y"});
         doc.DeleteQuestion(false);
-        doc.Modified = false;
+        TDocumentTestAccess::SetModified(doc, false);
         start();
         EXPECT_FALSE(doc.History().canUndo());
-        EXPECT_FALSE(doc.Modified);
+        EXPECT_FALSE(doc.IsModified());
     }
 }
 
@@ -354,12 +354,12 @@ TEST_F(HistoryTest, CommandsDoNothingWhileBusy)
 {
     FillTexts({"A", "B"});
     doc.DeleteQuestion(false);
-    doc.Busy = true;
+    TDocumentTestAccess::SetBusy(doc, true);
     doc.Undo();
     EXPECT_EQ(StoredTexts(), Strings{"B"});
-    doc.Busy = false;
+    TDocumentTestAccess::SetBusy(doc, false);
     doc.Undo();
-    doc.Busy = true;
+    TDocumentTestAccess::SetBusy(doc, true);
     doc.Redo();
     EXPECT_EQ(StoredTexts(), (Strings{"A", "B"}));
     EXPECT_EQ(view.beeps, 0);

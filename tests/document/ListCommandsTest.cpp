@@ -31,7 +31,7 @@ protected:
     std::string Categories() const
     {
         std::string all;
-        for (const auto& q : doc.Questions)
+        for (const auto& q : doc.Questions())
             all += std::string(q->Category()) + ",";
         return all;
     }
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TellCase{"new",
                                [](ListCommandsTest& t) {
                                    t.view.confirmAnswers = {true};
-                                   t.doc.Modified = true;
+                                   TDocumentTestAccess::SetModified(t.doc, true);
                                    t.doc.New1Click();
                                },
                                1},
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                                1},
                       TellCase{"search",
                                [](ListCommandsTest& t) {
-                                   t.doc.Find = {"d", false, true, false, false, TFindMode::FromStart};
+                                   t.doc.SetFindSettings({"d", false, true, false, false, TFindMode::FromStart});
                                    t.doc.RepeatSearch(TFindMode::FromStart);
                                },
                                0},
@@ -204,7 +204,7 @@ TEST_P(DeleteQuestionsTest, AsksThenDeletesAndKeepsTheCursorNearby)
     EXPECT_EQ(view.confirmTexts, Strings{c.confirm});
     EXPECT_EQ(StoredTexts(), c.left);
     EXPECT_EQ(doc.CurrentIndex(), c.shown);
-    EXPECT_TRUE(doc.Modified);
+    EXPECT_TRUE(doc.IsModified());
     if (c.shown >= 0) {
         EXPECT_EQ(ShownText(), c.left[static_cast<std::size_t>(c.shown)]);
         EXPECT_EQ(view.heading,
@@ -217,11 +217,11 @@ TEST_P(DeleteQuestionsTest, AsksThenDeletesAndKeepsTheCursorNearby)
     doc.Undo();
     EXPECT_EQ(StoredTexts(), all);
     EXPECT_EQ(doc.CurrentIndex(), c.current);
-    EXPECT_FALSE(doc.Modified);
+    EXPECT_FALSE(doc.IsModified());
     doc.Redo();
     EXPECT_EQ(StoredTexts(), c.left);
     EXPECT_EQ(doc.CurrentIndex(), c.shown);
-    EXPECT_TRUE(doc.Modified);
+    EXPECT_TRUE(doc.IsModified());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -242,7 +242,7 @@ TEST_F(ListCommandsTest, DeleteQuestionsDeclinedOrEmptyChangesNothing)
     doc.DeleteQuestions({7});
     EXPECT_EQ(view.confirmTexts.size(), 1u);
     EXPECT_EQ(StoredTexts(), (Strings{"A", "B", "C", "D", "E"}));
-    EXPECT_FALSE(doc.Modified);
+    EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(listener.questions, 0);
 }
 
@@ -284,7 +284,7 @@ TEST_F(ListCommandsTest, SetCategoryCommitsFirstAndShowsTheNewCategory)
     EXPECT_EQ(StoredTexts()[1], "B2");
     EXPECT_EQ(view.category, "Science");
     EXPECT_EQ(ShownText(), "B2");
-    EXPECT_TRUE(doc.Modified);
+    EXPECT_TRUE(doc.IsModified());
 }
 
 TEST_F(ListCommandsTest, SetCategoryIsUndoneAsOneChange)
@@ -299,7 +299,7 @@ TEST_F(ListCommandsTest, SetCategoryIsUndoneAsOneChange)
     doc.Undo();
     EXPECT_EQ(Categories(), "Old,,,Old,,");
     EXPECT_EQ(view.category, "");
-    EXPECT_EQ(doc.Questions[1]->Message(), "typed");
+    EXPECT_EQ(doc.Questions()[1]->Message(), "typed");
     doc.Redo();
     EXPECT_EQ(Categories(), "New,New,,New,,");
     EXPECT_EQ(view.category, "New");
@@ -309,7 +309,7 @@ TEST_F(ListCommandsTest, SetCategoryToTheSameLeavesTheSetUnmodified)
 {
     FillFive(0);
     doc.SetCategory({0, 2}, "");
-    EXPECT_FALSE(doc.Modified);
+    EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(listener.questions, 0);
 }
 

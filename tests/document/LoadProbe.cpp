@@ -16,7 +16,7 @@ int main(int argc, char** argv)
     doc.LoadFile(TFileName(argv[1]));
     doc.NextQuestion();
     doc.PreviousQuestion();
-    std::printf("questions %zu\ntitle %s\n", doc.Questions.size(), view.title.c_str());
+    std::printf("questions %zu\ntitle %s\n", doc.Questions().size(), view.title.c_str());
     for (const std::string& error : view.errors)
         std::printf("error %s\n", error.c_str());
     return 0;

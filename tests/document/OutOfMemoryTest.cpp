@@ -51,9 +51,12 @@ TEST_P(LoadOutOfMemoryTest, EndsWithTheErrorBoxAndAConsistentUntitledSet)
     TCopyBuffer clip;
     TTriviaDocument doc(view, clip);
     view.Attach(doc);
-    doc.Questions.push_back(MakeQuestion("old", "Old", {"x"}));
-    doc.FileName = TFileName("/sets/old.txt");
-    doc.ShowQuestion(0);
+    // A named set of one question, which the load replaces.
+    const std::string old = dir.Path("old.txt");
+    WriteBytes(old, "/old/x//Old\r\n");
+    doc.LoadFile(TFileName(old));
+    ASSERT_EQ(doc.Questions().size(), 1u);
+    ASSERT_EQ(doc.FileName().Bytes(), old);
 
     {
         const TqmMemoryLimit limit(GetParam());
@@ -63,17 +66,17 @@ TEST_P(LoadOutOfMemoryTest, EndsWithTheErrorBoxAndAConsistentUntitledSet)
     const bool outOfMemory = view.errors[0].find("Out of memory") != std::string::npos ||
                              view.errors[0].find("not enough memory") != std::string::npos;
     EXPECT_TRUE(outOfMemory) << view.errors[0];
-    EXPECT_TRUE(doc.FileName.Empty());
-    EXPECT_FALSE(doc.Modified);
+    EXPECT_TRUE(doc.FileName().Empty());
+    EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(doc.History().count(), 0);
-    ASSERT_LT(doc.Questions.size(), static_cast<std::size_t>(Lines));
+    ASSERT_LT(doc.Questions().size(), static_cast<std::size_t>(Lines));
 
     // Whatever the fields were left showing is never stored as an edit.
-    for (std::size_t i = 0; i < doc.Questions.size() + 1; ++i)
+    for (std::size_t i = 0; i < doc.Questions().size() + 1; ++i)
         doc.NextQuestion();
     EXPECT_EQ(doc.History().count(), 0);
-    for (std::size_t i = 0; i < doc.Questions.size(); ++i)
-        EXPECT_TRUE(IsCraftedQuestion(*doc.Questions[i], static_cast<int>(i))) << "question " << i;
+    for (std::size_t i = 0; i < doc.Questions().size(); ++i)
+        EXPECT_TRUE(IsCraftedQuestion(*doc.Questions()[i], static_cast<int>(i))) << "question " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(Budgets, LoadOutOfMemoryTest, testing::Range<std::size_t>(80 << 10, 404 << 10, 6 << 10));

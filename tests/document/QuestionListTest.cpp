@@ -27,8 +27,8 @@ TEST_P(WrapTest, SetCurrentIndexWrapsIntoTheList)
 {
     const WrapCase c = GetParam();
     for (int i = 0; i < c.count; ++i)
-        doc.Questions.push_back(MakeQuestion({"q"}));
-    doc.SetCurrentIndex(c.value);
+        TDocumentTestAccess::Questions(doc).push_back(MakeQuestion({"q"}));
+    TDocumentTestAccess::SetCurrentIndex(doc, c.value);
     EXPECT_EQ(doc.CurrentIndex(), c.expected);
 }
 
@@ -40,9 +40,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, WrapTest,
 TEST_F(DocumentTest, CursorLeftBeyondAShorterListPointsIntoIt)
 {
     FillTexts({"A", "B", "C"});
-    doc.StoredIndex = 7;
+    TDocumentTestAccess::SetStoredIndex(doc, 7);
     EXPECT_EQ(doc.CurrentIndex(), 1);
-    doc.Questions.clear();
+    TDocumentTestAccess::Questions(doc).clear();
     EXPECT_EQ(doc.CurrentIndex(), -1);
 }
 
@@ -71,7 +71,7 @@ TEST_P(MoveTest, NextAndPreviousWrapAround)
     EXPECT_EQ(doc.CurrentIndex(), c.expected);
     EXPECT_EQ(ShownText(), texts[c.expected]);
     EXPECT_EQ(view.heading, " question " + std::to_string(c.expected + 1) + " of " + std::to_string(c.count) + " ");
-    EXPECT_FALSE(doc.Modified);
+    EXPECT_FALSE(doc.IsModified());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MoveTest,
@@ -92,13 +92,13 @@ TEST_F(DocumentTest, ShowQuestionFillsEveryFieldWithoutMarkingModified)
     EXPECT_EQ(view.heading, " question 1 of 1 ");
     EXPECT_EQ(view.title, " untitled");
     EXPECT_TRUE(view.fieldsVisible);
-    EXPECT_FALSE(doc.Modified);
-    EXPECT_FALSE(doc.Updating);
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_FALSE(doc.IsUpdating());
 }
 
 TEST_F(DocumentTest, AnEmptySetHidesTheFields)
 {
-    doc.FileName = TFileName("/data/old.txt");
+    TDocumentTestAccess::SetFileName(doc, TFileName("/data/old.txt"));
     doc.ShowQuestion(0);
     EXPECT_EQ(doc.CurrentIndex(), -1);
     EXPECT_EQ(view.heading, " no questions ");
@@ -112,8 +112,8 @@ TEST_F(DocumentTest, TitleShowsTheFileNameWithoutItsPath)
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"", " untitled"}, {"/home/me/sets/quiz.txt", " quiz.txt"}, {"quiz.txt", " quiz.txt"}};
     for (const auto& [fileName, title] : cases) {
-        doc.FileName = TFileName(fileName);
-        doc.UpdateCaption();
+        TDocumentTestAccess::SetFileName(doc, TFileName(fileName));
+        TDocumentTestAccess::UpdateCaption(doc);
         EXPECT_EQ(view.title, title) << fileName;
     }
 }
@@ -128,11 +128,11 @@ TEST_F(DocumentTest, GatherEditsSkipsBlankLinesAndKeepsTextUntrimmed)
     view.answer = " full ";
     view.more = {"", "x ", "  "};
     view.message = " m ";
-    doc.GatherEdits();
-    EXPECT_EQ(doc.EditBuffer.Category(), " cat ");
-    EXPECT_EQ(doc.EditBuffer.Question(), "a\n b ");
-    EXPECT_EQ(AnswersOf(doc.EditBuffer), (Strings{" full ", "x "}));
-    EXPECT_EQ(doc.EditBuffer.Message(), " m ");
+    TDocumentTestAccess::GatherEdits(doc);
+    EXPECT_EQ(doc.EditBuffer().Category(), " cat ");
+    EXPECT_EQ(doc.EditBuffer().Question(), "a\n b ");
+    EXPECT_EQ(AnswersOf(doc.EditBuffer()), (Strings{" full ", "x "}));
+    EXPECT_EQ(doc.EditBuffer().Message(), " m ");
 }
 
 TEST_F(DocumentTest, ABlankFullAnswerLetsTheOtherAnswersMoveUp)
@@ -140,8 +140,8 @@ TEST_F(DocumentTest, ABlankFullAnswerLetsTheOtherAnswersMoveUp)
     FillTexts({"A"});
     view.answer = "   ";
     view.more = {"one", "two"};
-    doc.GatherEdits();
-    EXPECT_EQ(AnswersOf(doc.EditBuffer), (Strings{"one", "two"}));
+    TDocumentTestAccess::GatherEdits(doc);
+    EXPECT_EQ(AnswersOf(doc.EditBuffer()), (Strings{"one", "two"}));
 }
 
 // Texts that the gathering rules would change, shown and left alone.
@@ -177,9 +177,9 @@ TEST_P(UntouchedTest, PagingStoresTheQuestionBackByteForByte)
     doc.NextQuestion();
     doc.PreviousQuestion();
     doc.NextQuestion();
-    EXPECT_EQ(Describe(*doc.Questions[0]), before);
+    EXPECT_EQ(Describe(*doc.Questions()[0]), before);
     EXPECT_EQ(doc.History().count(), 0);
-    EXPECT_FALSE(doc.Modified);
+    EXPECT_FALSE(doc.IsModified());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UntouchedTest, ::testing::ValuesIn(UntouchedCases), CaseName);
@@ -189,19 +189,19 @@ TEST_F(DocumentTest, OnlyTheFieldsTheUserChangedAreGatheredByTheRules)
     Fill({{"x\n  \ny", {" ", "b", "\t"}, " ", "m"}, {"Other"}});
     view.SetMessageText("changed");
     doc.NextQuestion();
-    EXPECT_EQ(Describe(*doc.Questions[0]), Describe(*MakeQuestion(" ", "x\n  \ny", {" ", "b", "\t"}, "changed")));
+    EXPECT_EQ(Describe(*doc.Questions()[0]), Describe(*MakeQuestion(" ", "x\n  \ny", {" ", "b", "\t"}, "changed")));
     doc.PreviousQuestion();
     view.SetQuestionLines({"z", "  ", "y"});
     view.SetMoreLines({"b", "\t", "c"});
     doc.NextQuestion();
-    EXPECT_EQ(Describe(*doc.Questions[0]), Describe(*MakeQuestion(" ", "z\ny", {" ", "b", "c"}, "changed")));
+    EXPECT_EQ(Describe(*doc.Questions()[0]), Describe(*MakeQuestion(" ", "z\ny", {" ", "b", "c"}, "changed")));
 }
 
 TEST_F(DocumentTest, ValidEditsAreStoredWhenMovingOn)
 {
     FillTexts({"A", "B"});
     TypeQuestion({"A changed", "", "line 2"});
-    EXPECT_TRUE(doc.Modified);
+    EXPECT_TRUE(doc.IsModified());
     doc.NextQuestion();
     EXPECT_EQ(StoredTexts(), (Strings{"A changed\nline 2", "B"}));
 }
@@ -223,10 +223,10 @@ TEST_P(InvalidEditTest, InvalidEditsOfAValidQuestionAreDropped)
     Fill({{"Capital?", {"Paris"}, "Geo"}, {"B"}});
     GetParam().edit(view);
     view.category = "Changed";
-    doc.CommitCurrent();
-    EXPECT_EQ(doc.Questions[0]->Question(), "Capital?");
-    EXPECT_EQ(doc.Questions[0]->Category(), "Geo");
-    EXPECT_EQ(doc.Questions.size(), 2u);
+    TDocumentTestAccess::CommitCurrent(doc);
+    EXPECT_EQ(doc.Questions()[0]->Question(), "Capital?");
+    EXPECT_EQ(doc.Questions()[0]->Category(), "Geo");
+    EXPECT_EQ(doc.Questions().size(), 2u);
     // The fields show the stored question again.
     EXPECT_EQ(view.category, "Geo");
     EXPECT_EQ(view.answer, "Paris");
@@ -247,15 +247,15 @@ TEST_F(DocumentTest, InsertIntoAnEmptySetShowsAnEmptyQuestionUntilMovingAway)
 {
     doc.ShowQuestion(0);
     doc.InsertQuestion();
-    EXPECT_EQ(doc.Questions.size(), 1u);
+    EXPECT_EQ(doc.Questions().size(), 1u);
     EXPECT_TRUE(view.fieldsVisible);
     EXPECT_EQ(view.heading, " question 1 of 1 ");
     EXPECT_EQ(view.title, " untitled");
     doc.NextQuestion();
-    EXPECT_TRUE(doc.Questions.empty());
+    EXPECT_TRUE(doc.Questions().empty());
     EXPECT_EQ(view.heading, " no questions ");
     EXPECT_FALSE(view.fieldsVisible);
-    EXPECT_FALSE(doc.Modified);
+    EXPECT_FALSE(doc.IsModified());
 }
 
 struct AddCase {
@@ -278,14 +278,14 @@ TEST_P(AddAndLeaveTest, AnUntouchedNewQuestionIsRemovedBeforeTheMove)
     const AddCase c = GetParam();
     FillTexts({"A", "B", "C", "D"}, c.start);
     c.insert ? doc.InsertQuestion() : doc.AppendQuestion();
-    EXPECT_EQ(doc.Questions.size(), 5u);
+    EXPECT_EQ(doc.Questions().size(), 5u);
     EXPECT_EQ(view.heading,
               c.insert ? " question " + std::to_string(c.start + 1) + " of 5 " : std::string(" question 5 of 5 "));
     EXPECT_TRUE(view.question.empty());
     c.next ? doc.NextQuestion() : doc.PreviousQuestion();
     EXPECT_EQ(StoredTexts(), (Strings{"A", "B", "C", "D"}));
     EXPECT_EQ(ShownText(), c.shown);
-    EXPECT_FALSE(doc.Modified);
+    EXPECT_FALSE(doc.IsModified());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AddAndLeaveTest,
@@ -302,7 +302,7 @@ TEST_F(DocumentTest, ANewQuestionMadeValidStays)
     doc.InsertQuestion();
     TypeQuestion({"New"});
     TypeAnswer("yes");
-    EXPECT_TRUE(doc.Modified);
+    EXPECT_TRUE(doc.IsModified());
     doc.NextQuestion();
     EXPECT_EQ(StoredTexts(), (Strings{"A", "New", "B"}));
     EXPECT_EQ(ShownText(), "B");
@@ -318,9 +318,9 @@ TEST_F(DocumentTest, InsertAndAppendOnAFullSetBeepAndSayWhy)
     EXPECT_EQ(view.beeps, 2);
     EXPECT_EQ(view.informations, Strings(2, "The set holds 65535 questions, the most a trivia file can hold: delete a "
                                             "question to make room for another."));
-    EXPECT_EQ(doc.Questions.size(), static_cast<std::size_t>(MaxTriviaQuestions));
+    EXPECT_EQ(doc.Questions().size(), static_cast<std::size_t>(MaxTriviaQuestions));
     EXPECT_EQ(doc.CurrentIndex(), 7);
-    EXPECT_EQ(doc.Questions[7]->Question(), "edited");  // committed as the commands do
+    EXPECT_EQ(doc.Questions()[7]->Question(), "edited");  // committed as the commands do
 }
 
 // ---- Delete ----
@@ -352,7 +352,7 @@ TEST_P(DeleteTest, DeletesTheCurrentQuestion)
     EXPECT_EQ(view.confirmTexts, c.warn ? Strings{"Delete this item?"} : Strings{});
     EXPECT_EQ(StoredTexts(), c.left);
     EXPECT_EQ(ShownText(), c.shown);
-    EXPECT_EQ(doc.Modified, c.left.size() < static_cast<std::size_t>(c.count));
+    EXPECT_EQ(doc.IsModified(), c.left.size() < static_cast<std::size_t>(c.count));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DeleteTest,
@@ -365,14 +365,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, DeleteTest,
 TEST_F(DocumentTest, DeletingTheOnlyQuestionHidesTheFields)
 {
     FillTexts({"A"});
-    doc.FileName = TFileName("/sets/one.txt");
+    TDocumentTestAccess::SetFileName(doc, TFileName("/sets/one.txt"));
     doc.DeleteQuestion(false);
-    EXPECT_TRUE(doc.Questions.empty());
+    EXPECT_TRUE(doc.Questions().empty());
     EXPECT_EQ(doc.CurrentIndex(), -1);
     EXPECT_FALSE(view.fieldsVisible);
     EXPECT_EQ(view.title, " no file loaded");
     EXPECT_EQ(view.heading, " no questions ");
-    EXPECT_TRUE(doc.Modified);
+    EXPECT_TRUE(doc.IsModified());
     doc.DeleteQuestion(true);  // nothing left: no confirmation is asked
     EXPECT_TRUE(view.confirmTexts.empty());
 }
@@ -388,24 +388,24 @@ TEST_F(DocumentTest, CopyTakesTheFieldsAsTheyStandWithoutCommitting)
     EXPECT_EQ(clip.Question(), "edited");
     EXPECT_EQ(clip.AnswerCount(), 0);
     EXPECT_EQ(clip.Category(), "Cat");
-    EXPECT_EQ(doc.Questions[0]->Question(), "Q");
-    EXPECT_FALSE(doc.Modified);
+    EXPECT_EQ(doc.Questions()[0]->Question(), "Q");
+    EXPECT_FALSE(doc.IsModified());
 }
 
 TEST_F(DocumentTest, PasteMarksModifiedOnlyWhenAFieldChanges)
 {
     Fill({{"Q", {"a", "b"}, "Cat", "msg"}, {"R"}});
-    clip.Assign(doc.Questions[0].get());
+    clip.Assign(doc.Questions()[0].get());
     doc.PasteQuestion();
-    EXPECT_FALSE(doc.Modified);
+    EXPECT_FALSE(doc.IsModified());
 
     clip.SetMessage("other");
     doc.PasteQuestion();
-    EXPECT_TRUE(doc.Modified);
+    EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(view.message, "other");
-    EXPECT_EQ(doc.Questions[0]->Message(), "msg");  // stored only by the next commit
+    EXPECT_EQ(doc.Questions()[0]->Message(), "msg");  // stored only by the next commit
     doc.NextQuestion();
-    EXPECT_EQ(doc.Questions[0]->Message(), "other");
+    EXPECT_EQ(doc.Questions()[0]->Message(), "other");
 }
 
 TEST_F(DocumentTest, PasteIntoAnotherDocumentSharesTheCopyBuffer)
@@ -414,13 +414,13 @@ TEST_F(DocumentTest, PasteIntoAnotherDocumentSharesTheCopyBuffer)
     TFakeTriviaView otherView;
     TTriviaDocument other(otherView, clip);
     otherView.Attach(other);
-    other.Questions.push_back(MakeQuestion({"Target"}));
+    TDocumentTestAccess::Questions(other).push_back(MakeQuestion({"Target"}));
     other.ShowQuestion(0);
     doc.CopyQuestion();
     other.PasteQuestion();
     EXPECT_EQ(otherView.question, Strings{"Source"});
-    EXPECT_TRUE(other.Modified);
-    EXPECT_FALSE(doc.Modified);
+    EXPECT_TRUE(other.IsModified());
+    EXPECT_FALSE(doc.IsModified());
 }
 
 TEST_F(DocumentTest, RestoreBringsBackTheStoredQuestionWithoutMarking)
@@ -429,7 +429,7 @@ TEST_F(DocumentTest, RestoreBringsBackTheStoredQuestionWithoutMarking)
     view.question = {"typed"};  // set directly: no change notice
     doc.RestoreQuestion();
     EXPECT_EQ(ShownText(), "A");
-    EXPECT_FALSE(doc.Modified);
+    EXPECT_FALSE(doc.IsModified());
 }
 
 TEST_F(DocumentTest, CopyPasteRestoreDoNothingWhileTheFieldsAreHidden)
@@ -441,25 +441,25 @@ TEST_F(DocumentTest, CopyPasteRestoreDoNothingWhileTheFieldsAreHidden)
     EXPECT_TRUE(view.question.empty());
     EXPECT_EQ(clip.Question(), "clip");
     EXPECT_FALSE(view.fieldsVisible);
-    EXPECT_FALSE(doc.Modified);
+    EXPECT_FALSE(doc.IsModified());
 }
 
 TEST_F(DocumentTest, TypingIntoAnEmptySetDoesNotMarkIt)
 {
     doc.ShowQuestion(0);
     view.SetCategoryText("x");
-    EXPECT_FALSE(doc.Modified);
+    EXPECT_FALSE(doc.IsModified());
 }
 
 TEST_F(DocumentTest, CommandsDoNothingWhileBusy)
 {
     FillTexts({"A", "B", "C"}, 1);
-    doc.Find.FindText = "a";
+    SetFindText("a");
     // While a load runs the file commands wait for it too.
     const std::string set = PlainFileAt("set.txt", {"D"});
     view.openAnswers = {set, set};
     view.saveAnswers = {dir.Path("saved.txt")};
-    doc.Busy = true;
+    TDocumentTestAccess::SetBusy(doc, true);
     const std::vector<std::function<void()>> commands = {[&] { doc.NextQuestion(); },
                                                          [&] { doc.PreviousQuestion(); },
                                                          [&] { doc.InsertQuestion(); },
@@ -482,7 +482,7 @@ TEST_F(DocumentTest, CommandsDoNothingWhileBusy)
         command();
     EXPECT_EQ(StoredTexts(), (Strings{"A", "B", "C"}));
     EXPECT_EQ(ShownText(), "B");
-    EXPECT_FALSE(doc.Modified);
+    EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(view.beeps, 0);
     EXPECT_TRUE(view.openTitles.empty());
     EXPECT_TRUE(view.saveTitles.empty());

@@ -53,7 +53,7 @@ protected:
     void TearDown() override
     {
         EXPECT_EQ(view.waitDepth, 0);
-        EXPECT_FALSE(doc.Busy);
+        EXPECT_FALSE(doc.IsBusy());
     }
 };
 
@@ -85,13 +85,13 @@ TEST_P(SearchCaseTest, RepeatSearchMovesToTheHitOrBeeps)
     TFindSettings settings = c.fields;
     settings.FindText = c.text;
     settings.FindMode = TFindMode::FromEndBackwards;
-    doc.Find = settings;
-    doc.RepeatSearch(c.key.value_or(doc.Find.FindMode));
+    doc.SetFindSettings(settings);
+    doc.RepeatSearch(c.key.value_or(doc.FindSettings().FindMode));
     const int expected = c.expected == -1 ? c.start : c.expected;
     EXPECT_EQ(doc.CurrentIndex(), expected);
-    EXPECT_EQ(ShownText(), doc.Questions[expected]->Question());
+    EXPECT_EQ(ShownText(), doc.Questions()[expected]->Question());
     EXPECT_EQ(view.beeps, c.expected == -1 ? 1 : 0);
-    EXPECT_EQ(doc.Find.FindMode, TFindMode::FromEndBackwards);  // a function key leaves the mode alone
+    EXPECT_EQ(doc.FindSettings().FindMode, TFindMode::FromEndBackwards);  // a function key leaves the mode alone
 }
 
 const TFindSettings Question = Fields(false, true, false, false);
@@ -133,15 +133,15 @@ TEST_F(SearchTest, KeysWithoutASearchTextCommitAndBeep)
     }
     EXPECT_EQ(view.beeps, 4);
     EXPECT_EQ(doc.CurrentIndex(), 1);
-    EXPECT_EQ(doc.Questions[1]->Question(), "Who came\nfirst?");
+    EXPECT_EQ(doc.Questions()[1]->Question(), "Who came\nfirst?");
     EXPECT_EQ(view.waitCount, 0);
 }
 
 TEST_F(SearchTest, KeysOnAnEmptySetBeep)
 {
-    doc.FreeQuestions();
+    TDocumentTestAccess::FreeQuestions(doc);
     doc.ShowQuestion(0);
-    doc.Find.FindText = "x";
+    SetFindText("x");
     doc.RepeatSearch(TFindMode::FromStart);
     EXPECT_EQ(view.beeps, 1);
 }
@@ -153,7 +153,7 @@ TEST_F(SearchTest, TheFindDialogGetsTheSettingsAndRunsTheSearch)
     view.findAnswers = {chosen};
     doc.ShowFindDialog();
     EXPECT_EQ(view.findShown, std::vector<TFindSettings>{TFindSettings{}});  // FindInQuestion on at start
-    EXPECT_EQ(doc.Find, chosen);
+    EXPECT_EQ(doc.FindSettings(), chosen);
     EXPECT_EQ(doc.CurrentIndex(), 3);  // backwards from the current one: a miss
     EXPECT_EQ(view.beeps, 1);
 
@@ -168,10 +168,10 @@ TEST_F(SearchTest, TheFindDialogGetsTheSettingsAndRunsTheSearch)
 TEST_F(SearchTest, ACancelledFindDialogKeepsTheSettings)
 {
     const TFindSettings before{"capital", false, true, false, false, TFindMode::FromStart};
-    doc.Find = before;
+    doc.SetFindSettings(before);
     view.findAnswers = {std::nullopt};
     doc.ShowFindDialog();
-    EXPECT_EQ(doc.Find, before);
+    EXPECT_EQ(doc.FindSettings(), before);
     EXPECT_EQ(view.beeps, 0);
     doc.RepeatSearch(TFindMode::Next);
     EXPECT_EQ(doc.CurrentIndex(), 3);
@@ -189,10 +189,10 @@ TEST_F(SearchTest, NoFieldSelectedBeepsWithoutMoving)
 
 TEST_F(SearchTest, AModeOutsideTheDialogsChoicesFindsNothing)
 {
-    doc.Find = {"capital", false, true, false, false, static_cast<TFindMode>(-1)};
-    EXPECT_FALSE(doc.SearchQuestions(doc.Find.FindMode));
-    doc.Find.FindMode = static_cast<TFindMode>(4);
-    EXPECT_FALSE(doc.SearchQuestions(doc.Find.FindMode));
+    doc.SetFindSettings({"capital", false, true, false, false, static_cast<TFindMode>(-1)});
+    EXPECT_FALSE(doc.SearchQuestions(doc.FindSettings().FindMode));
+    doc.SetFindSettings({"capital", false, true, false, false, static_cast<TFindMode>(4)});
+    EXPECT_FALSE(doc.SearchQuestions(doc.FindSettings().FindMode));
 }
 
 class CommitEmptiesTest : public DocumentTest {
@@ -208,21 +208,21 @@ TEST_F(CommitEmptiesTest, FindOpensNoDialog)
 {
     doc.ShowFindDialog();
     EXPECT_TRUE(view.findShown.empty());
-    EXPECT_TRUE(doc.Questions.empty());
+    EXPECT_TRUE(doc.Questions().empty());
 }
 
 TEST_F(CommitEmptiesTest, GotoOpensNoDialog)
 {
     doc.ShowGotoDialog();
     EXPECT_TRUE(view.gotoCalls.empty());
-    EXPECT_TRUE(doc.Questions.empty());
+    EXPECT_TRUE(doc.Questions().empty());
 }
 
 TEST_F(CommitEmptiesTest, CompatibilityTestOpensNoDialog)
 {
     doc.ShowCompatibilityTest();
     EXPECT_TRUE(view.reports.empty());
-    EXPECT_TRUE(doc.Questions.empty());
+    EXPECT_TRUE(doc.Questions().empty());
 }
 
 TEST_F(DocumentTest, DialogsStayClosedOnAnEmptySet)
@@ -260,7 +260,7 @@ TEST_P(GotoTest, GoesToTheNumberInRangeAndBeepsOtherwise)
     view.gotoAnswers = {c.chosen};
     doc.ShowGotoDialog();
     EXPECT_EQ(view.gotoCalls, (std::vector<TFakeTriviaView::TGotoCall>{{1, 5, 3}}));
-    EXPECT_EQ(doc.Questions[2]->Question(), "3 edited");  // committed first
+    EXPECT_EQ(doc.Questions()[2]->Question(), "3 edited");  // committed first
     EXPECT_EQ(doc.CurrentIndex(), c.expected);
     EXPECT_EQ(view.beeps, c.beeps);
 }
@@ -300,7 +300,22 @@ TEST_P(CompatibilityTest, ReportsAndMovesToTheFirstIncompatible)
     doc.ShowCompatibilityTest();
     EXPECT_EQ(view.reports, Strings{c.text});
     EXPECT_EQ(doc.CurrentIndex(), c.expected);
-    EXPECT_FALSE(doc.Modified);
+    EXPECT_FALSE(doc.IsModified());
+}
+
+TEST_P(CompatibilityTest, TheReportAloneLeavesTheCursor)
+{
+    const CompatCase& c = GetParam();
+    std::vector<TQ> questions;
+    for (int i = 0; i < 9; ++i)
+        questions.push_back({"Q" + std::to_string(i + 1)});
+    for (const int bad : c.bad)
+        questions[bad] = {"line 1\nline 2"};
+    Fill(questions, c.start);
+    EXPECT_EQ(doc.CompatibilityReport(), c.text);
+    EXPECT_EQ(doc.CurrentIndex(), c.start);
+    EXPECT_EQ(doc.ShowFirstIncompatible(), c.text);
+    EXPECT_EQ(doc.CurrentIndex(), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

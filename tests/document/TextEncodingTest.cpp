@@ -23,7 +23,7 @@ TEST_P(LoadEncodingTest, LoadChoosesTheEncodingAndTellsTheWindow)
 {
     doc.SwitchEncoding(TTextEncoding::Utf8);  // the opposite of ASCII's choice
     doc.LoadFile(TFileName(PlainFileAt("set.txt", GetParam().texts)));
-    EXPECT_EQ(doc.Encoding, GetParam().expected);
+    EXPECT_EQ(doc.Encoding(), GetParam().expected);
     EXPECT_EQ(view.encoding, GetParam().expected);
     EXPECT_EQ(ShownText(), GetParam().texts[0]);
 }
@@ -40,7 +40,7 @@ TEST_F(TextEncodingTest, AByteOrderMarkBeforeTheHeaderLineIsNoObstacle)
     const std::string path = dir.Path("marked.txt");
     WriteBytes(path, "\xef\xbb\xbfquembar trivia\r\n~Music~" + Dvorak + "~~Composer?\r\n");
     doc.LoadFile(TFileName(path));
-    EXPECT_EQ(doc.Encoding, TTextEncoding::Utf8);
+    EXPECT_EQ(doc.Encoding(), TTextEncoding::Utf8);
     EXPECT_EQ(view.answer, Dvorak);
 }
 
@@ -49,12 +49,12 @@ TEST_F(TextEncodingTest, NewStartsAsWindows1252AndAppendKeepsTheEncoding)
     doc.LoadFile(TFileName(PlainFileAt("utf8.txt", {Dvorak})));
     view.openAnswers = {PlainFileAt("more.txt", {Cafe1252})};
     doc.Append1Click();
-    EXPECT_EQ(doc.Encoding, TTextEncoding::Utf8);
+    EXPECT_EQ(doc.Encoding(), TTextEncoding::Utf8);
     EXPECT_EQ(StoredTexts(), (Strings{Dvorak, Cafe1252}));
 
     view.confirmAnswers = {true};
     doc.New1Click();
-    EXPECT_EQ(doc.Encoding, TTextEncoding::Windows1252);
+    EXPECT_EQ(doc.Encoding(), TTextEncoding::Windows1252);
     EXPECT_EQ(view.encoding, TTextEncoding::Windows1252);
 }
 
@@ -62,14 +62,14 @@ TEST_F(TextEncodingTest, SwitchingShowsTheSameBytesAgainAndStoresNothing)
 {
     FillTexts({Dvorak, "Other"});
     view.SetCategoryText("typed");  // not yet committed: kept through the switch
-    doc.Modified = false;
+    TDocumentTestAccess::SetModified(doc, false);
     for (TTextEncoding encoding : {TTextEncoding::Utf8, TTextEncoding::Windows1252}) {
         EXPECT_TRUE(doc.SwitchEncoding(encoding));
         EXPECT_EQ(view.encoding, encoding);
         EXPECT_EQ(ShownText(), Dvorak);
         EXPECT_EQ(view.category, "typed");
         EXPECT_EQ(StoredTexts(), (Strings{Dvorak, "Other"}));
-        EXPECT_FALSE(doc.Modified);
+        EXPECT_FALSE(doc.IsModified());
     }
 }
 
@@ -77,7 +77,7 @@ TEST_F(TextEncodingTest, Utf8IsRefusedNamingTheFirstQuestionThatIsNotValidUtf8)
 {
     FillTexts({Dvorak, "Plain", Cafe1252, "\xff"});
     EXPECT_FALSE(doc.SwitchEncoding(TTextEncoding::Utf8));
-    EXPECT_EQ(doc.Encoding, TTextEncoding::Windows1252);
+    EXPECT_EQ(doc.Encoding(), TTextEncoding::Windows1252);
     EXPECT_EQ(view.encoding, TTextEncoding::Windows1252);
     EXPECT_EQ(view.informations, Strings{"Question 3 is not valid UTF-8, so the set cannot be shown as UTF-8."});
     EXPECT_EQ(StoredTexts(), (Strings{Dvorak, "Plain", Cafe1252, "\xff"}));
@@ -95,12 +95,12 @@ TEST_F(TextEncodingTest, Utf8IsRefusedForFieldsNotYetCommitted)
 TEST_F(TextEncodingTest, TheFindTextKeepsItsCharacters)
 {
     FillTexts({"A"});
-    doc.Find.FindText = Cafe1252;
+    SetFindText(Cafe1252);
     doc.SwitchEncoding(TTextEncoding::Utf8);
-    EXPECT_EQ(doc.Find.FindText, "Caf\xc3\xa9");
-    doc.Find.FindText = Dvorak;  // ř has no Windows-1252 byte: the text stays as it is
+    EXPECT_EQ(doc.FindSettings().FindText, "Caf\xc3\xa9");
+    SetFindText(Dvorak);  // ř has no Windows-1252 byte: the text stays as it is
     doc.SwitchEncoding(TTextEncoding::Windows1252);
-    EXPECT_EQ(doc.Find.FindText, Dvorak);
+    EXPECT_EQ(doc.FindSettings().FindText, Dvorak);
 }
 
 struct PasteCase {
@@ -119,13 +119,13 @@ TEST_P(PasteAcrossTest, PasteCarriesTheCharactersNotTheBytes)
     TFakeTriviaView sourceView;
     TTriviaDocument source(sourceView, clip);
     sourceView.Attach(source);
-    source.Questions.push_back(MakeQuestion({c.copied, {c.copied}, c.copied, c.copied}));
-    source.Encoding = c.from;
+    TDocumentTestAccess::Questions(source).push_back(MakeQuestion({c.copied, {c.copied}, c.copied, c.copied}));
     source.ShowQuestion(0);
+    ASSERT_TRUE(source.SwitchEncoding(c.from));
     source.CopyQuestion();
 
     FillTexts({"Target"});
-    doc.Encoding = c.to;
+    ASSERT_TRUE(doc.SwitchEncoding(c.to));
     doc.PasteQuestion();
     EXPECT_EQ(view.question, Strings{c.pasted});
     EXPECT_EQ(view.category, c.pasted);

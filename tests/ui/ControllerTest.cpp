@@ -121,8 +121,8 @@ TEST_F(ControllerTest, StartOpensOneWindowPerFileOnceTheLoopRuns)
     ASSERT_EQ_SOON(controller.EditorWindowCount(), 2);
     EXPECT_EQ(controller.EditorWindows[0]->windowTitle(), QStringLiteral(" first.txt"));
     EXPECT_EQ(controller.EditorWindows[1]->windowTitle(), QStringLiteral(" second.txt"));
-    EXPECT_EQ(controller.EditorWindows[1]->Document().Questions.size(), 2u);
-    EXPECT_FALSE(controller.EditorWindows[1]->Document().Modified);
+    EXPECT_EQ(controller.EditorWindows[1]->Document().Questions().size(), 2u);
+    EXPECT_FALSE(controller.EditorWindows[1]->Document().IsModified());
 }
 
 // A name from the command line is bytes, not necessarily text of any encoding.
@@ -133,8 +133,8 @@ TEST_F(ControllerTest, ANameThatIsNoTextLoadsAndSavesUnderItsOwnBytes)
     controller.Start({TFileName(path)});
     ASSERT_EQ_SOON(controller.EditorWindowCount(), 1);
     TfrmTriviaFile& window = *controller.EditorWindows[0];
-    EXPECT_EQ(window.Document().FileName.Bytes(), path);
-    EXPECT_EQ(window.Document().Questions.size(), 2u);
+    EXPECT_EQ(window.Document().FileName().Bytes(), path);
+    EXPECT_EQ(window.Document().Questions().size(), 2u);
     EXPECT_EQ(window.windowTitle(), QStringLiteral(" caf\uFFFD.txt"));
 
     window.SetCategoryText("Changed");

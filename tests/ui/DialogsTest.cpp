@@ -160,7 +160,7 @@ const std::vector<std::string> Cities = {
 TEST_F(FindDialogTest, CtrlKeysToggleTheFieldsAndFKeysPickTheDirectionWithoutSearching)
 {
     TfrmTriviaFile& window = OpenWindow(Cities);
-    const TFindSettings before = window.Document().Find;
+    const TFindSettings before = window.Document().FindSettings();
     TFindSettings shown;
     TFindSettings edited;
     bool openAfterF4 = false;
@@ -186,7 +186,7 @@ TEST_F(FindDialogTest, CtrlKeysToggleTheFieldsAndFKeysPickTheDirectionWithoutSea
     EXPECT_TRUE(edited.FindInMessage);
     EXPECT_EQ(edited.FindMode, TFindMode::NextBackwards);
     EXPECT_TRUE(openAfterF4);
-    EXPECT_EQ(window.Document().Find, before);
+    EXPECT_EQ(window.Document().FindSettings(), before);
     EXPECT_EQ(window.Document().CurrentIndex(), 0);
 }
 
@@ -252,7 +252,7 @@ TEST_F(FindDialogTest, EnterTakesTheSettingsAndSearches)
 
     ASSERT_TRUE(answer.Answered());
     EXPECT_EQ(window.Document().CurrentIndex(), 2);
-    const TFindSettings taken = window.Document().Find;
+    const TFindSettings taken = window.Document().FindSettings();
     EXPECT_EQ(taken.FindText, "LOIRE");
     EXPECT_TRUE(taken.FindInAnswers);
     EXPECT_EQ(taken.FindMode, TFindMode::FromEndBackwards);

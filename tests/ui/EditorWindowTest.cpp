@@ -78,10 +78,10 @@ TEST_F(EditorWindowTest, SettersReportOnlyRealChanges)
     window.SetCategoryText("Geography");
     window.SetQuestionLines({"Is Paris the capital of France?"});
     window.SetMoreLines({});
-    EXPECT_FALSE(document.Modified);
+    EXPECT_FALSE(document.IsModified());
 
     window.SetMoreLines({"Lutetia"});
-    EXPECT_TRUE(document.Modified);
+    EXPECT_TRUE(document.IsModified());
 }
 
 TEST_F(EditorWindowTest, TypingInAFieldMarksTheSetModified)
@@ -89,7 +89,7 @@ TEST_F(EditorWindowTest, TypingInAFieldMarksTheSetModified)
     TfrmTriviaFile& window = OpenWindow(FourQuestions);
     window.editMsg->setFocus();
     QTest::keyClicks(window.editMsg, "hint");
-    EXPECT_TRUE(window.Document().Modified);
+    EXPECT_TRUE(window.Document().IsModified());
     EXPECT_EQ(window.MessageText(), "hint");
 }
 
@@ -151,16 +151,16 @@ class EditorSearchKeyTest : public EditorWindowTest, public testing::WithParamIn
 TEST_P(EditorSearchKeyTest, FunctionKeysRepeatTheSearchInTheirOwnDirection)
 {
     TfrmTriviaFile& window = OpenWindow(FourQuestions);
-    TFindSettings settings = window.Document().Find;
+    TFindSettings settings = window.Document().FindSettings();
     settings.FindText = "paris";
-    window.Document().Find = settings;
+    window.Document().SetFindSettings(settings);
     window.Document().ShowQuestion(GetParam().from);
     window.editAns->setFocus();
 
     PressKey(window, GetParam().key);
 
     EXPECT_EQ(window.Document().CurrentIndex(), GetParam().expectedIndex);
-    EXPECT_EQ(window.Document().Find.FindMode, TFindMode::FromStart);
+    EXPECT_EQ(window.Document().FindSettings().FindMode, TFindMode::FromStart);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, EditorSearchKeyTest,
@@ -194,7 +194,7 @@ TEST_F(EditorWindowTest, OnAnEmptySetOnlyInsertAndAppendAct)
     controller.ClipQuestion.AddAnswer("answer");
     for (QToolButton* button : idle) {
         button->click();
-        EXPECT_TRUE(window.Document().Questions.empty()) << button->text().toStdString();
+        EXPECT_TRUE(window.Document().Questions().empty()) << button->text().toStdString();
         EXPECT_FALSE(window.FieldsVisible());
     }
     PressKey(window, Qt::Key_F, Qt::ControlModifier);
@@ -205,7 +205,7 @@ TEST_F(EditorWindowTest, OnAnEmptySetOnlyInsertAndAppendAct)
     for (QToolButton* adder : {window.SpeedButton3, window.SpeedButton4}) {
         window.Document().New1Click();
         adder->click();
-        EXPECT_EQ(window.Document().Questions.size(), 1u) << adder->text().toStdString();
+        EXPECT_EQ(window.Document().Questions().size(), 1u) << adder->text().toStdString();
         EXPECT_TRUE(window.FieldsVisible());
     }
 }
@@ -251,8 +251,8 @@ TEST_F(EditorWindowTest, AltVPastesWhatAltCCopiedInAnotherWindow)
     EXPECT_EQ(target.AnswerText(), "H2O");
     EXPECT_EQ(target.MoreLines(), std::vector<std::string>{"water"});
     EXPECT_EQ(target.MessageText(), "Think chemistry");
-    EXPECT_TRUE(target.Document().Modified);
-    EXPECT_FALSE(source.Document().Modified);
+    EXPECT_TRUE(target.Document().IsModified());
+    EXPECT_FALSE(source.Document().IsModified());
 }
 
 TEST_F(EditorWindowTest, AltJShowsTheReportWithTheWindowAlreadyOnTheQuestion)
@@ -301,7 +301,7 @@ TEST_F(EditorWindowTest, ConfirmBoxOffersNoThenOkAndAnswersNoByDefault)
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
         const ModalAnswer answer(recordAndPress(key));
         window.SpeedButton5->click();
-        EXPECT_EQ(window.Document().Questions.size(), 4u);
+        EXPECT_EQ(window.Document().Questions().size(), 4u);
     }
     EXPECT_EQ(seen.title, QStringLiteral("Confirm"));
     EXPECT_EQ(seen.icon, QMessageBox::Question);
@@ -310,15 +310,16 @@ TEST_F(EditorWindowTest, ConfirmBoxOffersNoThenOkAndAnswersNoByDefault)
 
     const auto ok = AnswerConfirm(true);
     window.SpeedButton5->click();
-    EXPECT_EQ(window.Document().Questions.size(), 3u);
+    EXPECT_EQ(window.Document().Questions().size(), 3u);
 }
 
 TEST_F(EditorWindowTest, AFailedSaveShowsTheCriticalBox)
 {
     TfrmTriviaFile& window = OpenWindow(FourQuestions);
-    window.Document().FileName = TFileName(dir.path().toStdString());  // a folder cannot be written as a file
-    window.Document().FileStamp = FileStampOf(window.Document().FileName);
-    window.Document().SetModified(true);
+    TDocumentTestAccess::SetFileName(window.Document(),
+                                     TFileName(dir.path().toStdString()));  // a folder cannot be written as a file
+    TDocumentTestAccess::SetFileStamp(window.Document(), FileStampOf(window.Document().FileName()));
+    TDocumentTestAccess::SetModified(window.Document(), true);
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QString text;
     const ModalAnswer answer([&](QWidget& modal) {
@@ -330,7 +331,7 @@ TEST_F(EditorWindowTest, AFailedSaveShowsTheCriticalBox)
     window.Save1->trigger();
     EXPECT_EQ(icon, QMessageBox::Critical);
     EXPECT_TRUE(text.contains(dir.path())) << text.toStdString();
-    EXPECT_TRUE(window.Document().Modified);
+    EXPECT_TRUE(window.Document().IsModified());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
@@ -339,7 +340,7 @@ TEST_F(EditorWindowTest, AFailedSaveShowsTheCriticalBox)
 TEST_F(EditorWindowTest, LineBreaksPastedOrDroppedIntoOneLineFieldsBecomeSpaces)
 {
     TfrmTriviaFile& window = OpenWindow({"/Cat/Ans//First?", "/Cat/Ans//Second?", "/Cat/Ans//Third?"});
-    const std::string path = window.Document().FileName.Bytes();
+    const std::string path = window.Document().FileName().Bytes();
     struct Way {
         QString text;
         bool drop;
@@ -406,7 +407,7 @@ TEST_F(EditorWindowTest, LinesThatAreNoQuestionsAreToldOnceOverTheShownSet)
     EXPECT_EQ(heading, QStringLiteral(" question 1 of 2 "));
     EXPECT_EQ(title, QStringLiteral(" set.txt"));
     EXPECT_TRUE(visible);
-    EXPECT_EQ(window.Document().FileName.Bytes(), path);
+    EXPECT_EQ(window.Document().FileName().Bytes(), path);
 }
 
 class DialogNameTest : public EditorWindowTest, public testing::WithParamInterface<bool> {};
@@ -417,9 +418,9 @@ TEST_P(DialogNameTest, ANameThatIsNoFileNameAsItStandsIsRefused)
 {
     const bool load = GetParam();
     TfrmTriviaFile& window = OpenWindow(FourQuestions);
-    const std::string name = window.Document().FileName.Bytes();
+    const std::string name = window.Document().FileName().Bytes();
     window.SetCategoryText("changed");
-    window.Document().SetModified(!load);
+    TDocumentTestAccess::SetModified(window.Document(), !load);
     QString error;
     std::unique_ptr<ModalAnswer> errorAnswer;
     const ModalAnswer answer([&](QWidget& modal) {
@@ -436,9 +437,9 @@ TEST_P(DialogNameTest, ANameThatIsNoFileNameAsItStandsIsRefused)
     ASSERT_SOON(!error.isEmpty());
     EXPECT_TRUE(error.contains(QStringLiteral("caf\uFFFD.txt"))) << error.toStdString();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("set1.txt")});
-    EXPECT_EQ(window.Document().FileName.Bytes(), name);
+    EXPECT_EQ(window.Document().FileName().Bytes(), name);
     EXPECT_EQ(window.CategoryText(), "changed");
-    EXPECT_EQ(window.Document().Modified, !load);
+    EXPECT_EQ(window.Document().IsModified(), !load);
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, DialogNameTest, testing::Bool(),

@@ -171,7 +171,7 @@ TEST_P(TypingTest, TypedTextIsSavedByteForByteOrLeftOutWithANote)
 {
     const TypingCase& c = GetParam();
     TfrmTriviaFile& window = OpenWindow(c.file);
-    ASSERT_EQ(window.Document().Encoding, c.encoding);
+    ASSERT_EQ(window.Document().Encoding(), c.encoding);
     window.editCat->setFocus();
     window.editCat->selectAll();
     QTest::keyClick(window.editCat, Qt::Key_Delete);
@@ -185,10 +185,10 @@ TEST_P(TypingTest, TypedTextIsSavedByteForByteOrLeftOutWithANote)
     }
 
     QTest::keySequence(window.editCat, window.Save1->shortcut());
-    EXPECT_FALSE(window.Document().Modified);
+    EXPECT_FALSE(window.Document().IsModified());
     const std::string saved = ReadBytes(FileNameOf(dir.filePath(QStringLiteral("set1.txt"))).Bytes());
     EXPECT_NE(saved.find(c.saved), std::string::npos) << saved;
-    EXPECT_EQ(window.Document().Questions[0]->Category(), c.saved);
+    EXPECT_EQ(window.Document().Questions()[0]->Category(), c.saved);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FieldEncodingTest, DeletingAMemoLineKeepsTheBytesOfTheLinesThatLookLikeIt)
 {
     TfrmTriviaFile& window = OpenWindow({"/c/Caf\xc3\xa9//question"});
-    ASSERT_EQ(window.Document().Encoding, TTextEncoding::Utf8);
+    ASSERT_EQ(window.Document().Encoding(), TTextEncoding::Utf8);
     TByteMemo& memo = *window.editMore;
     memo.SetLines({"first \x80", "first \x81", "first \x82"});
     QTextCursor cursor(memo.document()->firstBlock());
@@ -244,13 +244,13 @@ TEST_F(FieldEncodingTest, TheMenuSwitchesTheEncodingWithoutChangingABytes)
     EXPECT_TRUE(window.mnuWindows1252->isChecked());
     EXPECT_EQ(window.editCat->text(), QString::fromUtf8("Dvo\u00C5\u2122\u00C3\u00A1k"));
     EXPECT_EQ(window.CategoryText(), dvorak);
-    EXPECT_FALSE(window.Document().Modified);
+    EXPECT_FALSE(window.Document().IsModified());
 
     window.mnuUtf8->trigger();
     EXPECT_EQ(window.editCat->text(), QString::fromUtf8("Dvo\u0159\u00E1k"));
     window.Document().NextQuestion();
-    EXPECT_EQ(window.Document().Questions[0]->Category(), dvorak);
-    EXPECT_FALSE(window.Document().Modified);
+    EXPECT_EQ(window.Document().Questions()[0]->Category(), dvorak);
+    EXPECT_FALSE(window.Document().IsModified());
 }
 
 TEST_F(FieldEncodingTest, Utf8IsRefusedWithAMessageNamingTheQuestion)
@@ -266,7 +266,7 @@ TEST_F(FieldEncodingTest, Utf8IsRefusedWithAMessageNamingTheQuestion)
     EXPECT_TRUE(text.startsWith(QStringLiteral("Question 2 "))) << text.toStdString();
     EXPECT_TRUE(window.mnuWindows1252->isChecked());
     EXPECT_FALSE(window.mnuUtf8->isChecked());
-    EXPECT_EQ(window.Document().Encoding, TTextEncoding::Windows1252);
+    EXPECT_EQ(window.Document().Encoding(), TTextEncoding::Windows1252);
 }
 
 struct FindCase {
@@ -287,7 +287,7 @@ TEST_P(FindBoxTest, TheFindBoxTakesItsTextInTheWindowsEncoding)
     });
     PressKey(window, Qt::Key_F, Qt::ControlModifier);
     EXPECT_TRUE(answer.Answered());
-    EXPECT_EQ(window.Document().Find.FindText, GetParam().findText);
+    EXPECT_EQ(window.Document().FindSettings().FindText, GetParam().findText);
     EXPECT_EQ(window.Document().CurrentIndex(), 1);
 }
 
@@ -323,7 +323,7 @@ TEST_F(FieldEncodingTest, EveryQuestionShownAndCommittedSavesTheFileUnchanged)
 
             window.OpenFile(TFileName(name));
             if (encoding == TTextEncoding::Utf8) {
-                ASSERT_EQ(window.Document().Encoding, encoding) << "seed " << seed;
+                ASSERT_EQ(window.Document().Encoding(), encoding) << "seed " << seed;
             }
             for (std::size_t i = 0; i < list.size(); ++i)
                 window.Document().NextQuestion();

@@ -110,8 +110,8 @@ TEST_F(KeysTest, SaveKeyWritesTheSet)
     TfrmTriviaFile& window = OpenWindow(FourQuestions);
     window.editCat->setText(QStringLiteral("Geo"));
     PressShortcut(window, window.Save1);
-    EXPECT_FALSE(window.Document().Modified);
-    EXPECT_EQ(window.Document().Questions[0]->Category(), "Geo");
+    EXPECT_FALSE(window.Document().IsModified());
+    EXPECT_EQ(window.Document().Questions()[0]->Category(), "Geo");
 }
 
 struct DialogKeyCase {
@@ -151,7 +151,7 @@ TEST_F(KeysTest, NewKeyStartsAnEmptySetInTheSameWindow)
 {
     TfrmTriviaFile& window = OpenWindow(FourQuestions);
     PressShortcut(window, window.New1);
-    EXPECT_TRUE(window.Document().Questions.empty());
+    EXPECT_TRUE(window.Document().Questions().empty());
     EXPECT_EQ(controller.EditorWindowCount(), 1);
 }
 
@@ -207,10 +207,10 @@ TEST_F(KeysTest, DeleteKeyDeletesTheQuestionAndAsksAsTheButtonDoes)
         PressShortcut(window, window.Delete1);
         EXPECT_TRUE(ok->Answered());
     }
-    EXPECT_EQ(window.Document().Questions.size(), 3u);
+    EXPECT_EQ(window.Document().Questions().size(), 3u);
     window.cbxWarnMeDelete->setChecked(false);
     PressShortcut(window, window.Delete1);
-    EXPECT_EQ(window.Document().Questions.size(), 2u);
+    EXPECT_EQ(window.Document().Questions().size(), 2u);
     EXPECT_EQ(window.CategoryText(), "Travel");
 }
 
@@ -219,7 +219,7 @@ TEST_F(KeysTest, UndoKeyTakesBackTypingInTheFieldFirstThenTheSetsChange)
     TfrmTriviaFile& window = OpenWindow(FourQuestions);
     window.cbxWarnMeDelete->setChecked(false);
     PressShortcut(window, window.Delete1);
-    ASSERT_EQ(window.Document().Questions.size(), 3u);
+    ASSERT_EQ(window.Document().Questions().size(), 3u);
 
     window.editCat->setFocus();
     window.editCat->end(false);
@@ -228,10 +228,10 @@ TEST_F(KeysTest, UndoKeyTakesBackTypingInTheFieldFirstThenTheSetsChange)
     while (window.editCat->isUndoAvailable())
         QTest::keySequence(window.editCat, undo);
     EXPECT_EQ(window.CategoryText(), "History");
-    EXPECT_EQ(window.Document().Questions.size(), 3u);
+    EXPECT_EQ(window.Document().Questions().size(), 3u);
 
     QTest::keySequence(window.editCat, undo);  // the field has nothing left: the delete
-    EXPECT_EQ(window.Document().Questions.size(), 4u);
+    EXPECT_EQ(window.Document().Questions().size(), 4u);
     EXPECT_EQ(window.CategoryText(), "Geography");
 
     // Both redo keys bring the change back, from a field or elsewhere.
@@ -239,10 +239,10 @@ TEST_F(KeysTest, UndoKeyTakesBackTypingInTheFieldFirstThenTheSetsChange)
          {QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))}) {
         window.editQuestion->setFocus();
         QTest::keySequence(window.editQuestion, redo);
-        EXPECT_EQ(window.Document().Questions.size(), 3u) << redo.toString().toStdString();
+        EXPECT_EQ(window.Document().Questions().size(), 3u) << redo.toString().toStdString();
         window.cbxWarnMeDelete->setFocus();
         QTest::keySequence(window.cbxWarnMeDelete, undo);
-        EXPECT_EQ(window.Document().Questions.size(), 4u) << redo.toString().toStdString();
+        EXPECT_EQ(window.Document().Questions().size(), 4u) << redo.toString().toStdString();
     }
 }
 
@@ -270,7 +270,7 @@ TEST_F(KeysTest, TheEditorMenusUndoActsOnTheSet)
     emit window.mnuEditor->aboutToShow();
     EXPECT_EQ(window.Redo1->text(), QStringLiteral("&Redo edit question 1"));
     window.Redo1->trigger();
-    EXPECT_EQ(window.Document().Questions[0]->Category(), "Geographyx");
+    EXPECT_EQ(window.Document().Questions()[0]->Category(), "Geographyx");
 }
 
 class DropTest : public testing::Test, public EditorFixture {
@@ -297,7 +297,7 @@ TEST_F(DropTest, OneFileDroppedOnAFieldLoadsAsLoadDoesAfterConfirmation)
     ASSERT_EQ_SOON(window.windowTitle(), QStringLiteral(" dropped.txt"));
     EXPECT_TRUE(ok->Answered());
     EXPECT_EQ(window.QuestionLines(), std::vector<std::string>{"Dropped?"});
-    EXPECT_FALSE(window.Document().Modified);
+    EXPECT_FALSE(window.Document().IsModified());
     EXPECT_EQ(controller.EditorWindowCount(), 1);
 }
 
@@ -313,7 +313,7 @@ TEST_F(DropTest, SeveralFilesOpenTheRestInNewWindowsEvenWhenTheFirstIsRefused)
     EXPECT_TRUE(Drop(*window.gbQuestion, *Files(paths)));
     ASSERT_EQ_SOON(controller.EditorWindowCount(), 3);
     EXPECT_TRUE(no->Answered());
-    EXPECT_EQ(window.Document().Questions.size(), 4u);  // kept: the user said No
+    EXPECT_EQ(window.Document().Questions().size(), 4u);  // kept: the user said No
     EXPECT_EQ(controller.EditorWindows[1]->windowTitle(), QStringLiteral(" two.txt"));
     EXPECT_EQ(controller.EditorWindows[2]->windowTitle(), QStringLiteral(" three.txt"));
     EXPECT_EQ(controller.EditorWindows[1]->pos(), QPoint(118, 68));
@@ -333,10 +333,10 @@ TEST_F(DropTest, ADroppedNameThatIsNotUtf8OpensTheFileOfThoseBytes)
     const QByteArray path = QByteArray::fromStdString(name).toPercentEncoding("/");
     data.setUrls({QUrl::fromEncoded("file://" + path)});
     EXPECT_TRUE(Drop(*window.gbQuestion, data));
-    EXPECT_TRUE(QTest::qWaitFor([&window] { return window.Document().Questions.size() == 1; }));
-    EXPECT_EQ(window.Document().FileName.Bytes(), name);
+    EXPECT_TRUE(QTest::qWaitFor([&window] { return window.Document().Questions().size() == 1; }));
+    EXPECT_EQ(window.Document().FileName().Bytes(), name);
     EXPECT_EQ(window.QuestionLines(), std::vector<std::string>{"Latin-1 name?"});
-    EXPECT_FALSE(window.Document().Modified);
+    EXPECT_FALSE(window.Document().IsModified());
 }
 
 // A move would tell the program the file came from that it may delete it:

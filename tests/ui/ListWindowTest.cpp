@@ -62,21 +62,21 @@ protected:
     {
         SCOPED_TRACE(step);
         TTriviaProblems problems;
-        problems.Recompute(doc.Questions);
+        problems.Recompute(doc.Questions());
         std::vector<int> expected;
-        for (int i = 0; i < static_cast<int>(doc.Questions.size()); ++i)
+        for (int i = 0; i < static_cast<int>(doc.Questions().size()); ++i)
             expected.push_back(i);
         if (model.Filter().Active())
-            expected = FilterQuestions(doc.Questions, problems, model.Filter());
+            expected = FilterQuestions(doc.Questions(), problems, model.Filter());
         ASSERT_EQ(model.rowCount(), static_cast<int>(expected.size()));
         for (int row = 0; row < model.rowCount(); ++row) {
-            const TqmTriviaQuestion& q = *doc.Questions[static_cast<std::size_t>(expected[row])];
+            const TqmTriviaQuestion& q = *doc.Questions()[static_cast<std::size_t>(expected[row])];
             EXPECT_EQ(model.data(model.index(row, TTriviaListModel::ColNumber)).toInt(), expected[row] + 1);
             EXPECT_EQ(Text(model.data(model.index(row, TTriviaListModel::ColAnswer))), q.GetAnswer(0));
             EXPECT_EQ(Text(model.data(model.index(row, TTriviaListModel::ColProblems))),
-                      problems.Text(doc.Questions, expected[row]));
+                      problems.Text(doc.Questions(), expected[row]));
         }
-        EXPECT_EQ(model.Categories().rowCount(), 1 + static_cast<int>(CountCategories(doc.Questions).size()));
+        EXPECT_EQ(model.Categories().rowCount(), 1 + static_cast<int>(CountCategories(doc.Questions()).size()));
         EXPECT_TRUE(TModelTestWarnings::Seen().isEmpty()) << TModelTestWarnings::Seen().join('\n').toStdString();
     }
 
@@ -257,7 +257,7 @@ TEST_F(ListWindowTest, DoubleClickOrEnterShowsTheRowInTheEditorWindow)
 
     EXPECT_EQ(window.gbQuestion->title(), QStringLiteral(" question 3 of 5 "));
     EXPECT_EQ(window.CategoryText(), "Travel");
-    EXPECT_EQ(window.Document().Questions[0]->Message(), "edited before leaving");
+    EXPECT_EQ(window.Document().Questions()[0]->Message(), "edited before leaving");
     EXPECT_EQ(SelectedRow(list), 2);
     EXPECT_TRUE(BecomesActive(window));
 
@@ -301,7 +301,7 @@ TEST_F(ListWindowTest, TextsShowInTheWindowsEncodingAndTheFilterKeepsItsCharacte
 {
     TfrmTriviaFile& window = OpenWindow({"/Caf\xC3\xA9s/Espresso//Coffee in Italy?", "/Tea/Sencha//Green tea?"});
     TfrmTriviaList& list = OpenList(window);
-    ASSERT_EQ(window.Document().Encoding, TTextEncoding::Utf8);
+    ASSERT_EQ(window.Document().Encoding(), TTextEncoding::Utf8);
     const QModelIndex category = list.Model().index(0, TTriviaListModel::ColCategory);
     EXPECT_EQ(list.Model().data(category).toString(), QStringLiteral("Caf\u00e9s"));
     EXPECT_EQ(list.cbxCategory->itemText(1), QStringLiteral("Caf\u00e9s (1)"));
@@ -324,7 +324,7 @@ TEST_F(ListWindowTest, AnEncodingSwitchKeepsTheChosenCategoryAndTheFilterText)
     TfrmTriviaFile& window = OpenWindow({"/Drinks/Espresso//Caf\xC3\xA9 in Italy?", "/Drinks/Sencha//Green tea?",
                                          "/Food/Cr\xC3\xAApe//Thin pancake in a caf\xC3\xA9?"});
     TfrmTriviaList& list = OpenList(window);
-    ASSERT_EQ(window.Document().Encoding, TTextEncoding::Utf8);
+    ASSERT_EQ(window.Document().Encoding(), TTextEncoding::Utf8);
     list.cbxCategory->setFocus();
     QTest::keyClick(list.cbxCategory, Qt::Key_Down);  // Drinks
     list.editFilter->InsertStorable(QStringLiteral("\u00e9"));
@@ -398,8 +398,8 @@ TEST_P(CategoryEntryTest, TheBoxTakesOneLineInTheWindowsEncodingAndCompletesNoth
         EXPECT_TRUE(typed.Answered());
     }
     EXPECT_FALSE(boxShown);
-    EXPECT_EQ(window.Document().Questions[1]->Category(), GetParam().stored);
-    EXPECT_EQ(window.Document().Questions[0]->Category(), "Food & Drink");
+    EXPECT_EQ(window.Document().Questions()[1]->Category(), GetParam().stored);
+    EXPECT_EQ(window.Document().Questions()[0]->Category(), "Food & Drink");
 }
 
 void Paste(QLineEdit& entry, const QString& text)
@@ -446,7 +446,7 @@ TEST_F(ListWindowTest, BulkDeleteAndCategoryThenSaveByteExact)
     }
     EXPECT_EQ(asked, QStringLiteral("Delete 2 questions?"));
     EXPECT_EQ(list.Model().rowCount(), 3);
-    EXPECT_TRUE(window.Document().Modified);
+    EXPECT_TRUE(window.Document().IsModified());
 
     SelectRows(list, {0, 1});
     {
@@ -460,11 +460,11 @@ TEST_F(ListWindowTest, BulkDeleteAndCategoryThenSaveByteExact)
     EXPECT_EQ(window.CategoryText(), "Capitals \xE9");
 
     window.Document().Save1Click();
-    EXPECT_EQ(ReadBytes(window.Document().FileName.Bytes()),
+    EXPECT_EQ(ReadBytes(window.Document().FileName().Bytes()),
               "/Capitals \xE9/Paris//Is Paris the capital of France?\r\n"
               "/Capitals \xE9/Seine//Which river flows through PARIS?\r\n"
               "/Geography/Rome//Is Paris the capital of   France?\r\n");
-    EXPECT_FALSE(window.Document().Modified);
+    EXPECT_FALSE(window.Document().IsModified());
 }
 
 }  // namespace

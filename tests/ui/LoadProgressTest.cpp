@@ -126,17 +126,17 @@ TEST_F(LoadProgressTest, CancelEndsALongLoadSoonAndTheProgramAnswersMeanwhile)
     EXPECT_FALSE(listEnabled);
     EXPECT_TRUE(window.QuestionList()->isEnabled());
     // Like any load cut short: untitled, so that Save cannot overwrite the file with less.
-    EXPECT_TRUE(window.Document().FileName.Empty());
-    EXPECT_FALSE(window.Document().Modified);
-    EXPECT_TRUE(window.Document().Questions.empty());
+    EXPECT_TRUE(window.Document().FileName().Empty());
+    EXPECT_FALSE(window.Document().IsModified());
+    EXPECT_TRUE(window.Document().Questions().empty());
     EXPECT_TRUE(boxText.contains(QStringLiteral("cancelled"))) << boxText.toStdString();
-    EXPECT_FALSE(window.Document().Busy);
+    EXPECT_FALSE(window.Document().IsBusy());
 }
 
 TEST_F(LoadProgressTest, ACancelledAppendKeepsTheNameAndTheSet)
 {
     TfrmTriviaFile& window = OpenWindow(TwoQuestions);
-    const TFileName name = window.Document().FileName;
+    const TFileName name = window.Document().FileName();
     const std::string huge = HugeSparseFile(dir);
     ASSERT_FALSE(huge.empty());
     RunCancelled([&] {
@@ -150,8 +150,8 @@ TEST_F(LoadProgressTest, ACancelledAppendKeepsTheNameAndTheSet)
 
     ASSERT_GE(cancelledAt, 0) << "no progress dialog was shown";
     EXPECT_LT(endedAt - cancelledAt, 500);
-    EXPECT_TRUE(window.Document().FileName == name);
-    EXPECT_EQ(window.Document().Questions.size(), 2u);
+    EXPECT_TRUE(window.Document().FileName() == name);
+    EXPECT_EQ(window.Document().Questions().size(), 2u);
     EXPECT_TRUE(boxText.contains(QStringLiteral("cancelled"))) << boxText.toStdString();
 }
 
@@ -172,10 +172,10 @@ TEST_F(LoadProgressTest, ALongLoadOfADroppedFileInANewWindowIsCancelledAlike)
     ASSERT_GE(cancelledAt, 0) << "no progress dialog was shown";
     EXPECT_LT(endedAt - cancelledAt, 500);
     ASSERT_EQ(controller.EditorWindowCount(), 2);
-    EXPECT_EQ(window.Document().Questions.size(), 1u);
+    EXPECT_EQ(window.Document().Questions().size(), 1u);
     TfrmTriviaFile& opened = *controller.EditorWindows[1];
-    EXPECT_TRUE(opened.Document().FileName.Empty());
-    EXPECT_TRUE(opened.Document().Questions.empty());
+    EXPECT_TRUE(opened.Document().FileName().Empty());
+    EXPECT_TRUE(opened.Document().Questions().empty());
     EXPECT_TRUE(boxText.contains(QStringLiteral("cancelled"))) << boxText.toStdString();
 }
 

@@ -65,15 +65,15 @@ TEST_P(PageAndSaveTest, PagingThroughAndBackThenSavingKeepsEveryByte)
 
     TfrmTriviaFile& window = OpenWindow();
     window.OpenFile(name);
-    ASSERT_EQ(window.Document().Encoding, GetParam().encoding);
-    ASSERT_EQ(window.Document().Questions.size(), list.size());
+    ASSERT_EQ(window.Document().Encoding(), GetParam().encoding);
+    ASSERT_EQ(window.Document().Questions().size(), list.size());
     window.editQuestion->setFocus();
     for (std::size_t i = 0; i < list.size(); ++i)
         PressKey(window, Qt::Key_PageDown);
     for (std::size_t i = 0; i < list.size(); ++i)
         PressKey(window, Qt::Key_PageUp);
     EXPECT_FALSE(window.Document().History().canUndo());
-    EXPECT_FALSE(window.Document().Modified);
+    EXPECT_FALSE(window.Document().IsModified());
     window.Save1->trigger();
     EXPECT_EQ(ReadBytes(name.Bytes()), saved);
 }

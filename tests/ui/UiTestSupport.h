@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "DocumentTestAccess.h"
 #include "TriviaDocument.h"
 #include "TriviaText.h"
 #include "untTriviaEditor.h"
