@@ -275,6 +275,14 @@ public:
     {
         PutBackQuestions(document_.Questions, positions, held);
     }
+    void Reorder(const std::vector<int>& order) override
+    {
+        TqmQuestionList& questions = document_.Questions;
+        TqmQuestionList arranged(questions.size());
+        for (std::size_t k = 0; k < order.size(); ++k)
+            arranged[k] = std::move(questions[static_cast<std::size_t>(order[k])]);
+        questions.swap(arranged);
+    }
     void SwapTexts(int index, TqmTriviaQuestion& texts) noexcept override
     {
         document_.Questions[static_cast<std::size_t>(index)]->SwapTexts(texts);
@@ -317,6 +325,11 @@ TTriviaDocument::TTriviaDocument(ITriviaView& view, TCopyBuffer& clip)
 {}
 
 TTriviaDocument::~TTriviaDocument() = default;
+
+ITriviaSet& TTriviaDocument::SetAccess()
+{
+    return *set_;
+}
 
 // ---- Running out of memory ----
 
