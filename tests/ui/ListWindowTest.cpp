@@ -476,12 +476,9 @@ namespace {
 // ---- Sorting and editing in place ----
 
 const std::vector<TQ> SortSet = {
-    {"Capital of France?", {"Paris"}, "geography"},
-    {"year of the Bastille?", {"1789", "1789 AD"}, "History", "July"},
-    {"Capital of Italy?", {"Rome"}, "Geography"},
-    {"Bach wrote?", {"Mass", "Passion", "Cantata"}, "", "b"},
-    {"capital of France?", {"paris"}, "History"},
-    {"Zebra?", {"10"}, "geography", "a"},
+    {"Capital of France?", {"Paris"}, "geography"}, {"year of the Bastille?", {"1789", "1789 AD"}, "History", "July"},
+    {"Capital of Italy?", {"Rome"}, "Geography"},   {"Bach wrote?", {"Mass", "Passion", "Cantata"}, "", "b"},
+    {"capital of France?", {"paris"}, "History"},   {"Zebra?", {"10"}, "geography", "a"},
 };
 
 struct SortCase {
@@ -602,8 +599,13 @@ TEST_P(CellEditTest, StoresTheCellAsOneStep)
     EXPECT_EQ(view.category, category);
     EXPECT_EQ(view.answer, answer);
     EXPECT_EQ(view.message, message);
-    EXPECT_EQ(Model().data(Model().index(Model().RowOf(1), c.column), TTriviaListModel::BytesRole).toByteArray().toStdString(),
-              c.column == TTriviaListModel::ColCategory ? category : c.column == TTriviaListModel::ColAnswer ? answer : message);
+    EXPECT_EQ(Model()
+                  .data(Model().index(Model().RowOf(1), c.column), TTriviaListModel::BytesRole)
+                  .toByteArray()
+                  .toStdString(),
+              c.column == TTriviaListModel::ColCategory ? category
+              : c.column == TTriviaListModel::ColAnswer ? answer
+                                                        : message);
     doc.Undo();
     EXPECT_EQ(q.Category(), "History");
     EXPECT_EQ(q.GetAnswer(0), "1789");
@@ -800,7 +802,8 @@ TEST_F(ListWindowTest, CellsAreEditedInPlaceAsInASpreadsheet)
 TEST_F(ListWindowTest, EscAndCtrlWCloseTheList)
 {
     TfrmTriviaFile& window = OpenWindow(FiveQuestions);
-    for (const QKeyCombination key : {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::ControlModifier, Qt::Key_W)}) {
+    for (const QKeyCombination key :
+         {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::ControlModifier, Qt::Key_W)}) {
         TfrmTriviaList& list = OpenList(window);
         list.activateWindow();
         ASSERT_TRUE(BecomesActive(list));
