@@ -145,25 +145,26 @@ TEST_P(FilterTest, KeepsTheQuestionsThatPassEveryPart)
     EXPECT_EQ(FilterQuestions(list, problems, GetParam().filter), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FilterTest,
-    ::testing::Values(
-        FilterCase{"no filter", {}, {0, 1, 2, 3, 4}}, FilterCase{"text in the category", {"GEOG"}, {0, 1}},
-        FilterCase{"text in the question", {"bastille"}, {2}}, FilterCase{"text in the full answer", {"seine"}, {1}},
-        FilterCase{"text in another answer", {"lutetia"}, {0}}, FilterCase{"text in the message", {"think"}, {2}},
-        FilterCase{"text in any field, A to Z folded", {"paris"}, {0, 2, 4}},
-        FilterCase{"other letters are not folded", {"CAF\xC9"}, {}},
-        FilterCase{"the same letter matches", {"caf\xE9"}, {3}},
-        FilterCase{"a line break is no space", {"river flows"}, {}},
-        FilterCase{"the line break itself", {"river\nflows"}, {1}},
-        FilterCase{"category, exactly", {"", std::string("geography")}, {1}},
-        FilterCase{"an empty category", {"", std::string("")}, {}},
-        FilterCase{"only problems", {"", std::nullopt, true}, {1, 2, 4}},
-        FilterCase{"text and category", {"capital", std::string("Travel")}, {4}},
-        FilterCase{"text and only problems", {"paris", std::nullopt, true}, {2, 4}},
-        FilterCase{"all three", {"france", std::string("Geography"), true}, {}},
-        FilterCase{"only duplicates, the first included", {"", std::nullopt, false, true}, {0, 4}},
-        FilterCase{"only duplicates and a category", {"", std::string("Travel"), false, true}, {4}}));
+INSTANTIATE_TEST_SUITE_P(Cases, FilterTest,
+                         ::testing::Values(FilterCase{"no filter", {}, {0, 1, 2, 3, 4}},
+                                           FilterCase{"text in the category", {"GEOG"}, {0, 1}},
+                                           FilterCase{"text in the question", {"bastille"}, {2}},
+                                           FilterCase{"text in the full answer", {"seine"}, {1}},
+                                           FilterCase{"text in another answer", {"lutetia"}, {0}},
+                                           FilterCase{"text in the message", {"think"}, {2}},
+                                           FilterCase{"text in any field, A to Z folded", {"paris"}, {0, 2, 4}},
+                                           FilterCase{"other letters are not folded", {"CAF\xC9"}, {}},
+                                           FilterCase{"the same letter matches", {"caf\xE9"}, {3}},
+                                           FilterCase{"a line break is no space", {"river flows"}, {}},
+                                           FilterCase{"the line break itself", {"river\nflows"}, {1}},
+                                           FilterCase{"category, exactly", {"", std::string("geography")}, {1}},
+                                           FilterCase{"an empty category", {"", std::string("")}, {}},
+                                           FilterCase{"only problems", {"", std::nullopt, true}, {1, 2, 4}},
+                                           FilterCase{"text and category", {"capital", std::string("Travel")}, {4}},
+                                           FilterCase{"text and only problems", {"paris", std::nullopt, true}, {2, 4}},
+                                           FilterCase{"all three", {"france", std::string("Geography"), true}, {}},
+                                           FilterCase{"only duplicates", {"", std::nullopt, false, true}, {0, 4}},
+                                           FilterCase{"duplicates, category", {"", "Travel", false, true}, {4}}));
 
 // Three groups: 0, 3, 5 (case and blanks do not count); 1, 6; and 2, 4.
 const std::vector<TQ> RepeatSet = {
