@@ -99,6 +99,14 @@ public:
     {
         PutBackQuestions(document_.questions_, positions, held);
     }
+    void Reorder(const std::vector<int>& order) override
+    {
+        TqmQuestionList& questions = document_.questions_;
+        TqmQuestionList arranged(questions.size());
+        for (std::size_t k = 0; k < order.size(); ++k)
+            arranged[k] = std::move(questions[static_cast<std::size_t>(order[k])]);
+        questions.swap(arranged);
+    }
     void SwapTexts(int index, TqmTriviaQuestion& texts) noexcept override
     {
         document_.questions_[static_cast<std::size_t>(index)]->SwapTexts(texts);

@@ -13,6 +13,7 @@
 
 class ITriviaSet;
 class QUndoStack;
+class ITriviaSet;
 class TSetChange;
 struct TDocumentTestAccess;
 
@@ -117,6 +118,16 @@ public:
     // Commits, then gives every one of them this category.
     void SetCategory(std::vector<int> indices, const std::string& category);
 
+    // Edits of the question list, each one step of the history; indices as
+    // for the commands above (TriviaListEdits.cpp).
+    enum class TQuestionField { Category, FullAnswer, Message };
+    // Stores bytes as one text of the question at index. Refused (false, a
+    // beep) for a line break, a blank full answer or an index out of range.
+    bool EditQuestionText(int index, TQuestionField field, const std::string& bytes);
+    // Moves the question at order[k] to position k; order names every
+    // question once. The records move, their texts are not copied.
+    bool ReorderQuestions(std::vector<int> order);
+
     // Listeners must outlive their registration.
     void AddListener(ITriviaListener& listener);
     void RemoveListener(ITriviaListener& listener);
@@ -176,6 +187,8 @@ private:
     void Notify();
     std::vector<int> CommitKeeping(std::vector<int> indices);
     std::vector<int> ValidIndices(std::vector<int> indices) const;
+    template <class TCommand>
+    bool ListEdit(const char* what, TCommand&& command);
 
     bool modified_ = false;
     bool updating_ = false;

@@ -97,6 +97,30 @@ void TCategoriesChange::Swap()
     set_.ShowQuestion(set_.CurrentIndex());
 }
 
+// ---- TQuestionsReorder ----
+
+TQuestionsReorder::TQuestionsReorder(ITriviaSet& set, const QString& text, std::vector<int> order)
+    : TSetChange(set, text, true), order_(std::move(order)), inverse_(order_.size())
+{
+    for (std::size_t k = 0; k < order_.size(); ++k)
+        inverse_[static_cast<std::size_t>(order_[k])] = static_cast<int>(k);
+}
+
+// The window keeps showing the question it showed, at its new place.
+void TQuestionsReorder::undo()
+{
+    const int current = set_.CurrentIndex();
+    set_.Reorder(inverse_);
+    set_.ShowQuestion(current < 0 ? current : order_[static_cast<std::size_t>(current)]);
+}
+
+void TQuestionsReorder::redo()
+{
+    const int current = set_.CurrentIndex();
+    set_.Reorder(order_);
+    set_.ShowQuestion(current < 0 ? current : inverse_[static_cast<std::size_t>(current)]);
+}
+
 // ---- TFieldsChange ----
 
 TFieldsChange::TFieldsChange(ITriviaSet& set, const QString& text, int index, const TqmTriviaQuestion& before,

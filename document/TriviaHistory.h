@@ -24,6 +24,9 @@ public:
     virtual void PutBack(const std::vector<int>& positions, TqmQuestionList& held) = 0;
     // Exchanges the texts of the stored question at index with texts.
     virtual void SwapTexts(int index, TqmTriviaQuestion& texts) noexcept = 0;
+    // Moves the question at order[k] to position k. Nothing changes if it
+    // runs out of memory.
+    virtual void Reorder(const std::vector<int>& order) = 0;
     // Shows the stored question at index.
     virtual void ShowQuestion(int index) = 0;
     // Shows the stored question at index unless the fields show it whole
@@ -98,7 +101,8 @@ private:
     TqmTriviaQuestion other_;
 };
 
-// One category given to several questions; others holds the texts they get
+// New texts given to questions that the window need not show: one category
+// for several, a text edited in the question list. others holds the texts they get
 // (the touched questions alone), in the order of indices, and then those
 // they had.
 class TCategoriesChange : public TSetChange {
@@ -112,6 +116,20 @@ private:
     void Swap();
     std::vector<int> indices_;
     std::vector<TqmTriviaQuestion> others_;
+};
+
+// The set put in another order: order[k] is the position, before the
+// change, of the question that stands at k after it. The records move; no
+// text is copied.
+class TQuestionsReorder : public TSetChange {
+public:
+    TQuestionsReorder(ITriviaSet& set, const QString& text, std::vector<int> order);
+    void undo() override;
+    void redo() override;
+
+private:
+    std::vector<int> order_;
+    std::vector<int> inverse_;  // the position after the change of each question
 };
 
 // What the fields of a question show, replaced by a paste or a restore;

@@ -51,8 +51,19 @@ void TTriviaProblems::Recompute(const TqmQuestionList& questions)
         marks[i] |= DuplicateMark;
         duplicates.emplace_back(static_cast<int>(i), firstOf[i]);
     }
+    std::vector<int> firsts;
+    for (const auto& [repeat, first] : duplicates)
+        firsts.push_back(first);
+    std::sort(firsts.begin(), firsts.end());
+    firsts.erase(std::unique(firsts.begin(), firsts.end()), firsts.end());
     marks_ = std::move(marks);
     duplicates_ = std::move(duplicates);
+    firsts_ = std::move(firsts);
+}
+
+bool TTriviaProblems::HasDuplicate(int index) const
+{
+    return DuplicateOf(index) >= 0 || std::binary_search(firsts_.begin(), firsts_.end(), index);
 }
 
 int TTriviaProblems::DuplicateOf(int index) const
@@ -126,6 +137,8 @@ std::vector<int> FilterQuestions(const TqmQuestionList& questions, const TTrivia
         const TqmTriviaQuestion& q = *questions[i];
         if (filter.OnlyProblems && !problems.HasProblem(static_cast<int>(i)))
             continue;
+        if (filter.OnlyDuplicates && !problems.HasDuplicate(static_cast<int>(i)))
+            continue;
         if (filter.Category && q.Category() != *filter.Category)
             continue;
         if (!filter.Text.empty() && !QuestionMatches(q, needle, everyField))
@@ -134,6 +147,22 @@ std::vector<int> FilterQuestions(const TqmQuestionList& questions, const TTrivia
     }
     rows.shrink_to_fit();
     return rows;
+}
+
+std::vector<int> RepeatsAmong(const TTriviaProblems& problems, std::vector<int> shown)
+{
+    std::sort(shown.begin(), shown.end());
+    // The first of a group keeps its own index as the group's; a later one points to it.
+    std::unordered_map<int, bool> groupSeen;
+    std::vector<int> repeats;
+    for (const int i : shown) {
+        if (!problems.HasDuplicate(i))
+            continue;
+        const int first = problems.DuplicateOf(i);
+        if (!groupSeen.try_emplace(first < 0 ? i : first, true).second)
+            repeats.push_back(i);
+    }
+    return repeats;
 }
 
 std::string QuestionCountText(std::size_t count)

@@ -25,6 +25,8 @@ public:
     // questions is the list the problems were worked out for.
     TqmJorvexReasons Reasons(const TqmQuestionList& questions, int index) const;
     bool HasProblem(int index) const;
+    // Whether another question has the same text, earlier or later.
+    bool HasDuplicate(int index) const;
     // "2 lines, has a message, 7 answers, duplicate of 12" (numbers one-based);
     // empty for a question without problems.
     std::string Text(const TqmQuestionList& questions, int index) const;
@@ -35,6 +37,8 @@ private:
     std::vector<std::uint16_t> marks_;
     // The questions that repeat an earlier one, in list order, with the first of their group.
     std::vector<std::pair<int, int>> duplicates_;
+    // The first question of each group, ascending.
+    std::vector<int> firsts_;
 };
 
 // One category of a set. Its name is the category of its first question.
@@ -51,14 +55,20 @@ struct TListFilter {
     std::string Text = {};                     // in any field, with the find command's case rule
     std::optional<std::string> Category = {};  // exactly this category
     bool OnlyProblems = false;
+    // Questions whose text another question repeats, the first of each group included.
+    bool OnlyDuplicates = false;
 
-    bool Active() const { return !Text.empty() || Category.has_value() || OnlyProblems; }
+    bool Active() const { return !Text.empty() || Category.has_value() || OnlyProblems || OnlyDuplicates; }
     bool operator==(const TListFilter&) const = default;
 };
 
 // The indices of the questions that pass filter, in list order.
 std::vector<int> FilterQuestions(const TqmQuestionList& questions, const TTriviaProblems& problems,
                                  const TListFilter& filter);
+
+// Of the questions shown, those that repeat a shown question with a lower
+// number: every duplicate but the first of each group. Ascending.
+std::vector<int> RepeatsAmong(const TTriviaProblems& problems, std::vector<int> shown);
 
 // "1 question", "12 questions": a count of questions as the list and its commands word it.
 std::string QuestionCountText(std::size_t count);

@@ -1,7 +1,12 @@
 #include "TriviaListModel.h"
 
 #include <algorithm>
+#include <numeric>
+#include <unordered_map>
 
+#include <QByteArray>
+
+#include "TriviaSearch.h"
 #include "TriviaText.h"
 
 namespace {
@@ -21,6 +26,65 @@ std::string JoinedLines(std::string_view question)
 QString CategoryName(std::string_view category, TTextEncoding encoding)
 {
     return category.empty() ? QStringLiteral("(no category)") : BytesToText(category, encoding);
+}
+
+// Bytes with the letters A to Z folded, then the bytes themselves: the order
+// the categories box shows.
+int CompareTexts(std::string_view a, std::string_view b)
+{
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const auto x = static_cast<unsigned char>(LowerAsciiChar(a[i]));
+        const auto y = static_cast<unsigned char>(LowerAsciiChar(b[i]));
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
+}
+
+// rows in the order of key, stable; descending keeps ties in the order they had.
+template <class TKey, class TCompare>
+void StableSortBy(std::vector<int>& rows, Qt::SortOrder order, TKey&& key, TCompare&& compare)
+{
+    if (order == Qt::AscendingOrder)
+        std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) { return compare(key(a), key(b)) < 0; });
+    else
+        std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) { return compare(key(b), key(a)) < 0; });
+}
+
+int CompareNumbers(int a, int b)
+{
+    return a < b ? -1 : (a == b ? 0 : 1);
+}
+
+std::optional<TTriviaDocument::TQuestionField> FieldOfColumn(int column)
+{
+    switch (column) {
+    case TTriviaListModel::ColCategory:
+        return TTriviaDocument::TQuestionField::Category;
+    case TTriviaListModel::ColAnswer:
+        return TTriviaDocument::TQuestionField::FullAnswer;
+    case TTriviaListModel::ColMessage:
+        return TTriviaDocument::TQuestionField::Message;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::string_view FieldBytes(const TqmTriviaQuestion& q, int column)
+{
+    switch (column) {
+    case TTriviaListModel::ColCategory:
+        return q.Category();
+    case TTriviaListModel::ColAnswer:
+        return q.Answer(0);
+    case TTriviaListModel::ColMessage:
+        return q.Message();
+    default:
+        return {};
+    }
 }
 
 }  // namespace
@@ -100,7 +164,7 @@ int TTriviaListModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid())
         return 0;
-    return filter_.Active() ? static_cast<int>(rows_.size()) : QuestionCount();
+    return Arranged() ? static_cast<int>(rows_.size()) : QuestionCount();
 }
 
 int TTriviaListModel::columnCount(const QModelIndex& parent) const
@@ -123,11 +187,16 @@ QVariant TTriviaListModel::data(const QModelIndex& index, int role) const
     const bool number = index.column() == ColNumber || index.column() == ColOthers;
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
-    if (role != Qt::DisplayRole)
+    const bool editable = FieldOfColumn(index.column()).has_value();
+    if (role != Qt::DisplayRole && !(editable && (role == Qt::EditRole || role == BytesRole)))
         return {};
     const TqmTriviaQuestion* q = QuestionOfRow(index.row());
     if (!q)
         return {};
+    if (role == BytesRole) {
+        const std::string_view bytes = FieldBytes(*q, index.column());
+        return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    }
     const TTextEncoding encoding = document_.Encoding();
     switch (index.column()) {
     case ColNumber:
@@ -175,6 +244,50 @@ QVariant TTriviaListModel::headerData(int section, Qt::Orientation orientation, 
     }
 }
 
+Qt::ItemFlags TTriviaListModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (index.isValid() && FieldOfColumn(index.column()))
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+// Text given as characters loses those the encoding cannot hold, as the
+// fields do; bytes are stored as they are. The document refuses what its
+// rules refuse, and tells the change to this model as any other.
+bool TTriviaListModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    const std::optional<TTriviaDocument::TQuestionField> field = FieldOfColumn(index.column());
+    if (!field || (role != Qt::EditRole && role != BytesRole) || !checkIndex(index, CheckIndexOption::IndexIsValid))
+        return false;
+    const std::string bytes =
+        role == BytesRole ? value.toByteArray().toStdString() : TextToBytes(value.toString(), document_.Encoding());
+    return document_.EditQuestionText(QuestionAt(index.row()), *field, bytes);
+}
+
+void TTriviaListModel::sort(int column, Qt::SortOrder order)
+{
+    if (column < -1 || column >= ColumnCount)
+        return;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    std::vector<int> questions;
+    questions.reserve(static_cast<std::size_t>(before.size()));
+    for (const QModelIndex& index : before)
+        questions.push_back(QuestionAt(index.row()));
+    sortColumn_ = column;
+    sortOrder_ = order;
+    Refilter();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        const int row = RowOf(questions[static_cast<std::size_t>(i)]);
+        after << (row < 0 ? QModelIndex() : index(row, before[i].column()));
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
 void TTriviaListModel::SetFilter(TListFilter filter)
 {
     if (filter == filter_)
@@ -190,15 +303,26 @@ int TTriviaListModel::QuestionAt(int row) const
 {
     if (row < 0 || row >= rowCount())
         return -1;
-    return filter_.Active() ? rows_[static_cast<std::size_t>(row)] : row;
+    return Arranged() ? rows_[static_cast<std::size_t>(row)] : row;
 }
 
 int TTriviaListModel::RowOf(int question) const
 {
-    if (!filter_.Active())
+    if (!Arranged())
         return question >= 0 && question < QuestionCount() ? question : -1;
-    const auto found = std::lower_bound(rows_.begin(), rows_.end(), question);
+    // Sorted rows are searched through: an index of rows would cost another int a question.
+    const auto found = sortColumn_ >= 0 ? std::find(rows_.begin(), rows_.end(), question)
+                                        : std::lower_bound(rows_.begin(), rows_.end(), question);
     return found != rows_.end() && *found == question ? static_cast<int>(found - rows_.begin()) : -1;
+}
+
+std::vector<int> TTriviaListModel::ShownQuestions() const
+{
+    if (Arranged())
+        return rows_;
+    std::vector<int> all(static_cast<std::size_t>(QuestionCount()));
+    std::iota(all.begin(), all.end(), 0);
+    return all;
 }
 
 void TTriviaListModel::QuestionsChanged()
@@ -234,8 +358,76 @@ void TTriviaListModel::Follow()
 
 void TTriviaListModel::Refilter()
 {
-    if (filter_.Active())
+    if (filter_.Active()) {
         rows_ = FilterQuestions(document_.Questions(), problems_, filter_);
-    else
+    } else if (sortColumn_ >= 0) {
+        rows_.resize(document_.Questions().size());
+        std::iota(rows_.begin(), rows_.end(), 0);
+    } else {
         std::vector<int>().swap(rows_);
+    }
+    SortRows();
+}
+
+// The categories are in this order already: each question takes its
+// category's place, and the rows are sorted by a number.
+void TTriviaListModel::SortByCategory()
+{
+    const TqmQuestionList& questions = document_.Questions();
+    std::unordered_map<std::string_view, int> rank;
+    rank.reserve(categoryCounts_.size());
+    for (const TCategoryCount& c : categoryCounts_) {
+        if (c.firstIndex < static_cast<int>(questions.size()))
+            rank.emplace(questions[static_cast<std::size_t>(c.firstIndex)]->Category(), static_cast<int>(rank.size()));
+    }
+    std::vector<int> rankOf(questions.size());
+    for (const int i : rows_) {
+        const auto found = rank.find(questions[static_cast<std::size_t>(i)]->Category());
+        // Counts from before the set last changed place an unknown category last.
+        rankOf[static_cast<std::size_t>(i)] = found != rank.end() ? found->second : static_cast<int>(rank.size());
+    }
+    StableSortBy(
+        rows_, sortOrder_, [&rankOf](int i) { return rankOf[static_cast<std::size_t>(i)]; }, CompareNumbers);
+}
+
+void TTriviaListModel::SortRows()
+{
+    const TqmQuestionList& questions = document_.Questions();
+    const auto text = [&questions](auto field) {
+        return [&questions, field](int i) { return field(*questions[static_cast<std::size_t>(i)]); };
+    };
+    switch (sortColumn_) {
+    case ColNumber:
+        if (sortOrder_ == Qt::DescendingOrder)
+            std::reverse(rows_.begin(), rows_.end());
+        break;
+    case ColCategory:
+        SortByCategory();
+        break;
+    case ColQuestion:
+        StableSortBy(rows_, sortOrder_, text([](const TqmTriviaQuestion& q) { return q.Question(); }), CompareTexts);
+        break;
+    case ColAnswer:
+        StableSortBy(rows_, sortOrder_, text([](const TqmTriviaQuestion& q) { return q.Answer(0); }), CompareTexts);
+        break;
+    case ColOthers:
+        StableSortBy(rows_, sortOrder_, text([](const TqmTriviaQuestion& q) { return q.AnswerCount(); }),
+                     CompareNumbers);
+        break;
+    case ColMessage:
+        StableSortBy(rows_, sortOrder_, text([](const TqmTriviaQuestion& q) { return q.Message(); }), CompareTexts);
+        break;
+    case ColProblems: {
+        // The texts the column shows, worked out once rather than at every comparison.
+        std::vector<std::string> shown(questions.size());
+        for (const int i : rows_)
+            shown[static_cast<std::size_t>(i)] = problems_.Text(questions, i);
+        StableSortBy(
+            rows_, sortOrder_, [&shown](int i) -> std::string_view { return shown[static_cast<std::size_t>(i)]; },
+            CompareTexts);
+        break;
+    }
+    default:
+        break;
+    }
 }

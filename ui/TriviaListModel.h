@@ -39,6 +39,9 @@ class TTriviaListModel : public QAbstractTableModel, private ITriviaListener {
     Q_OBJECT
 public:
     enum TColumn { ColNumber, ColCategory, ColQuestion, ColAnswer, ColOthers, ColMessage, ColProblems, ColumnCount };
+    // The stored bytes of an editable cell, as a QByteArray: read to fill an
+    // editor, written to store its bytes as they are.
+    static constexpr int BytesRole = Qt::UserRole;
 
     explicit TTriviaListModel(TTriviaDocument& document, QObject* parent = nullptr);
     ~TTriviaListModel() override;
@@ -47,6 +50,15 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // The category, the full answer and the message are edited in place,
+    // each edit a step of the document's history.
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    // Rows in the order of a column, stable (ties keep the set's order);
+    // column -1 gives back the set's order.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    int SortColumn() const { return sortColumn_; }
+    Qt::SortOrder SortOrder() const { return sortOrder_; }
 
     TTriviaDocument& Document() const { return document_; }
     TCategoryModel& Categories() { return categories_; }
@@ -61,6 +73,9 @@ public:
     // The question shown in a row, and the row showing a question (-1 when filtered out).
     int QuestionAt(int row) const;
     int RowOf(int question) const;
+    // The questions of the rows, in the rows' order.
+    std::vector<int> ShownQuestions() const;
+    const TTriviaProblems& Problems() const { return problems_; }
 
 signals:
     // The set changed and the model follows it again: rows, counts, categories.
@@ -74,6 +89,10 @@ private:
     // Inside a reset of both models.
     void Follow();
     void Refilter();
+    void SortRows();
+    void SortByCategory();
+    // Whether rows_ holds the rows: a filter or an order is set.
+    bool Arranged() const { return filter_.Active() || sortColumn_ >= 0; }
     const TqmTriviaQuestion* QuestionOfRow(int row) const;
 
     TTriviaDocument& document_;
@@ -82,9 +101,11 @@ private:
     std::vector<TCategoryCount> categoryCounts_;
     TTextEncoding encoding_;
     TListFilter filter_;
-    // The matching questions while a filter is set; every question shows
-    // otherwise. The model filters itself rather than through a
+    // The matching questions, in the chosen order, while a filter or an order
+    // is set; every question shows in set order otherwise. The model filters and sorts itself rather than through a
     // QSortFilterProxyModel, whose mapping costs far more memory a row than
     // one int for a set of 65,535 questions.
     std::vector<int> rows_;
+    int sortColumn_ = -1;
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
 };

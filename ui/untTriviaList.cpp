@@ -1,6 +1,7 @@
 #include "untTriviaList.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,6 +14,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -26,6 +29,45 @@
 namespace {
 
 constexpr int ColumnWidths[TTriviaListModel::ColumnCount] = {36, 80, 220, 90, 44, 100, 140};
+
+// Edits a text of the list in place with the one-line field the editor
+// window uses, so that the same rules hold: a line break becomes a space, a
+// character the encoding lacks is left out with a note, and bytes left
+// unchanged are given back as they were.
+class TByteCellDelegate : public QStyledItemDelegate {
+public:
+    TByteCellDelegate(TTriviaListModel& model, QTableView& view)
+        : QStyledItemDelegate(&view), model_(model), view_(view)
+    {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        auto* editor = new TByteLineEdit(parent);
+        editor->setFrame(false);
+        return editor;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        auto& entry = static_cast<TByteLineEdit&>(*editor);
+        entry.SetEncoding(model_.Encoding());
+        entry.SetBytes(index.data(TTriviaListModel::BytesRole).toByteArray().toStdString());
+    }
+    // The list follows the changed set afresh; the edited cell stays the current one.
+    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
+    {
+        const int question = model_.QuestionAt(index.row());
+        const int column = index.column();
+        const std::string bytes = static_cast<TByteLineEdit&>(*editor).Bytes();
+        model_.setData(index, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())),
+                       TTriviaListModel::BytesRole);
+        if (const int row = model_.RowOf(question); row >= 0)
+            view_.setCurrentIndex(model_.index(row, column));
+    }
+
+private:
+    TTriviaListModel& model_;
+    QTableView& view_;
+};
 
 }  // namespace
 
@@ -41,6 +83,8 @@ TfrmTriviaList::TfrmTriviaList(TfrmTriviaFile& editor)
     CreateTable();
     CreateButtons();
     new TKeyPreview(*this, [this](QKeyEvent& event) { return FormKeyDown(event); });
+    auto* closing = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this);
+    connect(closing, &QShortcut::activated, this, &QWidget::close);
 
     connect(model_, &TTriviaListModel::Refreshed, this, &TfrmTriviaList::Refreshed);
     connect(model_, &TTriviaListModel::CurrentMoved, this, &TfrmTriviaList::SelectCurrent);
@@ -63,17 +107,20 @@ void TfrmTriviaList::CreateFilters()
     cbxCategory->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cbxCategory->setMinimumContentsLength(22);
     cbxOnlyProblems = new QCheckBox(QStringLiteral("only problems"), this);
+    cbxOnlyDuplicates = new QCheckBox(QStringLiteral("only duplicates"), this);
     labelCount = new QLabel(this);
     labelCount->setTextFormat(Qt::PlainText);
     row->addWidget(editFilter, 1);
     row->addWidget(cbxCategory);
     row->addWidget(cbxOnlyProblems);
+    row->addWidget(cbxOnlyDuplicates);
     row->addWidget(labelCount);
     static_cast<QVBoxLayout*>(layout())->addLayout(row);
 
     connect(editFilter, &QLineEdit::textChanged, this, &TfrmTriviaList::FilterChanged);
     connect(cbxCategory, &QComboBox::activated, this, &TfrmTriviaList::FilterChanged);
     connect(cbxOnlyProblems, &QCheckBox::toggled, this, &TfrmTriviaList::FilterChanged);
+    connect(cbxOnlyDuplicates, &QCheckBox::toggled, this, &TfrmTriviaList::FilterChanged);
 }
 
 void TfrmTriviaList::CreateTable()
@@ -88,14 +135,21 @@ void TfrmTriviaList::CreateTable()
     tableQuestions->setModel(model_);
     tableQuestions->setSelectionBehavior(QAbstractItemView::SelectRows);
     tableQuestions->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    tableQuestions->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // As in a spreadsheet: F2 or typing edits the current cell; a double
+    // click goes to the question.
+    tableQuestions->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    tableQuestions->setItemDelegate(new TByteCellDelegate(*model_, *tableQuestions));
     tableQuestions->setWordWrap(false);
     tableQuestions->setTabKeyNavigation(false);
     QHeaderView* columns = tableQuestions->horizontalHeader();
     columns->setHighlightSections(false);
-    columns->setStretchLastSection(true);
     for (int column = 0; column < TTriviaListModel::ColumnCount; ++column)
         tableQuestions->setColumnWidth(column, ColumnWidths[column]);
+    columns->setSectionResizeMode(TTriviaListModel::ColQuestion, QHeaderView::Stretch);
+    // A header click sorts ascending, then descending, then gives back the set's order.
+    columns->setSortIndicatorClearable(true);
+    columns->setSortIndicator(-1, Qt::AscendingOrder);
+    tableQuestions->setSortingEnabled(true);
     static_cast<QVBoxLayout*>(layout())->addWidget(tableQuestions, 1);
 
     connect(tableQuestions, &QTableView::doubleClicked, this,
@@ -107,15 +161,25 @@ void TfrmTriviaList::CreateButtons()
     auto* row = new QHBoxLayout;
     btnDeleteSelected = new QPushButton(QStringLiteral("delete selected"), this);
     btnSetCategory = new QPushButton(QStringLiteral("set category..."), this);
-    btnDeleteSelected->setAutoDefault(false);
-    btnSetCategory->setAutoDefault(false);
+    btnSelectRepeats = new QPushButton(QStringLiteral("select the repeats"), this);
+    btnSortSet = new QPushButton(QStringLiteral("sort the set as shown"), this);
+    btnSelectRepeats->setToolTip(
+        QStringLiteral("selects every duplicate shown but the first of its group, ready for \"delete selected\""));
+    btnSortSet->setToolTip(
+        QStringLiteral("puts the questions shown in the list's order; hidden ones keep their places"));
+    for (QPushButton* button : {btnDeleteSelected, btnSetCategory, btnSelectRepeats, btnSortSet})
+        button->setAutoDefault(false);
     row->addWidget(btnDeleteSelected);
     row->addWidget(btnSetCategory);
+    row->addWidget(btnSelectRepeats);
+    row->addWidget(btnSortSet);
     row->addStretch(1);
     static_cast<QVBoxLayout*>(layout())->addLayout(row);
 
     connect(btnDeleteSelected, &QPushButton::clicked, this, &TfrmTriviaList::DeleteSelected);
     connect(btnSetCategory, &QPushButton::clicked, this, &TfrmTriviaList::SetCategoryOfSelected);
+    connect(btnSelectRepeats, &QPushButton::clicked, this, &TfrmTriviaList::SelectRepeats);
+    connect(btnSortSet, &QPushButton::clicked, this, &TfrmTriviaList::SortSetAsShown);
 }
 
 void TfrmTriviaList::PlaceBesideEditor()
@@ -142,7 +206,14 @@ void TfrmTriviaList::SetSetTitle(const QString& editorTitle)
 
 bool TfrmTriviaList::FormKeyDown(QKeyEvent& event)
 {
-    if (QApplication::focusWidget() != tableQuestions || PlainModifiers(event) != Qt::NoModifier)
+    if (PlainModifiers(event) != Qt::NoModifier)
+        return false;
+    // A cell's editor takes its own Esc: it ends the edit.
+    if (event.key() == Qt::Key_Escape) {
+        close();
+        return true;
+    }
+    if (QApplication::focusWidget() != tableQuestions)
         return false;
     switch (event.key()) {
     case Qt::Key_Return:
@@ -163,6 +234,7 @@ void TfrmTriviaList::FilterChanged()
     filter.Text = editFilter->Bytes();
     filter.Category = model_->Categories().CategoryAt(cbxCategory->currentIndex());
     filter.OnlyProblems = cbxOnlyProblems->isChecked();
+    filter.OnlyDuplicates = cbxOnlyDuplicates->isChecked();
     model_->SetFilter(std::move(filter));
 }
 
@@ -232,6 +304,40 @@ void TfrmTriviaList::DeleteSelected()
         return;
     }
     editor_.Document().DeleteQuestions(questions);
+}
+
+void TfrmTriviaList::SelectRepeats()
+{
+    const std::vector<int> repeats = RepeatsAmong(model_->Problems(), model_->ShownQuestions());
+    if (repeats.empty()) {
+        QApplication::beep();
+        return;
+    }
+    QItemSelection selection;
+    const int last = TTriviaListModel::ColumnCount - 1;
+    for (const int question : repeats) {
+        const int row = model_->RowOf(question);
+        selection.select(model_->index(row, 0), model_->index(row, last));
+    }
+    QItemSelectionModel& selected = *tableQuestions->selectionModel();
+    selected.setCurrentIndex(model_->index(model_->RowOf(repeats.front()), 0), QItemSelectionModel::NoUpdate);
+    selected.select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
+// The questions shown take the places the shown questions hold, in the
+// list's order; the questions a filter hides keep their places. The list
+// then shows the set's order, which is now the order it showed.
+void TfrmTriviaList::SortSetAsShown()
+{
+    const std::vector<int> shown = model_->ShownQuestions();
+    std::vector<int> places = shown;
+    std::sort(places.begin(), places.end());
+    std::vector<int> order(static_cast<std::size_t>(model_->QuestionCount()));
+    std::iota(order.begin(), order.end(), 0);
+    for (std::size_t k = 0; k < shown.size(); ++k)
+        order[static_cast<std::size_t>(places[k])] = shown[k];
+    if (editor_.Document().ReorderQuestions(std::move(order)))
+        tableQuestions->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
 }
 
 void TfrmTriviaList::SetCategoryOfSelected()

@@ -31,10 +31,13 @@ public:
     TByteLineEdit* editFilter;
     QComboBox* cbxCategory;
     QCheckBox* cbxOnlyProblems;
+    QCheckBox* cbxOnlyDuplicates;
     QLabel* labelCount;  // how many questions the filters let through
     QTableView* tableQuestions;
     QPushButton* btnDeleteSelected;
     QPushButton* btnSetCategory;
+    QPushButton* btnSelectRepeats;
+    QPushButton* btnSortSet;  // reorders the set as the list shows it
 
 private:
     // Follows the editor window's title, which names the set.
@@ -52,6 +55,8 @@ private:
     void ShowRow(int row);
     void DeleteSelected();
     void SetCategoryOfSelected();
+    void SelectRepeats();
+    void SortSetAsShown();
     static TByteLineEdit& CategoryEntry(QInputDialog& dialog, TTextEncoding encoding);
 
     TfrmTriviaFile& editor_;

@@ -3,6 +3,7 @@
 // - opening the list (its window shown and painted) against the document's load;
 // - one keystroke in the filter box against the document's search miss;
 // - the duplicate and problem columns against the same search miss;
+// - sorting the list by category against the same search miss;
 // - the heap the open list adds per question: the list on the full set
 //   against the list on a set of one question.
 // Runs on Qt's offscreen platform; nothing is shown.
@@ -133,6 +134,24 @@ void BM_CategoryCounts(benchmark::State& state)
 }
 BENCHMARK(BM_CategoryCounts)->Unit(benchmark::kMillisecond);
 
+// ---- Sorting the list ----
+
+// The whole list sorted by its category column, as a header click sorts it;
+// giving back the set's order between the runs is not timed.
+void BM_SortByCategory(benchmark::State& state)
+{
+    TLoadedDocument loaded;
+    TTriviaListModel model(loaded.document);
+    for (auto _ : state) {
+        model.sort(TTriviaListModel::ColCategory, Qt::AscendingOrder);
+        benchmark::DoNotOptimize(model.QuestionAt(0));
+        FreeUntimed(state, [&model] { model.sort(-1); });
+    }
+}
+BENCHMARK(BM_SortByCategory)->Unit(benchmark::kMillisecond);
+
+// ---- end of sorting the list ----
+
 // The heap an open list holds: window, models, columns and view; with a
 // filter that every question passes, its rows too.
 double ListHeap(const std::string& path, bool filtered)
@@ -202,6 +221,8 @@ int main(int argc, char** argv)
     reporter.PrintLabelledRatio("duplicate and problem columns / one search miss", "BM_ProblemColumns", "BM_SearchMiss",
                                 2.0);
     reporter.PrintLabelledRatio("category counts / one search miss", "BM_CategoryCounts", "BM_SearchMiss", 0);
+    reporter.PrintLabelledRatio("sorting the list by category / one search miss", "BM_SortByCategory", "BM_SearchMiss",
+                                3.0);
     PrintMemory(reporter);
     benchmark::Shutdown();
     return 0;

@@ -146,6 +146,18 @@ INSTANTIATE_TEST_SUITE_P(
                                    t.doc.SetCategory({1, 2}, "New");
                                },
                                1},
+                      TellCase{"edit in place after an edit",
+                               [](ListCommandsTest& t) {
+                                   t.view.SetQuestionLines({"B2"});
+                                   t.doc.EditQuestionText(1, TTriviaDocument::TQuestionField::Category, "New");
+                               },
+                               1},
+                      TellCase{"reorder after an edit",
+                               [](ListCommandsTest& t) {
+                                   t.view.SetQuestionLines({"B2"});
+                                   t.doc.ReorderQuestions({4, 3, 2, 1, 0});
+                               },
+                               1},
                       TellCase{"undo, and redo",
                                [](ListCommandsTest& t) {
                                    t.view.confirmAnswers = {true};

@@ -162,6 +162,42 @@ INSTANTIATE_TEST_SUITE_P(Cases, FilterTest,
                                            FilterCase{"only problems", {"", std::nullopt, true}, {1, 2, 4}},
                                            FilterCase{"text and category", {"capital", std::string("Travel")}, {4}},
                                            FilterCase{"text and only problems", {"paris", std::nullopt, true}, {2, 4}},
-                                           FilterCase{"all three", {"france", std::string("Geography"), true}, {}}));
+                                           FilterCase{"all three", {"france", std::string("Geography"), true}, {}},
+                                           FilterCase{"only duplicates", {"", std::nullopt, false, true}, {0, 4}},
+                                           FilterCase{"duplicates, category", {"", "Travel", false, true}, {4}}));
+
+// Three groups: 0, 3, 5 (case and blanks do not count); 1, 6; and 2, 4.
+const std::vector<TQ> RepeatSet = {
+    {"Capital of France?"},    {"Largest ocean?"},       {"Year of the Bastille?"}, {"capital of  FRANCE?"},
+    {"Year of the Bastille?"}, {" Capital of France? "}, {"Largest ocean?"},        {"Only once?"},
+};
+
+struct RepeatsCase {
+    const char* name;
+    Indices shown;  // in the list's order
+    Indices repeats;
+};
+
+class RepeatsTest : public ::testing::TestWithParam<RepeatsCase> {};
+
+// Of each group among the shown questions, the one with the lowest number stays unselected.
+TEST_P(RepeatsTest, EveryDuplicateButTheFirstShownOfItsGroup)
+{
+    const TqmQuestionList list = MakeList(RepeatSet);
+    TTriviaProblems problems;
+    problems.Recompute(list);
+    EXPECT_EQ(RepeatsAmong(problems, GetParam().shown), GetParam().repeats);
+}
+
+// Tables keep one row a line.
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, RepeatsTest, ::testing::Values(
+    RepeatsCase{"AllShown", {0, 1, 2, 3, 4, 5, 6, 7}, {3, 4, 5, 6}},
+    RepeatsCase{"ListOrderDoesNotCount", {7, 6, 5, 4, 3, 2, 1, 0}, {3, 4, 5, 6}},
+    RepeatsCase{"FirstOfGroupHidden", {3, 5, 6}, {5}},
+    RepeatsCase{"OneOfAGroupShown", {4, 7}, {}},
+    RepeatsCase{"NothingShown", {}, {}}),
+    CaseName);
+// clang-format on
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QUndoStack>
 
 #include "DocumentFixture.h"
 #include "TriviaListModel.h"
@@ -465,6 +467,352 @@ TEST_F(ListWindowTest, BulkDeleteAndCategoryThenSaveByteExact)
               "/Capitals \xE9/Seine//Which river flows through PARIS?\r\n"
               "/Geography/Rome//Is Paris the capital of   France?\r\n");
     EXPECT_FALSE(window.Document().IsModified());
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Sorting and editing in place ----
+
+const std::vector<TQ> SortSet = {
+    {"Capital of France?", {"Paris"}, "geography"}, {"year of the Bastille?", {"1789", "1789 AD"}, "History", "July"},
+    {"Capital of Italy?", {"Rome"}, "Geography"},   {"Bach wrote?", {"Mass", "Passion", "Cantata"}, "", "b"},
+    {"capital of France?", {"paris"}, "History"},   {"Zebra?", {"10"}, "geography", "a"},
+};
+
+struct SortCase {
+    const char* name;
+    std::string filterText;
+    int column;
+    Qt::SortOrder order;
+    std::vector<int> questions;  // row by row
+};
+
+// The model over a set given whole, with Qt's model tester watching it.
+class ListSortFixture : public DocumentTest {
+protected:
+    ListSortFixture() { TModelTestWarnings::Seen().clear(); }
+    void Start(int current = 0)
+    {
+        Fill(SortSet, current);
+        list = std::make_unique<TTriviaListModel>(doc);
+        tester = std::make_unique<QAbstractItemModelTester>(list.get(),
+                                                            QAbstractItemModelTester::FailureReportingMode::Warning);
+    }
+    TTriviaListModel& Model() { return *list; }
+    std::vector<int> Rows() const
+    {
+        std::vector<int> rows;
+        for (int row = 0; row < list->rowCount(); ++row)
+            rows.push_back(list->QuestionAt(row));
+        return rows;
+    }
+
+    TModelTestWarnings warnings;
+    std::unique_ptr<TTriviaListModel> list;
+    std::unique_ptr<QAbstractItemModelTester> tester;
+};
+
+class ListSortTest : public ListSortFixture, public testing::WithParamInterface<SortCase> {};
+
+// Texts compare with A to Z folded, then by bytes; numbers as numbers; ties
+// keep the set's order either way; the number column shows the set's numbers.
+TEST_P(ListSortTest, OrdersTheRowsStablyAndGivesBackTheSetsOrder)
+{
+    const SortCase& c = GetParam();
+    Start();
+    Model().SetFilter({c.filterText});
+    const std::vector<int> unsorted = Rows();
+    Model().sort(c.column, c.order);
+    EXPECT_EQ(Rows(), c.questions);
+    for (int row = 0; row < Model().rowCount(); ++row)
+        EXPECT_EQ(Model().data(Model().index(row, TTriviaListModel::ColNumber)).toInt(), c.questions[row] + 1);
+    for (const int question : c.questions)
+        EXPECT_EQ(Model().QuestionAt(Model().RowOf(question)), question);
+    Model().sort(-1);
+    EXPECT_EQ(Rows(), unsorted);
+    EXPECT_TRUE(TModelTestWarnings::Seen().isEmpty()) << TModelTestWarnings::Seen().join('\n').toStdString();
+}
+
+// Tables keep one row a line.
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Columns, ListSortTest, testing::Values(
+    SortCase{"NumberAscending", "", TTriviaListModel::ColNumber, Qt::AscendingOrder, {0, 1, 2, 3, 4, 5}},
+    SortCase{"NumberDescending", "", TTriviaListModel::ColNumber, Qt::DescendingOrder, {5, 4, 3, 2, 1, 0}},
+    SortCase{"CategoryAscending", "", TTriviaListModel::ColCategory, Qt::AscendingOrder, {3, 2, 0, 5, 1, 4}},
+    SortCase{"CategoryDescendingTiesInSetOrder", "", TTriviaListModel::ColCategory, Qt::DescendingOrder, {1, 4, 0, 5, 2, 3}},
+    SortCase{"QuestionAscending", "", TTriviaListModel::ColQuestion, Qt::AscendingOrder, {3, 0, 4, 2, 1, 5}},
+    SortCase{"AnswerAscending", "", TTriviaListModel::ColAnswer, Qt::AscendingOrder, {5, 1, 3, 0, 4, 2}},
+    SortCase{"OthersAscending", "", TTriviaListModel::ColOthers, Qt::AscendingOrder, {0, 2, 4, 5, 1, 3}},
+    SortCase{"OthersDescendingTiesInSetOrder", "", TTriviaListModel::ColOthers, Qt::DescendingOrder, {3, 1, 0, 2, 4, 5}},
+    SortCase{"MessageAscending", "", TTriviaListModel::ColMessage, Qt::AscendingOrder, {0, 2, 4, 5, 3, 1}},
+    SortCase{"ProblemsAscending", "", TTriviaListModel::ColProblems, Qt::AscendingOrder, {0, 2, 4, 1, 3, 5}},
+    SortCase{"FilteredByCategory", "capital", TTriviaListModel::ColCategory, Qt::AscendingOrder, {2, 0, 4}},
+    SortCase{"FilteredByCategoryDescending", "capital", TTriviaListModel::ColCategory, Qt::DescendingOrder, {4, 0, 2}},
+    SortCase{"FilteredByNumberDescending", "capital", TTriviaListModel::ColNumber, Qt::DescendingOrder, {4, 2, 0}}),
+    CaseName);
+// clang-format on
+
+// A change of the set is shown in the chosen order at once.
+TEST_F(ListSortFixture, SortedRowsFollowTheSet)
+{
+    Start();
+    Model().sort(TTriviaListModel::ColCategory, Qt::AscendingOrder);
+    ASSERT_TRUE(doc.EditQuestionText(3, TTriviaDocument::TQuestionField::Category, "Zoology"));
+    EXPECT_EQ(Rows(), (std::vector<int>{2, 0, 5, 1, 4, 3}));
+    doc.Undo();
+    EXPECT_EQ(Rows(), (std::vector<int>{3, 2, 0, 5, 1, 4}));
+    EXPECT_TRUE(TModelTestWarnings::Seen().isEmpty()) << TModelTestWarnings::Seen().join('\n').toStdString();
+}
+
+struct CellEditCase {
+    const char* name;
+    int column;
+    int role;
+    QVariant value;
+    bool accepted;
+    std::string category, answer, message;  // of question 2 (row 1 sorted by category descending)
+};
+
+class CellEditTest : public ListSortFixture, public testing::WithParamInterface<CellEditCase> {};
+
+// Through the model, on a sorted list showing the window's question: stored as
+// one step, the window's fields follow, Undo takes it back.
+TEST_P(CellEditTest, StoresTheCellAsOneStep)
+{
+    const CellEditCase& c = GetParam();
+    Start(1);
+    Model().sort(TTriviaListModel::ColCategory, Qt::DescendingOrder);
+    ASSERT_EQ(Model().QuestionAt(0), 1);
+    const QModelIndex cell = Model().index(0, c.column);
+    EXPECT_TRUE(Model().flags(cell) & Qt::ItemIsEditable);
+    EXPECT_EQ(Model().setData(cell, c.value, c.role), c.accepted);
+    const TqmTriviaQuestion& q = *doc.Questions()[1];
+    const std::string category = c.accepted ? c.category : "History";
+    const std::string answer = c.accepted ? c.answer : "1789";
+    const std::string message = c.accepted ? c.message : "July";
+    EXPECT_EQ(q.Category(), category);
+    EXPECT_EQ(q.GetAnswer(0), answer);
+    EXPECT_EQ(q.GetAnswer(1), "1789 AD");
+    EXPECT_EQ(q.Message(), message);
+    EXPECT_EQ(view.category, category);
+    EXPECT_EQ(view.answer, answer);
+    EXPECT_EQ(view.message, message);
+    EXPECT_EQ(Model()
+                  .data(Model().index(Model().RowOf(1), c.column), TTriviaListModel::BytesRole)
+                  .toByteArray()
+                  .toStdString(),
+              c.column == TTriviaListModel::ColCategory ? category
+              : c.column == TTriviaListModel::ColAnswer ? answer
+                                                        : message);
+    doc.Undo();
+    EXPECT_EQ(q.Category(), "History");
+    EXPECT_EQ(q.GetAnswer(0), "1789");
+    EXPECT_EQ(q.Message(), "July");
+    EXPECT_EQ(view.category, "History");
+    EXPECT_TRUE(TModelTestWarnings::Seen().isEmpty()) << TModelTestWarnings::Seen().join('\n').toStdString();
+}
+
+// Tables keep one row a line.
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cells, CellEditTest, testing::Values(
+    CellEditCase{"Category", TTriviaListModel::ColCategory, Qt::EditRole, QStringLiteral("Revolutions"), true, "Revolutions", "1789", "July"},
+    CellEditCase{"CategoryBytes", TTriviaListModel::ColCategory, TTriviaListModel::BytesRole, QByteArray("Caf\xE9\x81"), true, "Caf\xE9\x81", "1789", "July"},
+    CellEditCase{"CategoryLeavesOutWhatTheEncodingLacks", TTriviaListModel::ColCategory, Qt::EditRole, QString::fromUtf8("Dvo\u0159\u00e1k"), true, "Dvo\xE1k", "1789", "July"},
+    CellEditCase{"FullAnswer", TTriviaListModel::ColAnswer, Qt::EditRole, QStringLiteral("1789 CE"), true, "History", "1789 CE", "July"},
+    CellEditCase{"Message", TTriviaListModel::ColMessage, Qt::EditRole, QStringLiteral("14 July"), true, "History", "1789", "14 July"},
+    CellEditCase{"MessageEmptied", TTriviaListModel::ColMessage, Qt::EditRole, QString(), true, "History", "1789", ""},
+    CellEditCase{"BlankFullAnswerRefused", TTriviaListModel::ColAnswer, Qt::EditRole, QStringLiteral("  "), false, "", "", ""},
+    CellEditCase{"LineBreakRefused", TTriviaListModel::ColMessage, Qt::EditRole, QStringLiteral("14\nJuly"), false, "", "", ""}),
+    CaseName);
+// clang-format on
+
+// The number, the question, the other answers and the problems are not edited in place.
+TEST_F(ListSortFixture, OnlyThreeColumnsAreEditable)
+{
+    Start();
+    for (const int column : {TTriviaListModel::ColNumber, TTriviaListModel::ColQuestion, TTriviaListModel::ColOthers,
+                             TTriviaListModel::ColProblems}) {
+        EXPECT_FALSE(Model().flags(Model().index(0, column)) & Qt::ItemIsEditable) << column;
+        EXPECT_FALSE(Model().setData(Model().index(0, column), QStringLiteral("x")));
+    }
+    EXPECT_EQ(doc.History().count(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- The window as a working table ----
+
+void ClickHeader(TfrmTriviaList& list, int column)
+{
+    QHeaderView& header = *list.tableQuestions->horizontalHeader();
+    const QPoint at(header.sectionViewportPosition(column) + header.sectionSize(column) / 2, header.height() / 2);
+    QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, at);
+}
+
+std::vector<int> ShownNumbers(TfrmTriviaList& list)
+{
+    std::vector<int> numbers;
+    for (int row = 0; row < list.Model().rowCount(); ++row)
+        numbers.push_back(list.Model().data(list.Model().index(row, TTriviaListModel::ColNumber)).toInt());
+    return numbers;
+}
+
+// The view ends an edit once the key's event has been handled.
+void EndEdit(Qt::Key key)
+{
+    QTest::keyClick(QApplication::focusWidget(), key);
+    QApplication::processEvents();
+}
+
+// FiveQuestions' categories: Geography, History, Travel, Music, Geography.
+TEST_F(ListWindowTest, HeaderClicksSortUpDownThenBackToTheSetsOrder)
+{
+    TfrmTriviaFile& window = OpenWindow(FiveQuestions);
+    TfrmTriviaList& list = OpenList(window);
+    struct TClick {
+        const char* name;
+        std::vector<int> numbers;
+    };
+    for (const TClick& click : {TClick{"ascending", {1, 5, 2, 4, 3}}, TClick{"descending", {3, 4, 2, 1, 5}},
+                                TClick{"the set's order", {1, 2, 3, 4, 5}}}) {
+        SCOPED_TRACE(click.name);
+        ClickHeader(list, TTriviaListModel::ColCategory);
+        EXPECT_EQ(ShownNumbers(list), click.numbers);
+    }
+    EXPECT_EQ(list.tableQuestions->horizontalHeader()->sectionResizeMode(TTriviaListModel::ColQuestion),
+              QHeaderView::Stretch);
+}
+
+// Without a filter the set takes the list's order; with one, the shown
+// questions take the places the shown questions held. One step of Undo.
+// FiveQuestions' full answers: Paris, 1789, Seine, Bach, Rome.
+TEST_F(ListWindowTest, SortTheSetAsShownIsOneStep)
+{
+    struct TSortCase {
+        const char* name;
+        const char* filter;
+        int column;  // clicked twice: descending
+        std::vector<std::string> after;
+    };
+    // clang-format off
+    for (const TSortCase& c : {
+             TSortCase{"whole set by category", "", TTriviaListModel::ColCategory, {"Seine", "Bach", "1789", "Paris", "Rome"}},
+             TSortCase{"filtered by category", "paris", TTriviaListModel::ColCategory, {"Seine", "1789", "Paris", "Bach", "Rome"}},
+             TSortCase{"filtered by number", "paris", TTriviaListModel::ColNumber, {"Rome", "1789", "Seine", "Bach", "Paris"}}}) {
+        // clang-format on
+        SCOPED_TRACE(c.name);
+        TfrmTriviaFile& window = OpenWindow(FiveQuestions);
+        TfrmTriviaList& list = OpenList(window);
+        list.editFilter->setText(QString::fromLatin1(c.filter));
+        ClickHeader(list, c.column);
+        ClickHeader(list, c.column);
+        list.btnSortSet->click();
+        std::vector<std::string> answers;
+        for (const auto& q : window.Document().Questions())
+            answers.push_back(q->GetAnswer(0));
+        EXPECT_EQ(answers, c.after);
+        EXPECT_EQ(list.Model().SortColumn(), -1);
+        EXPECT_EQ(list.tableQuestions->horizontalHeader()->sortIndicatorSection(), -1);
+        EXPECT_TRUE(window.Document().IsModified());
+        window.Document().Undo();
+        answers.clear();
+        for (const auto& q : window.Document().Questions())
+            answers.push_back(q->GetAnswer(0));
+        EXPECT_EQ(answers, (std::vector<std::string>{"Paris", "1789", "Seine", "Bach", "Rome"}));
+        EXPECT_FALSE(window.Document().IsModified());
+        window.close();
+    }
+}
+
+TEST_F(ListWindowTest, OnlyDuplicatesThenSelectTheRepeatsReadyToDelete)
+{
+    TfrmTriviaFile& window = OpenWindow({"/A/1//Capital of France?", "/A/2//Largest ocean?", "/B/3//capital of FRANCE?",
+                                         "/B/4//Largest  ocean?", "/C/5//Once only?", "/C/6//Capital of France?"});
+    TfrmTriviaList& list = OpenList(window);
+    list.cbxOnlyDuplicates->click();
+    EXPECT_EQ(list.labelCount->text(), QStringLiteral("5 of 6 questions match"));
+    // Sorted by category descending the first of a group is not the first row; it stays unselected all the same.
+    ClickHeader(list, TTriviaListModel::ColCategory);
+    ClickHeader(list, TTriviaListModel::ColCategory);
+    list.btnSelectRepeats->click();
+    EXPECT_EQ(list.SelectedQuestions(), (std::vector<int>{2, 3, 5}));
+    {
+        const auto confirm = AnswerConfirm(true);
+        list.btnDeleteSelected->click();
+    }
+    EXPECT_EQ(window.Document().Questions().size(), 3u);
+    EXPECT_EQ(list.labelCount->text(), QStringLiteral("0 of 3 questions match"));
+    list.btnSelectRepeats->click();
+    EXPECT_TRUE(list.SelectedQuestions().empty());
+}
+
+// F2 or a typed letter starts the edit, Enter stores it as one step; the
+// editor window follows when it shows the edited question. Esc ends an edit
+// and keeps the list open.
+TEST_F(ListWindowTest, CellsAreEditedInPlaceAsInASpreadsheet)
+{
+    TfrmTriviaFile& window = OpenWindow(FiveQuestions);
+    TfrmTriviaList& list = OpenList(window);
+    list.activateWindow();
+    ASSERT_TRUE(BecomesActive(list));
+    list.tableQuestions->setFocus();
+
+    list.tableQuestions->setCurrentIndex(list.Model().index(0, TTriviaListModel::ColCategory));
+    QTest::keyClick(list.tableQuestions, Qt::Key_F2);
+    auto* entry = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(entry, nullptr);
+    entry->selectAll();
+    QTest::keyClicks(entry, "Capitals");
+    EndEdit(Qt::Key_Return);
+    EXPECT_EQ(window.Document().Questions()[0]->Category(), "Capitals");
+    EXPECT_EQ(window.CategoryText(), "Capitals");
+
+    list.tableQuestions->setFocus();
+    list.tableQuestions->setCurrentIndex(list.Model().index(2, TTriviaListModel::ColMessage));
+    QTest::keyClick(list.tableQuestions, 'S');
+    QTest::keyClicks(QApplication::focusWidget(), "eine");
+    EndEdit(Qt::Key_Return);
+    EXPECT_EQ(window.Document().Questions()[2]->Message(), "Seine");
+    EXPECT_EQ(list.tableQuestions->currentIndex().row(), 2);
+    EXPECT_EQ(window.Document().CurrentIndex(), 0);
+
+    list.tableQuestions->setCurrentIndex(list.Model().index(3, TTriviaListModel::ColAnswer));
+    QTest::keyClick(list.tableQuestions, Qt::Key_F2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    EndEdit(Qt::Key_Return);
+    EXPECT_EQ(window.Document().Questions()[3]->GetAnswer(0), "Bach");
+
+    list.tableQuestions->setCurrentIndex(list.Model().index(3, TTriviaListModel::ColAnswer));
+    QTest::keyClick(list.tableQuestions, Qt::Key_J);
+    EndEdit(Qt::Key_Escape);
+    EXPECT_EQ(window.Document().Questions()[3]->GetAnswer(0), "Bach");
+    EXPECT_FALSE(list.isHidden());
+
+    window.Document().Undo();
+    EXPECT_EQ(window.Document().Questions()[2]->Message(), "");
+    window.Document().Undo();
+    EXPECT_EQ(window.CategoryText(), "Geography");
+}
+
+TEST_F(ListWindowTest, EscAndCtrlWCloseTheList)
+{
+    TfrmTriviaFile& window = OpenWindow(FiveQuestions);
+    for (const QKeyCombination key :
+         {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::ControlModifier, Qt::Key_W)}) {
+        TfrmTriviaList& list = OpenList(window);
+        list.activateWindow();
+        ASSERT_TRUE(BecomesActive(list));
+        list.editFilter->setFocus();
+        const QPointer<TfrmTriviaList> closing = &list;
+        QTest::keyClick(QApplication::focusWidget(), key.key(), key.keyboardModifiers());
+        EXPECT_TRUE(QTest::qWaitFor([&closing] { return closing.isNull(); }));
+        EXPECT_FALSE(window.isHidden());
+    }
 }
 
 }  // namespace
