@@ -1178,6 +1178,11 @@ void TTriviaDocument::Push(std::unique_ptr<TSetChange> change)
     });
 }
 
+ITriviaSet& TTriviaDocument::HistorySet()
+{
+    return *set_;
+}
+
 void TTriviaDocument::StartHistory()
 {
     history_->clear();

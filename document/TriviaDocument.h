@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TriviaEncoding.h"
@@ -10,6 +11,7 @@
 #include "TriviaView.h"
 #include "qmTrivia.h"
 
+class ITriviaSet;
 class QUndoStack;
 class TSetChange;
 
@@ -109,6 +111,12 @@ public:
     // Commits, then gives every one of them this category.
     void SetCategory(std::vector<int> indices, const std::string& category);
 
+    // Replace across the set: gives each question its new texts, all as one
+    // step of the history named stepName. The texts are made from the stored
+    // questions once the current one is committed (CommitCurrent); changes of
+    // questions out of range or named twice are ignored.
+    void ReplaceQuestions(std::vector<std::pair<int, TqmTriviaQuestion>> changes, const std::string& stepName);
+
     // Listeners must outlive their registration.
     void AddListener(ITriviaListener& listener);
     void RemoveListener(ITriviaListener& listener);
@@ -151,6 +159,8 @@ private:
     void ShowFields(int index, const TqmTriviaQuestion& fields);
     bool FieldsShowStored(int index) const;
     void Push(std::unique_ptr<TSetChange> change);
+    // The set as the history's steps change it.
+    ITriviaSet& HistorySet();
     template <class TStep>
     void Step(TStep&& step);
     void StartHistory();

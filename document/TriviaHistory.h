@@ -98,13 +98,12 @@ private:
     TqmTriviaQuestion other_;
 };
 
-// One category given to several questions; others holds the texts they get
-// (the touched questions alone), in the order of indices, and then those
-// they had.
-class TCategoriesChange : public TSetChange {
+// New texts for several questions at once (a category given to several, a
+// replace across the set); others holds the texts they get (the touched
+// questions alone), in the order of indices, and then those they had.
+class TTextsChange : public TSetChange {
 public:
-    TCategoriesChange(ITriviaSet& set, const QString& text, std::vector<int> indices,
-                      std::vector<TqmTriviaQuestion> others);
+    TTextsChange(ITriviaSet& set, const QString& text, std::vector<int> indices, std::vector<TqmTriviaQuestion> others);
     void undo() override { Swap(); }
     void redo() override { Swap(); }
 
@@ -113,6 +112,8 @@ private:
     std::vector<int> indices_;
     std::vector<TqmTriviaQuestion> others_;
 };
+// The name the category command knows it by.
+using TCategoriesChange = TTextsChange;
 
 // What the fields of a question show, replaced by a paste or a restore;
 // nothing is stored until the next commit.
