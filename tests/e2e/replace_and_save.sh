@@ -43,14 +43,16 @@ key() { xdotool key --clearmodifiers --delay 50 "$@"; }
 key ctrl+h
 dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^ replace$' | head -n 1)
 [ -n "$dialog" ] || fail "the replace dialog did not appear"
-wait_for bash -c '[ "$(xdotool getactivewindow)" = "$0" ]' "$dialog" || fail "the replace dialog is not active"
+wait_for bash -c '[ "$(xdotool getwindowfocus)" = "$0" ]' "$dialog" || fail "the replace dialog has not the keyboard focus"
 xdotool type --delay 100 'cat'
 key Tab
 xdotool type --delay 100 'cow'
 key alt+a
-# Esc closes the dialog; the editor window has the keys again.
+# Esc closes the dialog; the editor window takes the keys again (given
+# to it here, as a window manager would).
 key Escape
-wait_for bash -c '[ "$(xdotool getactivewindow)" = "$0" ]' "$wid" || fail "the editor window is not active again"
+wait_for bash -c '! xdotool search --onlyvisible --name "^ replace$" >/dev/null' || fail "Esc did not close the dialog"
+xdotool windowfocus --sync "$wid"
 key ctrl+s
 wait_for bash -c '! cmp -s "$0" "$1"' "$file" "$work/before.txt" || fail "the file was not saved"
 cmp "$file" "$work/expected.txt" || {
