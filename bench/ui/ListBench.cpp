@@ -100,6 +100,8 @@ void BM_ReplaceAll(benchmark::State& state)
         TqmTriviaQuestion& q = *document.Questions[i];
         q.SetQuestion(std::string(q.Question()) + " " + ReplacedWord);
     }
+    // The fields show the stored question again, so that no commit takes it back.
+    document.ShowQuestion(document.CurrentIndex());
     TReplaceSettings settings;
     settings.FindText = QString::fromLatin1(ReplacedWord);
     settings.Replacement = QStringLiteral("seahorse");
