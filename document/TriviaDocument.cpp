@@ -662,7 +662,7 @@ void TTriviaDocument::SetCategory(std::vector<int> indices, const std::string& c
         modified_ = true;
         QuestionsTouched();
         // The redo shows the new category of the current question.
-        Push(std::make_unique<TCategoriesChange>(*set_, text, std::move(changed), std::move(renamed)));
+        Push(std::make_unique<TTextsChange>(*set_, text, std::move(changed), std::move(renamed)));
     });
 }
 

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TriviaAnalysis.h"
@@ -111,6 +112,10 @@ public:
 
     // Commands of the question list; indices are those of Questions before the
     // current question is committed. Out-of-range and repeated indices are ignored.
+    // Stores the fields' typing; gives back indices as they stand after it,
+    // without the current question when the commit dropped it (a fresh one
+    // left invalid).
+    std::vector<int> CommitKeeping(std::vector<int> indices);
     // Commits the current question and shows the one at index.
     void GoToQuestion(int index);
     // Asks the confirmation naming how many, commits, then deletes them all.
@@ -127,6 +132,11 @@ public:
     // Moves the question at order[k] to position k; order names every
     // question once. The records move, their texts are not copied.
     bool ReorderQuestions(std::vector<int> order);
+    // Replace across the set: gives each question its new texts, all as one
+    // step of the history named stepName. The texts are made from the stored
+    // questions once the current one is committed (CommitCurrent); changes of
+    // questions out of range or named twice are ignored.
+    void ReplaceQuestions(std::vector<std::pair<int, TqmTriviaQuestion>> changes, const std::string& stepName);
 
     // Listeners must outlive their registration.
     void AddListener(ITriviaListener& listener);
@@ -185,10 +195,9 @@ private:
     ITriviaSet& SetAccess();
     void QuestionsTouched();
     void Notify();
-    std::vector<int> CommitKeeping(std::vector<int> indices);
     std::vector<int> ValidIndices(std::vector<int> indices) const;
     template <class TCommand>
-    bool ListEdit(const char* what, TCommand&& command);
+    bool WholeSetCommand(const char* what, TCommand&& command);
 
     bool modified_ = false;
     bool updating_ = false;

@@ -1,5 +1,6 @@
 // What the document's command sources share: the scope that tells the
-// listeners of changes, and the guard every command runs in.
+// listeners of changes, the guard every command runs in, and the frame of
+// the commands that change many questions at once.
 #pragma once
 
 #include <new>
@@ -40,4 +41,17 @@ void TTriviaDocument::Guard(const char* what, TCommand&& command)
     } catch (const std::bad_alloc&) {
         RecoverFromOutOfMemory(what);
     }
+}
+
+// Runs a command of the set as a whole as the other commands run: not while busy, the
+// listeners told once when it ends, and running out of memory reported.
+template <class TCommand>
+bool TTriviaDocument::WholeSetCommand(const char* what, TCommand&& command)
+{
+    if (busy_)
+        return false;
+    TNotifyScope scope(*this);
+    bool done = false;
+    Guard(what, [&] { done = command(); });
+    return done;
 }

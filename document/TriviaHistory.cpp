@@ -83,14 +83,14 @@ void TQuestionEdit::Swap()
     set_.ShowStored(index_);
 }
 
-// ---- TCategoriesChange ----
+// ---- TTextsChange ----
 
-TCategoriesChange::TCategoriesChange(ITriviaSet& set, const QString& text, std::vector<int> indices,
-                                     std::vector<TqmTriviaQuestion> others)
+TTextsChange::TTextsChange(ITriviaSet& set, const QString& text, std::vector<int> indices,
+                           std::vector<TqmTriviaQuestion> others)
     : TSetChange(set, text, true), indices_(std::move(indices)), others_(std::move(others))
 {}
 
-void TCategoriesChange::Swap()
+void TTextsChange::Swap()
 {
     for (std::size_t k = 0; k < indices_.size(); ++k)
         set_.SwapTexts(indices_[k], others_[k]);

@@ -101,14 +101,13 @@ private:
     TqmTriviaQuestion other_;
 };
 
-// New texts given to questions that the window need not show: one category
-// for several, a text edited in the question list. others holds the texts they get
-// (the touched questions alone), in the order of indices, and then those
-// they had.
-class TCategoriesChange : public TSetChange {
+// New texts for several questions at once (a category given to several, a
+// text edited in the question list, a replace across the set); others holds
+// the texts they get (the touched questions alone), in the order of indices,
+// and then those they had.
+class TTextsChange : public TSetChange {
 public:
-    TCategoriesChange(ITriviaSet& set, const QString& text, std::vector<int> indices,
-                      std::vector<TqmTriviaQuestion> others);
+    TTextsChange(ITriviaSet& set, const QString& text, std::vector<int> indices, std::vector<TqmTriviaQuestion> others);
     void undo() override { Swap(); }
     void redo() override { Swap(); }
 

@@ -71,22 +71,9 @@ bool IsOrderOf(const std::vector<int>& order, std::size_t count)
 
 }  // namespace
 
-// Runs a command of the list as the other commands run: not while busy, the
-// listeners told once when it ends, and running out of memory reported.
-template <class TCommand>
-bool TTriviaDocument::ListEdit(const char* what, TCommand&& command)
-{
-    if (busy_)
-        return false;
-    TNotifyScope scope(*this);
-    bool done = false;
-    Guard(what, [&] { done = command(); });
-    return done;
-}
-
 bool TTriviaDocument::EditQuestionText(int index, TQuestionField field, const std::string& bytes)
 {
-    return ListEdit("edit the question", [&] {
+    return WholeSetCommand("edit the question", [&] {
         std::vector<int> indices = ValidIndices({index});
         if (indices.empty() || HasLineBreak(bytes) ||
             (field == TQuestionField::FullAnswer && TrimView(bytes).empty())) {
@@ -108,29 +95,20 @@ bool TTriviaDocument::EditQuestionText(int index, TQuestionField field, const st
         QuestionsTouched();
         // The step exchanges the texts and shows the current question again,
         // so that the window's fields follow an edit of the question they show.
-        Push(std::make_unique<TCategoriesChange>(SetAccess(), text, std::move(indices), std::move(edited)));
+        Push(std::make_unique<TTextsChange>(SetAccess(), text, std::move(indices), std::move(edited)));
         return true;
     });
 }
 
 bool TTriviaDocument::ReorderQuestions(std::vector<int> order)
 {
-    return ListEdit("reorder the set", [&] {
+    return WholeSetCommand("reorder the set", [&] {
         if (!IsOrderOf(order, questions_.size())) {
             view_.Beep();
             return false;
         }
         // A fresh question the commit drops leaves the order too.
-        const int current = CurrentIndex();
-        const std::size_t before = questions_.size();
-        CommitCurrent();
-        if (questions_.size() != before) {
-            std::erase(order, current);
-            for (int& i : order) {
-                if (i > current)
-                    --i;
-            }
-        }
+        order = CommitKeeping(std::move(order));
         std::vector<int> same(order.size());
         std::iota(same.begin(), same.end(), 0);
         if (order == same)

@@ -493,6 +493,11 @@ std::string TriviaSaveRefusal(const TqmQuestionList& questions, std::size_t* que
     return std::move(outcome.refusal);
 }
 
+std::string TriviaQuestionRefusal(const TqmTriviaQuestion& q, std::size_t index)
+{
+    return QuestionRefusal(q, index);
+}
+
 namespace {
 
 TqmFileStamp WriteTrivia(const TqmQuestionList& questions, const TFileName& name)

@@ -33,6 +33,8 @@ public:
 // gets the index of the question refused, or questions.size() when no one
 // question is.
 std::string TriviaSaveRefusal(const TqmQuestionList& questions, std::size_t* question = nullptr);
+// Why SaveTrivia would refuse q as the question at index of a set, or empty.
+std::string TriviaQuestionRefusal(const TqmTriviaQuestion& q, std::size_t index);
 
 // Writes all questions to fileName and returns the stamp of the file written.
 // The new content goes to a new file beside the old one, which replaces it

@@ -37,6 +37,7 @@
 #include "untTriviaGoto.h"
 #include "untTriviaJorvex.h"
 #include "untTriviaList.h"
+#include "untTriviaReplace.h"
 
 namespace {
 
@@ -191,6 +192,7 @@ TfrmTriviaFile::TfrmTriviaFile(TCopyBuffer& clip)
     gbQuestion->setGeometry(8, 8, 489, 425);
     CreateFields();
     CreateMenu();
+    CreateReplaceAction();
     CreateKeyActions();
     CreateSpeedButtons();
     labelCopyright = MakeLabel(client, QString(), 8, 440);
@@ -299,6 +301,21 @@ void TfrmTriviaFile::CreateKeyActions()
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
     }
+}
+
+void TfrmTriviaFile::CreateReplaceAction()
+{
+    Replace1 = mnuEditor->addAction(QStringLiteral("Re&place..."));
+    Replace1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    connect(Replace1, &QAction::triggered, this, &TfrmTriviaFile::OpenReplaceDialog);
+}
+
+TfrmTriviaReplace* TfrmTriviaFile::OpenReplaceDialog()
+{
+    if (!replace_)
+        replace_ = new TfrmTriviaReplace(*this);
+    replace_->Open();
+    return replace_;
 }
 
 void TfrmTriviaFile::CreateFileDialogs()

@@ -28,6 +28,7 @@ class QToolButton;
 class TCopyBuffer;
 class TTriviaDocument;
 class TfrmTriviaList;
+class TfrmTriviaReplace;
 
 class TfrmTriviaFile : public QMainWindow, public ITriviaView {
     Q_OBJECT
@@ -131,6 +132,10 @@ public:
     // Ctrl+F and Ctrl+G, which have no menu item.
     QAction* Find1;
     QAction* Goto1;
+    // Editor > Replace... (Ctrl+H), last in its menu.
+    QAction* Replace1;
+    // The replace dialog, made on first use and shown with the focus in "find".
+    TfrmTriviaReplace* OpenReplaceDialog();
 
 signals:
     // New windows beside this one: one per file, each placed from the one
@@ -154,6 +159,7 @@ private:
     void CreateMenu();
     void SetMenuShortcuts();
     void CreateKeyActions();
+    void CreateReplaceAction();
     void CreateFileDialogs();
     std::optional<TFileName> RunFileDialog(QFileDialog& dialog, const std::string& title);
     void SetTabOrder();
@@ -175,4 +181,5 @@ private:
     qint64 progressEvents_ = 0;
     // Closed with this window.
     QPointer<TfrmTriviaList> list_;
+    QPointer<TfrmTriviaReplace> replace_;
 };

@@ -4,12 +4,14 @@
 // - one keystroke in the filter box against the document's search miss;
 // - the duplicate and problem columns against the same search miss;
 // - sorting the list by category against the same search miss;
+// - Replace all of a word in a tenth of the questions against the search miss;
 // - the heap the open list adds per question: the list on the full set
 //   against the list on a set of one question.
 // Runs on Qt's offscreen platform; nothing is shown.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <numeric>
 #include <optional>
 #include <string>
 
@@ -24,6 +26,7 @@
 #include "TriviaDocument.h"
 #include "TriviaListFacts.h"
 #include "TriviaListModel.h"
+#include "TriviaReplace.h"
 #include "untTriviaEditor.h"
 #include "untTriviaFile.h"
 #include "untTriviaList.h"
@@ -83,6 +86,40 @@ void BM_SearchMiss(benchmark::State& state)
     RunSearchMisses(state, loaded.document);
 }
 BENCHMARK(BM_SearchMiss)->Unit(benchmark::kMillisecond);
+
+// ---- Replace all ----
+
+// Every tenth question gets a word of its own, which Replace all then
+// replaces in its four texts; the step is undone, untimed, for the next round.
+constexpr const char* ReplacedWord = "zebrafish";
+
+void BM_ReplaceAll(benchmark::State& state)
+{
+    TLoadedDocument loaded;
+    TTriviaDocument& document = loaded.document;
+    for (std::size_t i = 0; i < document.Questions().size(); i += 10) {
+        TqmTriviaQuestion& q = *document.Questions()[i];
+        q.SetQuestion(std::string(q.Question()) + " " + ReplacedWord);
+    }
+    // The fields show the stored question again, so that no commit takes it back.
+    document.ShowQuestion(document.CurrentIndex());
+    TReplaceSettings settings;
+    settings.FindText = QString::fromLatin1(ReplacedWord);
+    settings.Replacement = QStringLiteral("seahorse");
+    std::vector<int> scope(document.Questions().size());
+    std::iota(scope.begin(), scope.end(), 0);
+    for (auto _ : state) {
+        const TTriviaReplacer replacer(settings, document.Encoding());
+        TReplaceAllResult result = ReplaceInQuestions(replacer, document.Questions(), scope);
+        if (result.Changes.size() != (document.Questions().size() + 9) / 10) {
+            state.SkipWithError("the word was not replaced in every tenth question");
+            break;
+        }
+        document.ReplaceQuestions(std::move(result.Changes), "replace");
+        FreeUntimed(state, [&document] { document.Undo(); });
+    }
+}
+BENCHMARK(BM_ReplaceAll)->Unit(benchmark::kMillisecond);
 
 void BM_OpenList(benchmark::State& state)
 {
@@ -223,6 +260,8 @@ int main(int argc, char** argv)
     reporter.PrintLabelledRatio("category counts / one search miss", "BM_CategoryCounts", "BM_SearchMiss", 0);
     reporter.PrintLabelledRatio("sorting the list by category / one search miss", "BM_SortByCategory", "BM_SearchMiss",
                                 3.0);
+    reporter.PrintLabelledRatio("Replace all of a word in 10% of questions / one search miss", "BM_ReplaceAll",
+                                "BM_SearchMiss", 3.0);
     PrintMemory(reporter);
     benchmark::Shutdown();
     return 0;

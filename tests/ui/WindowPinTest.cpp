@@ -349,6 +349,7 @@ TEST_F(WindowPinTest, EditorWindow)
         {"Delete1", w.Delete1, "mnuEditor", "De&lete question\tAlt+Del"},
         {"N5", w.mnuEditor->actions().at(7), "mnuEditor", "-"},
         {"mnuTextEncoding", w.mnuTextEncoding->menuAction(), "mnuEditor", "Text &encoding"},
+        {"Replace1", w.Replace1, "mnuEditor", "Re&place...\tCtrl+H"},
     });
     // clang-format on
 }

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Runs the built program on a question set, opens Editor > Replace... with
+# Ctrl+H, types the text to find and, after Tab, its replacement, replaces
+# every match with Alt+A, closes the dialog with Esc, saves with Ctrl+S and
+# checks the bytes written: the matches replaced, every other byte as it was.
+# Arguments: the program. Needs an X display (run it under xvfb-run) and xdotool.
+set -euo pipefail
+program=$1
+
+work=$(mktemp -d)
+pid=
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Waits up to 20 s for a condition given as a command.
+wait_for() {
+  local deadline=$((SECONDS + 20))
+  until "$@"; do
+    [ $SECONDS -lt $deadline ] || return 1
+    sleep 0.1
+  done
+}
+
+file="$work/set.txt"
+printf '/Pets/cat//A cat, or a Cat\351?\r\n/Pets/dog//A dog?\r\n/Wild/bobcat//A wild cat?\r\n' >"$file"
+printf '/Pets/cow//A cow, or a cow\351?\r\n/Pets/dog//A dog?\r\n/Wild/bobcow//A wild cow?\r\n' >"$work/expected.txt"
+cp "$file" "$work/before.txt"
+
+"$program" "$file" &
+pid=$!
+
+wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^ set\.txt$' | head -n 1)
+[ -n "$wid" ] || fail "the editor window did not appear"
+xdotool windowfocus --sync "$wid"
+
+key() { xdotool key --clearmodifiers --delay 50 "$@"; }
+
+key ctrl+h
+dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^ replace$' | head -n 1)
+[ -n "$dialog" ] || fail "the replace dialog did not appear"
+wait_for bash -c '[ "$(xdotool getwindowfocus)" = "$0" ]' "$dialog" || fail "the replace dialog has not the keyboard focus"
+xdotool type --delay 100 'cat'
+key Tab
+xdotool type --delay 100 'cow'
+key alt+a
+# Esc closes the dialog; the editor window takes the keys again (given
+# to it here, as a window manager would).
+key Escape
+wait_for bash -c '! xdotool search --onlyvisible --name "^ replace$" >/dev/null' || fail "Esc did not close the dialog"
+xdotool windowfocus --sync "$wid"
+key ctrl+s
+wait_for bash -c '! cmp -s "$0" "$1"' "$file" "$work/before.txt" || fail "the file was not saved"
+cmp "$file" "$work/expected.txt" || {
+  od -c "$file" >&2
+  fail "the saved bytes differ"
+}
+
+key ctrl+w
+wait_for bash -c '! kill -0 "$0" 2>/dev/null' "$pid" || fail "the program did not end"
+status=0
+wait "$pid" || status=$?
+pid=
+[ "$status" -eq 0 ] || fail "the program ended with status $status"
+echo "PASS"
