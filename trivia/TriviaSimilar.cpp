@@ -14,8 +14,7 @@ namespace {
 bool IsWordByte(char c)
 {
     const auto byte = static_cast<unsigned char>(c);
-    return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
-           byte >= 0x80;
+    return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') || byte >= 0x80;
 }
 
 // Calls take with each folded word of text, built in word.
@@ -91,9 +90,8 @@ public:
         std::vector<std::uint32_t> order(nextId_);
         for (std::uint32_t id = 0; id < nextId_; ++id)
             order[id] = id;
-        std::sort(order.begin(), order.end(), [&held](std::uint32_t a, std::uint32_t b) {
-            return held[a] != held[b] ? held[a] < held[b] : a < b;
-        });
+        std::sort(order.begin(), order.end(),
+                  [&held](std::uint32_t a, std::uint32_t b) { return held[a] != held[b] ? held[a] < held[b] : a < b; });
         std::vector<std::uint32_t> rank(nextId_);
         for (std::uint32_t r = 0; r < nextId_; ++r)
             rank[order[r]] = r;
@@ -214,10 +212,7 @@ public:
     }
 
 private:
-    std::size_t PrefixLength(std::size_t size) const
-    {
-        return size - static_cast<std::size_t>(needed_[size]) + 1;
-    }
+    std::size_t PrefixLength(std::size_t size) const { return size - static_cast<std::size_t>(needed_[size]) + 1; }
 
     void FindFirst(std::size_t q, TqmSimilarResult& result)
     {
@@ -342,12 +337,14 @@ int SharedWordsNeeded(int shorter, double threshold)
 bool AreSimilar(std::string_view a, std::string_view b, double threshold)
 {
     const TqmSimilarity similarity = CompareQuestionTexts(a, b);
-    return similarity.shorter >= MinSimilarWords && similarity.shared >= SharedWordsNeeded(similarity.shorter, threshold);
+    return similarity.shorter >= MinSimilarWords &&
+           similarity.shared >= SharedWordsNeeded(similarity.shorter, threshold);
 }
 
 std::size_t TqmSimilarResult::Count() const
 {
-    return static_cast<std::size_t>(std::count_if(firstSimilar.begin(), firstSimilar.end(), [](int f) { return f >= 0; }));
+    return static_cast<std::size_t>(
+        std::count_if(firstSimilar.begin(), firstSimilar.end(), [](int f) { return f >= 0; }));
 }
 
 TqmSimilarResult FindSimilarQuestions(const TqmQuestionList& questions, const TqmSimilarOptions& options)

@@ -36,7 +36,7 @@ struct TqmSetStatistics {
     std::size_t duplicateRepeats = 0;  // questions that repeat an earlier one: all in a group but its first
     // Questions similar to an earlier one; only when the similar search's result was given.
     std::optional<std::size_t> similarQuestions;
-    bool extended = false;  // the variant Save would write
+    bool extended = false;    // the variant Save would write
     std::size_t notUtf8 = 0;  // questions with a text that is not valid UTF-8
 };
 

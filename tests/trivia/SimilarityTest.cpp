@@ -95,33 +95,29 @@ const std::string kFranceAgain = "Which city is the capital of France";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SimilarInASet,
-    testing::Values(SetCase{"Empty", {}, {}},
-                    SetCase{"OtherWords", {kFrance, "Who wrote the play Hamlet?", kFranceAgain}, {-1, -1, 0}},
-                    // The earliest similar question, not the most similar.
-                    SetCase{"TheFirstOfSeveral",
-                            {"Who wrote the play Hamlet?", "Name the city that is the capital of France",
-                             "What is the capital of France !", kFrance},
-                            {-1, -1, 1, 1}},
-                    SetCase{"ALaterShorterQuestion",
-                            {"Name the river that flows through the capital of France",
-                             "river flows through capital France"},
-                            {-1, 0}},
-                    SetCase{"ALaterLongerQuestion",
-                            {"river flows through capital France",
-                             "Name the river that flows through the capital of France"},
-                            {-1, 0}},
-                    // A repeat by DuplicateKey is a duplicate; the first of its group stands for it.
-                    SetCase{"DuplicatesAreNotSimilar",
-                            {kFrance, "what is the  CAPITAL of France?", kFranceAgain},
-                            {-1, -1, 0}},
-                    SetCase{"RepeatsLeadToTheirGroupsFirst",
-                            {"Who wrote the play Hamlet?", kFrance, kFrance, kFranceAgain},
-                            {-1, -1, -1, 1}},
-                    SetCase{"FewerThanFourWords", {"Capital of France?", "capital of FRANCE!"}, {-1, -1}},
-                    SetCase{"TheSameFourWordsOverAndOver",
-                            {"red green blue white", "white, blue, green, red", "Red Green Blue White!",
-                             "blue red white green"},
-                            {-1, 0, 0, 0}}),
+    testing::Values(
+        SetCase{"Empty", {}, {}},
+        SetCase{"OtherWords", {kFrance, "Who wrote the play Hamlet?", kFranceAgain}, {-1, -1, 0}},
+        // The earliest similar question, not the most similar.
+        SetCase{"TheFirstOfSeveral",
+                {"Who wrote the play Hamlet?", "Name the city that is the capital of France",
+                 "What is the capital of France !", kFrance},
+                {-1, -1, 1, 1}},
+        SetCase{"ALaterShorterQuestion",
+                {"Name the river that flows through the capital of France", "river flows through capital France"},
+                {-1, 0}},
+        SetCase{"ALaterLongerQuestion",
+                {"river flows through capital France", "Name the river that flows through the capital of France"},
+                {-1, 0}},
+        // A repeat by DuplicateKey is a duplicate; the first of its group stands for it.
+        SetCase{"DuplicatesAreNotSimilar", {kFrance, "what is the  CAPITAL of France?", kFranceAgain}, {-1, -1, 0}},
+        SetCase{"RepeatsLeadToTheirGroupsFirst",
+                {"Who wrote the play Hamlet?", kFrance, kFrance, kFranceAgain},
+                {-1, -1, -1, 1}},
+        SetCase{"FewerThanFourWords", {"Capital of France?", "capital of FRANCE!"}, {-1, -1}},
+        SetCase{"TheSameFourWordsOverAndOver",
+                {"red green blue white", "white, blue, green, red", "Red Green Blue White!", "blue red white green"},
+                {-1, 0, 0, 0}}),
     CaseName);
 
 TEST(SimilarInParts, OnlyTheEarlierPartIsLookedIn)
