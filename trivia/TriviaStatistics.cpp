@@ -56,6 +56,8 @@ TqmSetStatistics ComputeStatistics(const TqmQuestionList& questions, const TqmSi
 {
     TqmSetStatistics stats;
     stats.questions = questions.size();
+    if (similar)
+        stats.similarQuestions = similar->Count();
     if (questions.empty())
         return stats;
     std::unordered_map<std::string_view, std::size_t> categories;
@@ -88,8 +90,6 @@ TqmSetStatistics ComputeStatistics(const TqmQuestionList& questions, const TqmSi
     stats.lengthMedian = *middle;
     stats.categories = SortedCategories(categories);
     CountDuplicates(questions, stats);
-    if (similar)
-        stats.similarQuestions = similar->Count();
     stats.extended = FormatVersion(questions) == TqmFormatVersion::Extended;
     return stats;
 }
