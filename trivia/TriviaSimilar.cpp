@@ -2,8 +2,10 @@
 #include "TriviaSimilar.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 
 #include "TriviaAnalysis.h"
@@ -21,17 +23,20 @@ bool IsWordByte(char c)
 template <typename TTake>
 void ForEachWord(std::string_view text, std::string& word, TTake&& take)
 {
-    word.clear();
-    for (const char c : text) {
-        if (IsWordByte(c)) {
-            word += LowerAsciiChar(c);
-        } else if (!word.empty()) {
-            take(std::string_view(word));
-            word.clear();
+    for (std::size_t at = 0; at < text.size();) {
+        if (!IsWordByte(text[at])) {
+            ++at;
+            continue;
         }
-    }
-    if (!word.empty())
+        std::size_t end = at + 1;
+        while (end < text.size() && IsWordByte(text[end]))
+            ++end;
+        word.assign(text.data() + at, end - at);
+        for (char& c : word)
+            c = LowerAsciiChar(c);
         take(std::string_view(word));
+        at = end;
+    }
 }
 
 std::vector<std::string> SortedWords(std::string_view text)
@@ -41,12 +46,63 @@ std::vector<std::string> SortedWords(std::string_view text)
     return words;
 }
 
-struct TqmWordHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-};
+// Numbers for words: open addressing over one block of bytes, as the map of
+// the standard library allocates a node for every word and chases it.
+class TqmWordNumbers {
+public:
+    TqmWordNumbers() : slots_(1024, Empty) {}
 
-using TqmWordIds = std::unordered_map<std::string, std::uint32_t, TqmWordHash, std::equal_to<>>;
+    // The number of w, a new one the first time w is seen.
+    std::uint32_t NumberOf(std::string_view w, std::uint32_t fresh, bool& added)
+    {
+        const std::size_t hash = std::hash<std::string_view>{}(w);
+        for (std::size_t slot = hash & (slots_.size() - 1);; slot = (slot + 1) & (slots_.size() - 1)) {
+            const std::uint32_t held = slots_[slot];
+            if (held == Empty) {
+                added = true;
+                slots_[slot] = static_cast<std::uint32_t>(starts_.size());
+                starts_.push_back(static_cast<std::uint32_t>(bytes_.size()));
+                bytes_ += w;
+                numbers_.push_back(fresh);
+                hashes_.push_back(hash);
+                if (2 * starts_.size() > slots_.size())
+                    Grow();
+                return fresh;
+            }
+            if (hashes_[held] == hash && Word(held) == w) {
+                added = false;
+                return numbers_[held];
+            }
+        }
+    }
+
+private:
+    static constexpr std::uint32_t Empty = UINT32_MAX;
+
+    std::string_view Word(std::uint32_t entry) const
+    {
+        const std::uint32_t end =
+            entry + 1 < starts_.size() ? starts_[entry + 1] : static_cast<std::uint32_t>(bytes_.size());
+        return std::string_view(bytes_).substr(starts_[entry], end - starts_[entry]);
+    }
+
+    void Grow()
+    {
+        slots_.assign(2 * slots_.size(), Empty);
+        for (std::uint32_t entry = 0; entry < starts_.size(); ++entry) {
+            std::size_t slot = hashes_[entry] & (slots_.size() - 1);
+            while (slots_[slot] != Empty)
+                slot = (slot + 1) & (slots_.size() - 1);
+            slots_[slot] = entry;
+        }
+    }
+
+    std::vector<std::uint32_t> slots_;  // entries, or Empty
+    std::string bytes_;                 // the words back to back
+    std::vector<std::uint32_t> starts_;
+    std::vector<std::uint32_t> numbers_;
+    std::vector<std::size_t> hashes_;
+};
 
 // Every question's words as numbers: a word's first occurrence in a question
 // is the word's number, a repeat a number of its own, so that shared words
@@ -55,31 +111,38 @@ using TqmWordIds = std::unordered_map<std::string, std::uint32_t, TqmWordHash, s
 // question's numbers are in ascending order.
 class TqmTokenTable {
 public:
-    // Questions left out get no tokens.
-    template <typename TTextAt, typename TTaken>
-    void Build(std::size_t count, TTextAt&& textAt, TTaken&& taken)
+    // A question of fewer than MinSimilarWords words gets no tokens.
+    template <typename TTextAt>
+    void Build(std::size_t count, TTextAt&& textAt)
     {
         start_.assign(count + 1, 0);
+        wordsHash_.assign(count, 0);
+        dropped_.assign(count, false);
         std::string word;
         std::vector<std::uint32_t> ids;
         for (std::size_t i = 0; i < count; ++i) {
             start_[i] = static_cast<std::uint32_t>(tokens_.size());
-            if (!taken(i))
-                continue;
             ids.clear();
             ForEachWord(textAt(i), word, [this, &ids](std::string_view w) { ids.push_back(WordId(w)); });
             if (ids.size() < static_cast<std::size_t>(MinSimilarWords))
                 continue;
             std::sort(ids.begin(), ids.end());
+            std::uint32_t repeat = 0;
+            std::uint64_t hash = ids.size();
             for (std::size_t at = 0; at < ids.size(); ++at) {
-                std::uint32_t repeat = 0;
-                while (at > repeat && ids[at - repeat - 1] == ids[at])
-                    ++repeat;
+                repeat = at > 0 && ids[at - 1] == ids[at] ? repeat + 1 : 0;
                 tokens_.push_back(repeat == 0 ? ids[at] : RepeatId(ids[at], repeat));
+                hash = (hash ^ ids[at]) * 0x9E3779B97F4A7C15ull;
             }
+            wordsHash_[i] = hash | 1;  // never 0, which marks no tokens
         }
         start_[count] = static_cast<std::uint32_t>(tokens_.size());
     }
+
+    // A hash of the words of a question regardless of their order; 0 when it has no tokens.
+    std::uint64_t WordsHash(std::size_t question) const { return wordsHash_[question]; }
+    // Leaves a question out of the search: it has no tokens from now on.
+    void Drop(std::size_t question) { dropped_[question] = true; }
 
     // Renumbers the tokens by how many questions hold them, fewest first.
     void Rank()
@@ -103,6 +166,8 @@ public:
 
     std::span<const std::uint32_t> Of(std::size_t question) const
     {
+        if (dropped_[question])
+            return {};
         return {tokens_.data() + start_[question], start_[question + 1] - start_[question]};
     }
     std::uint32_t TokenCount() const { return nextId_; }
@@ -110,11 +175,11 @@ public:
 private:
     std::uint32_t WordId(std::string_view w)
     {
-        const auto found = words_.find(w);
-        if (found != words_.end())
-            return found->second;
-        words_.emplace(std::string(w), nextId_);
-        return nextId_++;
+        bool added = false;
+        const std::uint32_t id = words_.NumberOf(w, nextId_, added);
+        if (added)
+            ++nextId_;
+        return id;
     }
 
     std::uint32_t RepeatId(std::uint32_t word, std::uint32_t repeat)
@@ -125,17 +190,58 @@ private:
         return slot->second;
     }
 
-    TqmWordIds words_;
+    TqmWordNumbers words_;
     std::unordered_map<std::uint64_t, std::uint32_t> repeats_;
     std::uint32_t nextId_ = 0;
     std::vector<std::uint32_t> tokens_;
     std::vector<std::uint32_t> start_;
+    std::vector<std::uint64_t> wordsHash_;
+    std::vector<bool> dropped_;
 };
 
-// Lists of question numbers by token, each in ascending order.
+// Drops every question that repeats an earlier one by DuplicateKey. Such
+// questions have the same words, so only questions whose words hash alike
+// need their keys compared: a table finds the first of each hash, and the
+// keys are built only where a hash comes again.
+template <typename TTextAt>
+void DropRepeats(TqmTokenTable& table, std::size_t count, TTextAt& textAt)
+{
+    struct TqmHashSlot {
+        std::uint64_t hash = 0;
+        std::uint32_t first = 0;
+    };
+    std::vector<TqmHashSlot> slots(std::bit_ceil(std::max<std::size_t>(16, 2 * count)));
+    const std::size_t mask = slots.size() - 1;
+    std::unordered_map<std::string, std::size_t> firstOfKey;
+    for (std::size_t q = 0; q < count; ++q) {
+        const std::uint64_t hash = table.WordsHash(q);
+        if (hash == 0)
+            continue;
+        std::size_t slot = (hash >> 17) & mask;
+        while (slots[slot].hash != 0 && slots[slot].hash != hash)
+            slot = (slot + 1) & mask;
+        if (slots[slot].hash == 0) {
+            slots[slot] = {hash, static_cast<std::uint32_t>(q)};
+            continue;
+        }
+        firstOfKey.try_emplace(DuplicateKey(textAt(slots[slot].first)), slots[slot].first);
+        if (!firstOfKey.try_emplace(DuplicateKey(textAt(q)), q).second)
+            table.Drop(q);
+    }
+}
+
+// A question in a list, with its length so that a look at it needs no other memory.
+struct TqmPosting {
+    std::uint32_t question;
+    std::uint32_t size;
+};
+
+// Lists of questions by token, each in ascending order. Room is made for
+// every question first; questions are added in order as the search passes
+// them, so a list holds only the questions before the one looked up.
 class TqmPostings {
 public:
-    // Lists each question in [0, end) under the first prefixOf(size) of its tokens.
+    // Makes room for each question in [0, end) under the first prefixOf(size) of its tokens.
     template <typename TPrefix>
     void Build(const TqmTokenTable& table, std::size_t end, TPrefix&& prefixOf)
     {
@@ -146,14 +252,19 @@ public:
         for (std::size_t t = 1; t < start_.size(); ++t)
             start_[t] += start_[t - 1];
         questions_.resize(start_.back());
-        std::vector<std::uint32_t> fill(start_.begin(), start_.end() - 1);
-        for (std::size_t q = 0; q < end; ++q)
-            for (const std::uint32_t token : Listed(table, q, prefixOf))
-                questions_[fill[token]++] = static_cast<std::uint32_t>(q);
+        fill_.assign(start_.begin(), start_.end() - 1);
     }
 
-    const std::uint32_t* Begin(std::uint32_t token) const { return questions_.data() + start_[token]; }
-    const std::uint32_t* End(std::uint32_t token) const { return questions_.data() + start_[token + 1]; }
+    template <typename TPrefix>
+    void Add(const TqmTokenTable& table, std::size_t q, TPrefix&& prefixOf)
+    {
+        const auto size = static_cast<std::uint32_t>(table.Of(q).size());
+        for (const std::uint32_t token : Listed(table, q, prefixOf))
+            questions_[fill_[token]++] = {static_cast<std::uint32_t>(q), size};
+    }
+
+    const TqmPosting* Begin(std::uint32_t token) const { return questions_.data() + start_[token]; }
+    const TqmPosting* End(std::uint32_t token) const { return questions_.data() + fill_[token]; }
 
 private:
     template <typename TPrefix>
@@ -164,30 +275,42 @@ private:
     }
 
     std::vector<std::uint32_t> start_;
-    std::vector<std::uint32_t> questions_;
+    std::vector<std::uint32_t> fill_;  // the end of each list so far
+    std::vector<TqmPosting> questions_;
 };
 
 // Where a merge of posting lists stands in one list; longer says whether the
 // list is for questions at least as long as the one looked up (all their
 // tokens listed) or for shorter ones (their prefixes listed).
 struct TqmCursor {
-    const std::uint32_t* at;
-    const std::uint32_t* end;
+    const TqmPosting* at;
+    const TqmPosting* end;
     bool longer;
 };
 
+// The lists are built with prefixes one token longer than the prefix filter
+// needs, so that two questions that can be similar share at least two of
+// those tokens (or one, where one shared word is enough): counting the
+// shared listed tokens of each candidate leaves few to compare. A question
+// whose lists hold too many entries to count goes through them in list order
+// instead, comparing each candidate, so that a set of the same few words
+// over and over stops at the first similar question.
 class TqmSimilarSearch {
 public:
     TqmSimilarSearch(const TqmTokenTable& table, std::size_t count, const TqmSimilarOptions& options)
         : table_(table), count_(count), options_(options), partnersEnd_(std::min(count, options.partnersBefore))
     {
         std::size_t longest = 0;
-        for (std::size_t q = 0; q < count; ++q)
-            longest = std::max(longest, table.Of(q).size());
+        sizes_.resize(count);
+        for (std::size_t q = 0; q < count; ++q) {
+            sizes_[q] = static_cast<std::uint32_t>(table.Of(q).size());
+            longest = std::max<std::size_t>(longest, sizes_[q]);
+        }
         for (std::size_t s = 0; s <= longest; ++s)
             needed_.push_back(SharedWordsNeeded(static_cast<int>(s), options.threshold));
-        const auto all = [](std::size_t size) { return size; };
-        all_.Build(table, partnersEnd_, all);
+        counts_.assign(count, 0);
+        touched_.resize(count);
+        all_.Build(table, partnersEnd_, All);
         prefixes_.Build(table, partnersEnd_, [this](std::size_t size) { return PrefixLength(size); });
     }
 
@@ -198,13 +321,20 @@ public:
         result.score.assign(count_, 0.0f);
         const std::size_t first = std::min(options_.searchFrom, count_);
         constexpr std::size_t ReportEvery = 1024;
-        for (std::size_t q = first; q < count_; ++q) {
-            if (options_.progress && (q - first) % ReportEvery == 0 && !options_.progress(q - first, count_ - first)) {
-                result.complete = false;
-                return result;
+        for (std::size_t q = 0; q < count_; ++q) {
+            if (q >= first) {
+                if (options_.progress && (q - first) % ReportEvery == 0 &&
+                    !options_.progress(q - first, count_ - first)) {
+                    result.complete = false;
+                    return result;
+                }
+                if (sizes_[q] > 0)
+                    FindFirst(q, result);
             }
-            if (!table_.Of(q).empty())
-                FindFirst(q, result);
+            if (q < partnersEnd_) {
+                all_.Add(table_, q, All);
+                prefixes_.Add(table_, q, [this](std::size_t size) { return PrefixLength(size); });
+            }
         }
         if (options_.progress)
             options_.progress(count_ - first, count_ - first);
@@ -212,15 +342,23 @@ public:
     }
 
 private:
-    std::size_t PrefixLength(std::size_t size) const { return size - static_cast<std::size_t>(needed_[size]) + 1; }
+    static std::size_t All(std::size_t size) { return size; }
+    // Listed tokens two questions share at least, the shorter of size size.
+    int ListedShared(std::size_t size) const { return std::min(2, needed_[size]); }
+    std::size_t PrefixLength(std::size_t size) const
+    {
+        if (size == 0)
+            return 0;
+        return size - static_cast<std::size_t>(needed_[size]) + static_cast<std::size_t>(ListedShared(size));
+    }
 
     void FindFirst(std::size_t q, TqmSimilarResult& result)
     {
         const std::span<const std::uint32_t> tokens = table_.Of(q);
-        const auto below = static_cast<std::uint32_t>(std::min(q, partnersEnd_));
         cursors_.clear();
-        const auto add = [this, below](const std::uint32_t* begin, const std::uint32_t* end, bool longer) {
-            end = std::lower_bound(begin, end, below);
+        std::size_t entries = 0;
+        const auto add = [this, &entries](const TqmPosting* begin, const TqmPosting* end, bool longer) {
+            entries += static_cast<std::size_t>(end - begin);
             if (begin != end)
                 cursors_.push_back({begin, end, longer});
         };
@@ -228,34 +366,80 @@ private:
             add(all_.Begin(token), all_.End(token), true);
         for (const std::uint32_t token : tokens)
             add(prefixes_.Begin(token), prefixes_.End(token), false);
+        std::optional<std::uint32_t> found;
+        if (entries <= MaxCountedEntries)
+            found = CountAndCompare(tokens);
+        else
+            found = MergeAndCompare(tokens);
+        if (found) {
+            result.firstSimilar[q] = static_cast<int>(*found);
+            result.score[q] = static_cast<float>(SharedIfSimilar(tokens, table_.Of(*found))) /
+                              static_cast<float>(std::min(tokens.size(), table_.Of(*found).size()));
+        }
+    }
 
-        // A merge of the lists in ascending order, so that the first similar
-        // candidate is the first similar question.
-        const auto later = [](const TqmCursor& a, const TqmCursor& b) { return *a.at > *b.at; };
+    static bool Fits(const TqmCursor& cursor, const TqmPosting& candidate, std::size_t size)
+    {
+        return (candidate.size >= size) == cursor.longer;
+    }
+
+    std::optional<std::uint32_t> CountAndCompare(std::span<const std::uint32_t> tokens)
+    {
+        // Plain pointers, so that the counting loop keeps them in registers.
+        std::uint16_t* const counts = counts_.data();
+        std::uint32_t* const touched = touched_.data();
+        std::size_t touchedCount = 0;
+        const std::size_t size = tokens.size();
+        // Without branches: whether a posting fits is as good as random.
+        for (const TqmCursor& cursor : cursors_) {
+            for (const TqmPosting* at = cursor.at; at != cursor.end; ++at) {
+                const std::uint32_t candidate = at->question;
+                const unsigned fits = Fits(cursor, *at, size) ? 1 : 0;
+                const std::uint16_t before = counts[candidate];
+                counts[candidate] = static_cast<std::uint16_t>(before + fits);
+                touched[touchedCount] = candidate;
+                touchedCount += fits & (before == 0 ? 1 : 0);
+            }
+        }
+        candidates_.clear();
+        for (const std::uint32_t candidate : std::span(touched, touchedCount)) {
+            const std::size_t shorter = std::min<std::size_t>(sizes_[candidate], tokens.size());
+            if (counts_[candidate] >= ListedShared(shorter))
+                candidates_.push_back(candidate);
+            counts_[candidate] = 0;
+        }
+        std::sort(candidates_.begin(), candidates_.end());
+        for (const std::uint32_t candidate : candidates_)
+            if (SharedIfSimilar(tokens, table_.Of(candidate)) > 0)
+                return candidate;
+        return std::nullopt;
+    }
+
+    // A merge of the lists in ascending order, so that the first similar
+    // candidate is the first similar question.
+    std::optional<std::uint32_t> MergeAndCompare(std::span<const std::uint32_t> tokens)
+    {
+        const auto later = [](const TqmCursor& a, const TqmCursor& b) { return a.at->question > b.at->question; };
         std::make_heap(cursors_.begin(), cursors_.end(), later);
         std::size_t compared = 0;
         std::uint32_t last = UINT32_MAX;
         while (!cursors_.empty() && compared < MaxSimilarCandidates) {
             std::pop_heap(cursors_.begin(), cursors_.end(), later);
             TqmCursor& cursor = cursors_.back();
-            const std::uint32_t candidate = *cursor.at;
-            const bool longer = cursor.longer;
+            const std::uint32_t candidate = cursor.at->question;
+            const bool fits = Fits(cursor, *cursor.at, tokens.size());
             if (++cursor.at == cursor.end)
                 cursors_.pop_back();
             else
                 std::push_heap(cursors_.begin(), cursors_.end(), later);
-            if (candidate == last || (table_.Of(candidate).size() >= tokens.size()) != longer)
+            if (candidate == last || !fits)
                 continue;
             last = candidate;
             ++compared;
-            const int shared = SharedIfSimilar(tokens, table_.Of(candidate));
-            if (shared > 0) {
-                result.firstSimilar[q] = static_cast<int>(candidate);
-                const std::size_t shorter = std::min(tokens.size(), table_.Of(candidate).size());
-                result.score[q] = static_cast<float>(shared) / static_cast<float>(shorter);
-                return;
-            }
+            if (SharedIfSimilar(tokens, table_.Of(candidate)) > 0)
+                return candidate;
         }
+        return std::nullopt;
     }
 
     // The tokens a and b share when they are enough, else 0; both ascending.
@@ -282,28 +466,30 @@ private:
         return shared >= needed ? shared : 0;
     }
 
+    // Beyond this many list entries for one question, counting would cost
+    // more than comparing candidates in order up to the cap.
+    static constexpr std::size_t MaxCountedEntries = 8 * MaxSimilarCandidates;
+
     const TqmTokenTable& table_;
     std::size_t count_;
     const TqmSimilarOptions& options_;
     std::size_t partnersEnd_;
-    std::vector<int> needed_;  // by the length of the shorter question
+    std::vector<std::uint32_t> sizes_;  // tokens of each question
+    std::vector<int> needed_;           // by the length of the shorter question
     TqmPostings all_;
     TqmPostings prefixes_;
     std::vector<TqmCursor> cursors_;
+    std::vector<std::uint16_t> counts_;   // listed tokens shared, zero between questions
+    std::vector<std::uint32_t> touched_;  // room for every question
+    std::vector<std::uint32_t> candidates_;
 };
 
 template <typename TTextAt>
-TqmSimilarResult Search(std::size_t count, TTextAt&& textAt, const std::vector<int>& firstOf,
-                        const TqmSimilarOptions& options)
+TqmSimilarResult Search(std::size_t count, TTextAt&& textAt, const TqmSimilarOptions& options)
 {
-    const std::size_t searchFrom = std::min(options.searchFrom, count);
-    const std::size_t partnersEnd = std::min(options.partnersBefore, count);
     TqmTokenTable table;
-    // A question is looked at when it is the first of its duplicates and is
-    // either looked up or a partner.
-    table.Build(count, textAt, [&](std::size_t i) {
-        return firstOf[i] == static_cast<int>(i) && (i >= searchFrom || i < partnersEnd);
-    });
+    table.Build(count, textAt);
+    DropRepeats(table, count, textAt);
     table.Rank();
     return TqmSimilarSearch(table, count, options).Run();
 }
@@ -350,16 +536,11 @@ std::size_t TqmSimilarResult::Count() const
 TqmSimilarResult FindSimilarQuestions(const TqmQuestionList& questions, const TqmSimilarOptions& options)
 {
     return Search(
-        questions.size(), [&questions](std::size_t i) { return questions[i]->Question(); },
-        FirstOfDuplicates(questions), options);
+        questions.size(), [&questions](std::size_t i) { return questions[i]->Question(); }, options);
 }
 
 TqmSimilarResult FindSimilarTexts(std::span<const std::string_view> texts, const TqmSimilarOptions& options)
 {
-    std::vector<int> firstOf(texts.size());
-    std::unordered_map<std::string, int> firstOfKey;
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        firstOf[i] = firstOfKey.try_emplace(DuplicateKey(texts[i]), static_cast<int>(i)).first->second;
     return Search(
-        texts.size(), [&texts](std::size_t i) { return texts[i]; }, firstOf, options);
+        texts.size(), [&texts](std::size_t i) { return texts[i]; }, options);
 }

@@ -2,6 +2,8 @@
 #include "TriviaStatistics.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
 
@@ -32,6 +34,42 @@ std::vector<TqmCategoryCount> SortedCategories(const std::unordered_map<std::str
         return a.count != b.count ? a.count > b.count : FoldedNameLess(a.name, b.name);
     });
     return categories;
+}
+
+// IsValidUtf8, eight bytes at a time through ASCII: most text is ASCII.
+bool IsUtf8Text(std::string_view bytes)
+{
+    constexpr std::uint64_t HighBits = 0x8080808080808080ull;
+    for (std::size_t at = 0; at < bytes.size();) {
+        std::uint64_t eight = 0;
+        if (at + sizeof eight <= bytes.size()) {
+            std::memcpy(&eight, bytes.data() + at, sizeof eight);
+            if ((eight & HighBits) == 0) {
+                at += sizeof eight;
+                continue;
+            }
+        }
+        if (static_cast<unsigned char>(bytes[at]) < 0x80) {
+            ++at;
+            continue;
+        }
+        char32_t c = 0;
+        const std::size_t length = DecodeUtf8(bytes, at, c);
+        if (length == 0)
+            return false;
+        at += length;
+    }
+    return true;
+}
+
+bool QuestionIsUtf8(const TqmTriviaQuestion& q, std::string_view question)
+{
+    if (!IsUtf8Text(q.Category()) || !IsUtf8Text(question) || !IsUtf8Text(q.Message()))
+        return false;
+    for (const std::string_view answer : q.Answers())
+        if (!IsUtf8Text(answer))
+            return false;
+    return true;
 }
 
 void CountDuplicates(const TqmQuestionList& questions, TqmSetStatistics& stats)
@@ -74,10 +112,12 @@ TqmSetStatistics ComputeStatistics(const TqmQuestionList& questions, const TqmSi
         stats.answersMax = std::max(stats.answersMax, count);
         const std::size_t bar = std::clamp<std::size_t>(static_cast<std::size_t>(count), 1, AnswerHistogramSize) - 1;
         ++stats.answerHistogram[bar];
-        lengths.push_back(q->Question().size());
-        bytes += q->Question().size();
+        const std::string_view question = q->Question();
+        const std::size_t length = question.size();
+        lengths.push_back(length);
+        bytes += length;
         stats.jorvexCompatible += JorvexReasons(*q).Compatible() ? 1 : 0;
-        stats.notUtf8 += IsValidUtf8(*q) ? 0 : 1;
+        stats.notUtf8 += QuestionIsUtf8(*q, question) ? 0 : 1;
     }
     const auto n = static_cast<double>(questions.size());
     stats.answersMean = static_cast<double>(answers) / n;
