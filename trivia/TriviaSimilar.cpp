@@ -416,13 +416,22 @@ private:
     }
 
     // A merge of the lists in ascending order, so that the first similar
-    // candidate is the first similar question.
+    // candidate is the first similar question. A candidate comes out of the
+    // merge once for each list that holds it, so its listed tokens are
+    // counted as it passes, and it is compared only when they are enough.
     std::optional<std::uint32_t> MergeAndCompare(std::span<const std::uint32_t> tokens)
     {
         const auto later = [](const TqmCursor& a, const TqmCursor& b) { return a.at->question > b.at->question; };
         std::make_heap(cursors_.begin(), cursors_.end(), later);
         std::size_t compared = 0;
-        std::uint32_t last = UINT32_MAX;
+        std::uint32_t current = UINT32_MAX;
+        int listed = 0;
+        const auto worthComparing = [&]() {
+            if (current == UINT32_MAX)
+                return false;
+            const std::size_t shorter = std::min(tokens.size(), table_.Of(current).size());
+            return listed >= ListedShared(shorter);
+        };
         while (!cursors_.empty() && compared < MaxSimilarCandidates) {
             std::pop_heap(cursors_.begin(), cursors_.end(), later);
             TqmCursor& cursor = cursors_.back();
@@ -432,13 +441,19 @@ private:
                 cursors_.pop_back();
             else
                 std::push_heap(cursors_.begin(), cursors_.end(), later);
-            if (candidate == last || !fits)
-                continue;
-            last = candidate;
-            ++compared;
-            if (SharedIfSimilar(tokens, table_.Of(candidate)) > 0)
-                return candidate;
+            if (candidate != current) {
+                if (worthComparing()) {
+                    ++compared;
+                    if (SharedIfSimilar(tokens, table_.Of(current)) > 0)
+                        return current;
+                }
+                current = candidate;
+                listed = 0;
+            }
+            listed += fits ? 1 : 0;
         }
+        if (compared < MaxSimilarCandidates && worthComparing() && SharedIfSimilar(tokens, table_.Of(current)) > 0)
+            return current;
         return std::nullopt;
     }
 
@@ -468,7 +483,7 @@ private:
 
     // Beyond this many list entries for one question, counting would cost
     // more than comparing candidates in order up to the cap.
-    static constexpr std::size_t MaxCountedEntries = 8 * MaxSimilarCandidates;
+    static constexpr std::size_t MaxCountedEntries = 2 * MaxSimilarCandidates;
 
     const TqmTokenTable& table_;
     std::size_t count_;

@@ -134,6 +134,34 @@ void BM_SimilarQuestions(benchmark::State& state)
 }
 BENCHMARK(BM_SimilarQuestions)->Unit(benchmark::kMillisecond);
 
+// Sets that would make a search without its cap quadratic: the same four
+// words in every question, in another order or with other punctuation; and
+// one word in every question beside words of its own.
+std::vector<std::string> PathologicalTexts(bool sameWords)
+{
+    std::vector<std::string> texts;
+    const char* const gaps[] = {" ", ", ", "; ", " - ", ": ", "/", " & ", " + "};
+    for (int i = 0; i < DefaultBenchQuestions; ++i) {
+        if (sameWords) {
+            texts.push_back(std::string("red") + gaps[i % 8] + "green" + gaps[i / 8 % 8] + "blue" + gaps[i / 64 % 8] +
+                            "white" + gaps[i / 512 % 8] + std::string(static_cast<std::size_t>(i / 4096), '?'));
+        } else {
+            const std::string n = std::to_string(i);
+            texts.push_back("the a" + n + " b" + n + " c" + n + " d" + n);
+        }
+    }
+    return texts;
+}
+
+void BM_SimilarPathological(benchmark::State& state)
+{
+    const std::vector<std::string> texts = PathologicalTexts(state.range(0) != 0);
+    const std::vector<std::string_view> views(texts.begin(), texts.end());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FindSimilarTexts(views).firstSimilar.data());
+}
+BENCHMARK(BM_SimilarPathological)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
 void BM_Statistics(benchmark::State& state)
 {
     for (auto _ : state) {

@@ -152,6 +152,36 @@ TEST(SimilarSearch, TheProgressCallbackStopsIt)
     EXPECT_LT(lastDone, 5000u);
 }
 
+// Thousands of questions of the same four words, apart in order and
+// punctuation only: each one's rarest words are in every other, so the
+// search goes through the candidates in order and stops at the first.
+TEST(SimilarSearch, TheSameFourWordsInThousandsOfQuestions)
+{
+    const std::vector<std::string> words{"red", "green", "blue", "white"};
+    const std::vector<std::string> gaps{" ", ", ", "; ", " - ", ": ", "/"};
+    const std::vector<std::string> ends{"", "?", "!", "."};
+    std::vector<std::string> texts;
+    std::vector<int> order{0, 1, 2, 3};
+    do {
+        for (std::size_t g = 0; g < gaps.size() * gaps.size() * gaps.size(); ++g)
+            for (const std::string& end : ends) {
+                std::string text = words[static_cast<std::size_t>(order[0])];
+                for (std::size_t w = 1; w < 4; ++w) {
+                    std::size_t gap = g;
+                    for (std::size_t skip = 1; skip < w; ++skip)
+                        gap /= gaps.size();
+                    text += gaps[gap % gaps.size()] + words[static_cast<std::size_t>(order[w])];
+                }
+                texts.push_back(text + end);
+            }
+    } while (std::next_permutation(order.begin(), order.end()) && texts.size() < 12000);
+    const TqmSimilarResult result = FindSimilarTexts(Views(texts));
+    ASSERT_EQ(result.firstSimilar.size(), texts.size());
+    EXPECT_EQ(result.firstSimilar[0], -1);
+    for (std::size_t i = 1; i < texts.size(); ++i)
+        ASSERT_EQ(result.firstSimilar[i], 0) << "question " << i << ": " << texts[i];
+}
+
 // A set of questions from a vocabulary where some words are common and most
 // are rare, as in real sets, with near-copies of earlier questions planted:
 // a word dropped, changed or added, the words reordered, the case and
