@@ -66,28 +66,32 @@ struct TqmSimilarResult {
     std::size_t Count() const;
 };
 
-// The search indexes the words of every question and compares a question
-// only with those that share one of its rarest words: a question of s words
-// can reach the threshold with a longer one only if they share one of its
-// s - SharedWordsNeeded(s) + 1 rarest words (rarest over the whole list, a
-// repeat of a word counting as a word of its own), so every question is
-// indexed under all its words and looked up under that prefix, and under all
-// its words among the prefixes of shorter questions. Each candidate is then
-// compared exactly, the candidates in list order, so the first similar one
-// found is the first there is.
+// The search gives each question the first earlier question it is similar
+// to, not every similar pair: that is what the question list and the
+// checker show, and it keeps the result as long as the list whatever the
+// set. It never compares all pairs. Each question's words, a repeat of a word
+// counting as a word of its own, are ordered by rarity over the whole list.
+// Two questions reach the threshold only if the shorter one, of s words,
+// shares at least two of its first s - SharedWordsNeeded(s) + 2 rarest words
+// with the other (one, where one shared word is enough). So every question
+// is indexed under all its words and under that prefix; a question looks up
+// the longer earlier ones under its prefix and the shorter ones under all its
+// words, counts how many listed words each candidate shares with it, and
+// compares exactly only those with enough, in list order, so that the first
+// similar one found is the first there is.
 //
-// It finds every similar question, except that at most MaxSimilarCandidates
-// candidates are compared for one question: a question that shares its
-// rarest words with more earlier questions than that, none of the first
-// MaxSimilarCandidates of them similar, is taken as similar to none. Sets of
-// real questions, whose rare words are rare, stay far below the cap; it keeps
-// a set made of a few words over and over from taking quadratic time.
+// It finds every similar question, with one exception: when a question's
+// lists hold more than 2 * MaxSimilarCandidates entries, its candidates are
+// taken in list order and at most MaxSimilarCandidates of them compared, and
+// a similar question beyond those is missed. Sets of real questions, whose
+// rarest words are rare, stay below that; it keeps a set made of a few words
+// over and over (every question the same four words, say) from taking
+// quadratic time: there the first candidate is similar already.
 //
 // Questions the same by DuplicateKey are duplicates, not similar: a question
 // that repeats an earlier one is left out of the search (the first of its
-// group stands for it), and is never the question another is similar to
-// unless it is the first of its group. The memory the search takes grows
-// with the words of the list, never with its pairs.
+// group stands for it), and is never the question another is similar to.
+// Memory grows with the words of the list, never with its pairs.
 inline constexpr std::size_t MaxSimilarCandidates = 4096;
 
 TqmSimilarResult FindSimilarQuestions(const TqmQuestionList& questions, const TqmSimilarOptions& options = {});
