@@ -409,6 +409,8 @@ private:
             counts_[candidate] = 0;
         }
         std::sort(candidates_.begin(), candidates_.end());
+        if (candidates_.size() > MaxSimilarCandidates)
+            candidates_.resize(MaxSimilarCandidates);
         for (const std::uint32_t candidate : candidates_)
             if (SharedIfSimilar(tokens, table_.Of(candidate)) > 0)
                 return candidate;
@@ -432,7 +434,8 @@ private:
             const std::size_t shorter = std::min(tokens.size(), table_.Of(current).size());
             return listed >= ListedShared(shorter);
         };
-        while (!cursors_.empty() && compared < MaxSimilarCandidates) {
+        std::size_t merged = 0;
+        while (!cursors_.empty() && compared < MaxSimilarCandidates && merged++ < MaxMergedEntries) {
             std::pop_heap(cursors_.begin(), cursors_.end(), later);
             TqmCursor& cursor = cursors_.back();
             const std::uint32_t candidate = cursor.at->question;
@@ -484,6 +487,9 @@ private:
     // Beyond this many list entries for one question, counting would cost
     // more than comparing candidates in order up to the cap.
     static constexpr std::size_t MaxCountedEntries = 2 * MaxSimilarCandidates;
+    // The entries the ordered merge takes at most for one question, so that
+    // candidates with too few listed words cannot make it quadratic either.
+    static constexpr std::size_t MaxMergedEntries = 4 * MaxSimilarCandidates;
 
     const TqmTokenTable& table_;
     std::size_t count_;

@@ -80,10 +80,12 @@ struct TqmSimilarResult {
 // compares exactly only those with enough, in list order, so that the first
 // similar one found is the first there is.
 //
-// It finds every similar question, with one exception: when a question's
-// lists hold more than 2 * MaxSimilarCandidates entries, its candidates are
-// taken in list order and at most MaxSimilarCandidates of them compared, and
-// a similar question beyond those is missed. Sets of real questions, whose
+// It finds every similar question, with two exceptions: at most
+// MaxSimilarCandidates candidates with enough listed words are compared for
+// one question, the earliest; and when a question's lists hold more than
+// 2 * MaxSimilarCandidates entries, its candidates are taken in list order
+// from at most 4 * MaxSimilarCandidates entries. A similar question beyond
+// those is missed. Sets of real questions, whose
 // rarest words are rare, stay below that; it keeps a set made of a few words
 // over and over (every question the same four words, say) from taking
 // quadratic time: there the first candidate is similar already.
