@@ -5,6 +5,8 @@
 #include <QJsonArray>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "TriviaEncoding.h"
 
@@ -103,6 +105,51 @@ private:
     std::string text_;
 };
 
+// A score as the report shows it: two decimals.
+std::string ScoreText(float score)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(score));
+    return text;
+}
+
+std::string DecimalText(double value, int decimals)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+void AddStatistics(TqmTextReport& report, const TqmSetStatistics& stats)
+{
+    std::string categories = Counted(stats.categories.size(), "category", "categories");
+    for (std::size_t i = 0; i < stats.categories.size(); ++i)
+        categories += (i == 0 ? ": " : ", ") + ShownName(stats.categories[i].name) + " " +
+                      std::to_string(stats.categories[i].count);
+    report.Add(0, Counted(stats.questions, "question", "questions") + " in " + categories);
+    std::string histogram;
+    for (std::size_t bar = 0; bar < stats.answerHistogram.size(); ++bar)
+        histogram += (bar == 0 ? "" : ", ") +
+                     (bar + 1 < stats.answerHistogram.size() ? std::to_string(bar + 1) : std::string("more")) + ": " +
+                     std::to_string(stats.answerHistogram[bar]);
+    report.Add(0, "answers per question: min " + std::to_string(stats.answersMin) + ", mean " +
+                      DecimalText(stats.answersMean, 2) + ", max " + std::to_string(stats.answersMax) + "; " +
+                      histogram);
+    report.Add(0, "question length in bytes: min " + std::to_string(stats.lengthMin) + ", median " +
+                      std::to_string(stats.lengthMedian) + ", mean " + DecimalText(stats.lengthMean, 1) + ", max " +
+                      std::to_string(stats.lengthMax));
+    const double share =
+        stats.questions > 0 ? 100.0 * static_cast<double>(stats.jorvexCompatible) / static_cast<double>(stats.questions)
+                            : 0.0;
+    report.Add(0, "Jorvex compatible: " + std::to_string(stats.jorvexCompatible) + " of " +
+                      std::to_string(stats.questions) + " (" + DecimalText(share, 1) + "%)");
+    report.Add(0, "duplicates: " + Counted(stats.duplicateGroups, "group", "groups") + ", " +
+                      Counted(stats.duplicateRepeats, "repeat", "repeats"));
+    if (stats.similarQuestions)
+        report.Add(0, "similar to an earlier question: " + Counted(*stats.similarQuestions, "question", "questions"));
+    report.Add(0, "not valid UTF-8: " + Counted(stats.notUtf8, "question", "questions"));
+}
+
 const std::string LimitText = std::to_string(MaxTriviaQuestions);
 const std::string LineBytesText = std::to_string(MaxLineBytes);
 
@@ -130,12 +177,23 @@ std::string CheckText(const TqmFileCheck& check)
                      "more question beyond the limit", "more questions beyond the limit");
     for (const std::vector<std::size_t>& group : check.duplicates)
         report.Add(group.front(), "the same question on lines " + LineList(group));
+    for (const TqmSimilarLine& similar : check.similar)
+        report.Add(similar.line,
+                   "similar to line " + std::to_string(similar.earlierLine) + " (" + ScoreText(similar.score) + ")");
+    for (const TqmEarlierFileMatch& same : check.sameAsEarlier)
+        report.Add(same.line, "the same question as " + ShownName(same.earlierFile.Bytes()) + ":" +
+                                  std::to_string(same.earlierLine));
+    for (const TqmEarlierFileMatch& similar : check.similarToEarlier)
+        report.Add(similar.line, "similar to " + ShownName(similar.earlierFile.Bytes()) + ":" +
+                                     std::to_string(similar.earlierLine) + " (" + ScoreText(similar.score) + ")");
     for (const TqmIncompatibleQuestion& question : check.incompatible)
         report.Add(question.line, "not Jorvex compatible: " + question.reasons.Text());
     if (!check.saveRefusal.empty())
         report.Add(check.saveRefusalLine, "saving would be refused: " + check.saveRefusal);
     if (check.Unreadable())
         report.Add(0, "reading stopped early: " + check.readProblem);
+    if (check.statistics)
+        AddStatistics(report, *check.statistics);
     const std::size_t problems = check.ProblemCount();
     report.Add(0, problems == 0 ? "no problems found" : Counted(problems, "problem", "problems") + " found");
     return report.Text();
@@ -166,9 +224,72 @@ QJsonValue LineOrNull(std::size_t line)
     return line > 0 ? QJsonValue(static_cast<qint64>(line)) : QJsonValue();
 }
 
+QString NameJson(const TFileName& name)
+{
+    return QFile::decodeName(QByteArray::fromStdString(name.Bytes()));
+}
+
+double ScoreJson(float score)
+{
+    return std::round(static_cast<double>(score) * 10000) / 10000;
+}
+
+QJsonArray SimilarJson(const std::vector<TqmSimilarLine>& lines)
+{
+    QJsonArray array;
+    for (const TqmSimilarLine& similar : lines)
+        array.append(QJsonObject{{"line", static_cast<qint64>(similar.line)},
+                                 {"earlierLine", static_cast<qint64>(similar.earlierLine)},
+                                 {"score", ScoreJson(similar.score)}});
+    return array;
+}
+
+QJsonArray EarlierFileJson(const std::vector<TqmEarlierFileMatch>& matches, bool scored)
+{
+    QJsonArray array;
+    for (const TqmEarlierFileMatch& match : matches) {
+        QJsonObject object{{"line", static_cast<qint64>(match.line)},
+                           {"earlierFile", NameJson(match.earlierFile)},
+                           {"earlierLine", static_cast<qint64>(match.earlierLine)}};
+        if (scored)
+            object.insert("score", ScoreJson(match.score));
+        array.append(object);
+    }
+    return array;
+}
+
+QJsonObject StatisticsJson(const TqmSetStatistics& stats)
+{
+    QJsonArray categories;
+    for (const TqmCategoryCount& category : stats.categories)
+        categories.append(
+            QJsonObject{{"name", JsonText(category.name)}, {"count", static_cast<qint64>(category.count)}});
+    QJsonArray histogram;
+    for (const std::size_t count : stats.answerHistogram)
+        histogram.append(static_cast<qint64>(count));
+    return {
+        {"questions", static_cast<qint64>(stats.questions)},
+        {"categories", categories},
+        {"answers", QJsonObject{{"min", stats.answersMin},
+                                {"mean", stats.answersMean},
+                                {"max", stats.answersMax},
+                                {"histogram", histogram}}},
+        {"questionBytes", QJsonObject{{"min", static_cast<qint64>(stats.lengthMin)},
+                                      {"median", static_cast<qint64>(stats.lengthMedian)},
+                                      {"mean", stats.lengthMean},
+                                      {"max", static_cast<qint64>(stats.lengthMax)}}},
+        {"jorvexCompatible", static_cast<qint64>(stats.jorvexCompatible)},
+        {"duplicates", QJsonObject{{"groups", static_cast<qint64>(stats.duplicateGroups)},
+                                   {"repeats", static_cast<qint64>(stats.duplicateRepeats)}}},
+        {"similarQuestions",
+         stats.similarQuestions ? QJsonValue(static_cast<qint64>(*stats.similarQuestions)) : QJsonValue()},
+        {"notUtf8", static_cast<qint64>(stats.notUtf8)},
+    };
+}
+
 }  // namespace
 
-QJsonObject CheckJson(const TqmFileCheck& check)
+QJsonObject CheckJson(const TqmFileCheck& check, const TqmCheckOptions& options)
 {
     QJsonArray duplicates;
     for (const std::vector<std::size_t>& group : check.duplicates)
@@ -188,7 +309,7 @@ QJsonObject CheckJson(const TqmFileCheck& check)
         variant = check.extended ? "extended" : "plain";
 
     QJsonObject json{
-        {"file", QFile::decodeName(QByteArray::fromStdString(check.fileName.Bytes()))},
+        {"file", NameJson(check.fileName)},
         {"error", check.Unreadable() ? QJsonValue(JsonText(check.readProblem)) : QJsonValue()},
         {"variant", variant},
         {"questions", static_cast<qint64>(check.questions.size())},
@@ -200,6 +321,15 @@ QJsonObject CheckJson(const TqmFileCheck& check)
         {"saveRefused", refusal},
         {"problems", static_cast<qint64>(check.ProblemCount())},
     };
+    if (options.similar > 0)
+        json.insert("similar", SimilarJson(check.similar));
+    if (check.comparedWithEarlier) {
+        json.insert("sameAsEarlier", EarlierFileJson(check.sameAsEarlier, false));
+        if (options.similar > 0)
+            json.insert("similarToEarlier", EarlierFileJson(check.similarToEarlier, true));
+    }
+    if (check.statistics)
+        json.insert("statistics", StatisticsJson(*check.statistics));
     // The readable name shows a byte that is not UTF-8 as U+FFFD; its bytes tell the file apart.
     if (!IsValidUtf8(check.fileName.Bytes()))
         json.insert("nameHex", QString::fromLatin1(QByteArray::fromStdString(check.fileName.Bytes()).toHex()));

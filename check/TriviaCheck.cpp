@@ -4,10 +4,12 @@
 #include <new>
 #include <utility>
 
+#include "TriviaSimilar.h"
+
 std::size_t TqmFileCheck::ProblemCount() const
 {
-    return notQuestions.count + cutLines.count + beyondLimit.count + duplicates.size() + incompatible.size() +
-           (saveRefusal.empty() ? 0 : 1);
+    return notQuestions.count + cutLines.count + beyondLimit.count + duplicates.size() + similar.size() +
+           sameAsEarlier.size() + similarToEarlier.size() + incompatible.size() + (saveRefusal.empty() ? 0 : 1);
 }
 
 namespace {
@@ -40,6 +42,21 @@ void FindDuplicates(TqmFileCheck& check)
         for (const int index : group)
             lines.push_back(check.questionLines[static_cast<std::size_t>(index)]);
     }
+}
+
+// Returns the search's result for the statistics.
+TqmSimilarResult FindSimilar(TqmFileCheck& check, double threshold)
+{
+    TqmSimilarOptions options;
+    options.threshold = threshold;
+    TqmSimilarResult result = FindSimilarQuestions(check.questions, options);
+    for (std::size_t i = 0; i < result.firstSimilar.size(); ++i) {
+        const int earlier = result.firstSimilar[i];
+        if (earlier >= 0)
+            check.similar.push_back(
+                {check.questionLines[i], check.questionLines[static_cast<std::size_t>(earlier)], result.score[i]});
+    }
+    return result;
 }
 
 void FindIncompatible(TqmFileCheck& check)
@@ -79,6 +96,11 @@ TqmFileCheck CheckFile(const TFileName& fileName, const TqmCheckOptions& options
         check.readProblem = scanner.Problem();
 
     FindDuplicates(check);
+    std::optional<TqmSimilarResult> similar;
+    if (options.similar > 0)
+        similar = FindSimilar(check, options.similar);
+    if (options.stats)
+        check.statistics = ComputeStatistics(check.questions, similar ? &*similar : nullptr);
     if (options.jorvex)
         FindIncompatible(check);
     FindSaveRefusal(check);
@@ -105,4 +127,49 @@ TqmFileCheck OutOfMemoryCheck(const TFileName& fileName)
     check.outOfMemory = true;
     check.readProblem = "There was not enough memory to check the whole file.";
     return check;
+}
+
+void TqmEarlierFiles::CompareAndRemember(TqmFileCheck& check, const TqmCheckOptions& options)
+{
+    if (!check.opened || check.outOfMemory)
+        return;
+    check.comparedWithEarlier = true;
+    std::vector<std::string> keys;
+    keys.reserve(check.questions.size());
+    for (const auto& q : check.questions)
+        keys.push_back(DuplicateKey(q->Question()));
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const auto found = firstOfKey_.find(keys[i]);
+        if (found != firstOfKey_.end()) {
+            const TqmRemembered& where = where_[found->second];
+            check.sameAsEarlier.push_back({check.questionLines[i], files_[where.file], where.line, 0});
+        }
+    }
+    if (options.similar > 0 && !keys_.empty()) {
+        // The remembered questions first, then this file's, each of which is
+        // looked up among the remembered ones only.
+        std::vector<std::string_view> texts(keys_.begin(), keys_.end());
+        texts.insert(texts.end(), keys.begin(), keys.end());
+        TqmSimilarOptions similar;
+        similar.threshold = options.similar;
+        similar.searchFrom = keys_.size();
+        similar.partnersBefore = keys_.size();
+        const TqmSimilarResult result = FindSimilarTexts(texts, similar);
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            const int earlier = result.firstSimilar[keys_.size() + i];
+            if (earlier < 0)
+                continue;
+            const TqmRemembered& where = where_[static_cast<std::size_t>(earlier)];
+            check.similarToEarlier.push_back(
+                {check.questionLines[i], files_[where.file], where.line, result.score[keys_.size() + i]});
+        }
+    }
+    files_.push_back(check.fileName);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (firstOfKey_.contains(keys[i]))
+            continue;
+        keys_.push_back(std::move(keys[i]));
+        where_.push_back({files_.size() - 1, check.questionLines[i]});
+        firstOfKey_.emplace(keys_.back(), keys_.size() - 1);
+    }
 }

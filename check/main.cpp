@@ -16,6 +16,7 @@
 
 #include "CheckReport.h"
 #include "TriviaCheck.h"
+#include "TriviaSimilar.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ void Print(const std::string& text)
 
 // The file names as the bytes given: decoding them to text and back could
 // change a name that is not valid in the locale's encoding. No option takes a
-// value, so every argument that is no option names a file.
+// value but as --name=value, so every argument that is no option names a file.
 std::vector<TFileName> FileArguments(int argc, char** argv)
 {
     std::vector<TFileName> files;
@@ -55,25 +56,64 @@ std::vector<TFileName> FileNames(const QCommandLineParser& parser, int argc, cha
     return files;
 }
 
-int Report(const TqmFileCheck& check, bool json, QJsonArray& reports)
+struct TqmRunOptions {
+    TqmCheckOptions check;
+    bool json = false;
+    bool each = false;  // no comparison between the files
+};
+
+int Report(const TqmFileCheck& check, const TqmRunOptions& options, QJsonArray& reports)
 {
-    if (json)
-        reports.append(CheckJson(check));
+    if (options.json)
+        reports.append(CheckJson(check, options.check));
     else
         Print(CheckText(check));
     return CheckStatus(check);
 }
 
-// Checks one file and reports it; returns its exit status. A report too large
-// for the memory left gives way to the out-of-memory report, which is small,
-// once the check is freed.
-int CheckAndReport(const TFileName& file, const TqmCheckOptions& options, bool json, QJsonArray& reports)
+// Checks one file, compares it with the earlier ones and reports it; returns
+// its exit status. A report too large for the memory left gives way to the
+// out-of-memory report, which is small, once the check is freed.
+int CheckAndReport(const TFileName& file, const TqmRunOptions& options, TqmEarlierFiles* earlier, QJsonArray& reports)
 {
     try {
-        return Report(CheckTriviaFile(file, options), json, reports);
+        TqmFileCheck check = CheckTriviaFile(file, options.check);
+        if (earlier)
+            earlier->CompareAndRemember(check, options.check);
+        return Report(check, options, reports);
     } catch (const std::bad_alloc&) {
-        return Report(OutOfMemoryCheck(file), json, reports);
+        return Report(OutOfMemoryCheck(file), options, reports);
     }
+}
+
+const QString SimilarName = QStringLiteral("--similar");
+
+// Takes --similar and --similar=SCORE out of arguments, which
+// QCommandLineParser cannot take as an option whose value may be left out.
+// The score, DefaultSimilarScore without one, 0 without the option, or -1
+// for a score out of (0, 1].
+double TakeSimilar(QStringList& arguments, QString& given)
+{
+    double score = 0;
+    for (qsizetype i = 1; i < arguments.size();) {
+        const QString& argument = arguments[i];
+        if (argument == QStringLiteral("--"))
+            break;
+        if (argument != SimilarName && !argument.startsWith(SimilarName + '=')) {
+            ++i;
+            continue;
+        }
+        score = DefaultSimilarScore;
+        if (argument != SimilarName) {
+            given = argument.mid(SimilarName.size() + 1);
+            bool ok = false;
+            score = given.toDouble(&ok);
+            if (!ok || !(score > 0 && score <= 1))
+                score = -1;
+        }
+        arguments.removeAt(i);
+    }
+    return score;
 }
 
 }  // namespace
@@ -88,7 +128,8 @@ int main(int argc, char** argv)
     parser.setApplicationDescription(
         QStringLiteral("Checks trivia question sets as the editor reads them: lines that are not questions, lines cut "
                        "at %1 bytes, questions beyond the limit of %2, duplicates, questions Jorvex would reject, and "
-                       "whether saving the set would be refused.\n"
+                       "whether saving the set would be refused. Given several files, it reports the questions that "
+                       "repeat a question of an earlier file.\n"
                        "Exit status: 0 no problems, 1 problems found, 2 a file could not be read.")
             .arg(MaxLineBytes)
             .arg(MaxTriviaQuestions));
@@ -97,11 +138,35 @@ int main(int argc, char** argv)
     const QCommandLineOption jsonOption(QStringLiteral("json"), QStringLiteral("Report as JSON."));
     const QCommandLineOption noJorvexOption(QStringLiteral("no-jorvex"),
                                             QStringLiteral("Do not report questions Jorvex would reject."));
+    // Shown in the help only: TakeSimilar reads it.
+    const QCommandLineOption similarOption(
+        QStringLiteral("similar"),
+        QStringLiteral("Report questions similar to an earlier one: the words they share over the words of the "
+                       "shorter, at least SCORE (above 0, at most 1; %1 when left out), the shorter having at least "
+                       "%2 words. Give a score as --similar=SCORE.")
+            .arg(DefaultSimilarScore)
+            .arg(MinSimilarWords));
+    const QCommandLineOption statsOption(QStringLiteral("stats"),
+                                         QStringLiteral("Report the figures of each set as well."));
+    const QCommandLineOption eachOption(
+        QStringLiteral("each"),
+        QStringLiteral("Check the files one by one: do not compare a file with the earlier ones."));
     parser.addOption(jsonOption);
     parser.addOption(noJorvexOption);
+    parser.addOption(similarOption);
+    parser.addOption(statsOption);
+    parser.addOption(eachOption);
     parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("The sets to check."),
                                  QStringLiteral("file..."));
-    if (!parser.parse(QCoreApplication::arguments())) {
+    QStringList arguments = QCoreApplication::arguments();
+    QString givenScore;
+    const double similar = TakeSimilar(arguments, givenScore);
+    if (similar < 0) {
+        std::fprintf(stderr, "Invalid score for --similar: %s (give a number above 0 and at most 1).\n",
+                     qPrintable(givenScore));
+        return UsageError;
+    }
+    if (!parser.parse(arguments)) {
         std::fprintf(stderr, "%s\n", qPrintable(parser.errorText()));
         return UsageError;
     }
@@ -115,15 +180,21 @@ int main(int argc, char** argv)
         return UsageError;
     }
 
-    TqmCheckOptions options;
-    options.jorvex = !parser.isSet(noJorvexOption);
-    const bool json = parser.isSet(jsonOption);
+    TqmRunOptions options;
+    options.check.jorvex = !parser.isSet(noJorvexOption);
+    options.check.similar = similar;
+    options.check.stats = parser.isSet(statsOption);
+    options.json = parser.isSet(jsonOption);
+    options.each = parser.isSet(eachOption);
     int status = 0;
     QJsonArray reports;
-    // One file at a time, so that only one set is held in memory.
+    // One file at a time, so that only one set is held in memory; of the
+    // earlier files only their questions' keys are kept.
+    TqmEarlierFiles earlier;
+    TqmEarlierFiles* compare = options.each || files.size() < 2 ? nullptr : &earlier;
     for (const TFileName& file : files)
-        status = std::max(status, CheckAndReport(file, options, json, reports));
-    if (json) {
+        status = std::max(status, CheckAndReport(file, options, compare, reports));
+    if (options.json) {
         const QJsonObject all{{"files", reports}, {"status", status}};
         Print(QJsonDocument(all).toJson(QJsonDocument::Indented).toStdString());
     }

@@ -137,6 +137,28 @@ const std::string kDuplicates = "/a/1//Capital  of France?\r\n"
                                 "/c/3//Other ?\r\n"
                                 "/d/4//  Capital of France?\r\n";
 
+const std::string kTwiceAsClean = R"([{"line": 1, "earlierFile": "clean.trivia", "earlierLine": 1},
+                                     {"line": 3, "earlierFile": "clean.trivia", "earlierLine": 1},
+                                     {"line": 5, "earlierFile": "clean.trivia", "earlierLine": 1}])";
+
+// Three sets that share questions, repeated or in other words.
+const std::string kFirst = "/Geography/Paris//What is the capital of France?\r\n"
+                           "/History/1789//In which year was the Bastille stormed?\r\n"
+                           "/Geography/Rome//Which city is the capital of Italy?\r\n";
+const std::string kSecond = "/Geo/Paris//which city is the capital of France\r\n"
+                            "/History/1789//In which year was the  BASTILLE stormed?\r\n"
+                            "/Music/Mozart//Who wrote the Magic Flute opera?\r\n"
+                            "/Music/Mozart//Who wrote the opera The Magic Flute\r\n";
+const std::string kThird = "/x/y//who wrote the magic flute opera?\r\n"
+                           "/x/y//What is the capital of France?\r\n";
+
+// Answers from one to seven, a repeat, a byte that is not UTF-8.
+const std::string kFigures = "/Geography/Paris//Capital of France?\r\n"
+                             "/History/1789/1789 apr\xe8s//Year of the Bastille?\r\n"
+                             "/Geography/Rome/Roma/Rom//Capital of Italy?\r\n"
+                             "/Music/1/2/3/4/5/6/7//Count to seven?\r\n"
+                             "/geography/Paris//capital of FRANCE?\r\n";
+
 // ESC, a backslash, CR, LF, a tab, DEL, the C1 control U+009B and an é.
 const std::string kControlName = "a\x1b[2J\\\r\n\t\x7f\xc2\x9b\xc3\xa9.trivia";
 const std::string kControlNameShown = "a\\x1b[2J\\\\\\r\\n\\x09\\x7f\\xc2\\x9b\xc3\xa9.trivia";
@@ -169,144 +191,276 @@ std::string BeyondLimitText()
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CheckProgram,
-    testing::Values(CheckCase{"Clean",
-                              {{"set.trivia", kClean}},
-                              {"set.trivia"},
-                              0,
-                              "set.trivia: plain variant, 2 questions read\n"
-                              "set.trivia: no problems found\n",
-                              R"([{"file": "set.trivia", "questions": 2}])"},
-                    CheckCase{"NotQuestions",
-                              {{"set.trivia", "quembar trivia\r\n/G/Paris//Capital?\r\n\r\nrubbish\r\n/G/Paris//\r\n"}},
-                              {"set.trivia"},
-                              1,
-                              "set.trivia: extended variant, 1 question read\n"
-                              "set.trivia:4: not a question\n"
-                              "set.trivia:5: not a question\n"
-                              "set.trivia: 2 problems found\n",
-                              R"([{"file": "set.trivia", "variant": "extended", "questions": 1,
+    testing::Values(
+        CheckCase{"Clean",
+                  {{"set.trivia", kClean}},
+                  {"set.trivia"},
+                  0,
+                  "set.trivia: plain variant, 2 questions read\n"
+                  "set.trivia: no problems found\n",
+                  R"([{"file": "set.trivia", "questions": 2}])"},
+        CheckCase{"NotQuestions",
+                  {{"set.trivia", "quembar trivia\r\n/G/Paris//Capital?\r\n\r\nrubbish\r\n/G/Paris//\r\n"}},
+                  {"set.trivia"},
+                  1,
+                  "set.trivia: extended variant, 1 question read\n"
+                  "set.trivia:4: not a question\n"
+                  "set.trivia:5: not a question\n"
+                  "set.trivia: 2 problems found\n",
+                  R"([{"file": "set.trivia", "variant": "extended", "questions": 1,
                        "notQuestions": {"count": 2, "lines": [4, 5]}, "problems": 2}])"},
-                    CheckCase{"CutLine",
-                              {{"set.trivia", CutLine("/d/b//r")}},
-                              {"set.trivia"},
-                              1,
-                              "set.trivia: plain variant, 2 questions read\n"
-                              "set.trivia:1: longer than 2048 bytes: cut there, the rest read as a line of its own\n"
-                              "set.trivia: 1 problem found\n",
-                              R"([{"file": "set.trivia", "questions": 2, "cutLines": {"count": 1, "lines": [1]},
+        CheckCase{"CutLine",
+                  {{"set.trivia", CutLine("/d/b//r")}},
+                  {"set.trivia"},
+                  1,
+                  "set.trivia: plain variant, 2 questions read\n"
+                  "set.trivia:1: longer than 2048 bytes: cut there, the rest read as a line of its own\n"
+                  "set.trivia: 1 problem found\n",
+                  R"([{"file": "set.trivia", "questions": 2, "cutLines": {"count": 1, "lines": [1]},
                        "problems": 1}])"},
-                    CheckCase{"BeyondTheLimit",
-                              {{"set.trivia", FullSet()}},
-                              {"set.trivia"},
-                              1,
-                              BeyondLimitText(),
-                              R"([{"file": "set.trivia", "questions": 65535,
+        CheckCase{"BeyondTheLimit",
+                  {{"set.trivia", FullSet()}},
+                  {"set.trivia"},
+                  1,
+                  BeyondLimitText(),
+                  R"([{"file": "set.trivia", "questions": 65535,
                        "beyondLimit": {"count": 12, "lines": [65536, 65537, 65538, 65539, 65540,
                                                               65541, 65542, 65543, 65544, 65545]},
                        "problems": 12}])"},
-                    CheckCase{"Duplicates",
-                              {{"set.trivia", kDuplicates}},
-                              {"set.trivia"},
-                              1,
-                              "set.trivia: plain variant, 5 questions read\n"
-                              "set.trivia:1: the same question on lines 1, 3, 5\n"
-                              "set.trivia: 1 problem found\n",
-                              R"([{"file": "set.trivia", "questions": 5, "duplicates": [[1, 3, 5]], "problems": 1}])"},
-                    CheckCase{"NotJorvexCompatible",
-                              {{"set.trivia", kJorvex}},
-                              {"set.trivia"},
-                              1,
-                              "set.trivia: extended variant, 4 questions read\n"
-                              "set.trivia:3: not Jorvex compatible: 2 lines\n"
-                              "set.trivia:4: not Jorvex compatible: has a message\n"
-                              "set.trivia:5: not Jorvex compatible: 7 answers\n"
-                              "set.trivia: 3 problems found\n",
-                              R"([{"file": "set.trivia", "variant": "extended", "questions": 4,
+        CheckCase{"Duplicates",
+                  {{"set.trivia", kDuplicates}},
+                  {"set.trivia"},
+                  1,
+                  "set.trivia: plain variant, 5 questions read\n"
+                  "set.trivia:1: the same question on lines 1, 3, 5\n"
+                  "set.trivia: 1 problem found\n",
+                  R"([{"file": "set.trivia", "questions": 5, "duplicates": [[1, 3, 5]], "problems": 1}])"},
+        CheckCase{"NotJorvexCompatible",
+                  {{"set.trivia", kJorvex}},
+                  {"set.trivia"},
+                  1,
+                  "set.trivia: extended variant, 4 questions read\n"
+                  "set.trivia:3: not Jorvex compatible: 2 lines\n"
+                  "set.trivia:4: not Jorvex compatible: has a message\n"
+                  "set.trivia:5: not Jorvex compatible: 7 answers\n"
+                  "set.trivia: 3 problems found\n",
+                  R"([{"file": "set.trivia", "variant": "extended", "questions": 4,
                        "notJorvexCompatible": [{"line": 3, "reasons": ["2 lines"]},
                                                {"line": 4, "reasons": ["has a message"]},
                                                {"line": 5, "reasons": ["7 answers"]}],
                        "problems": 3}])"},
-                    CheckCase{"JorvexLeftOut",
-                              {{"set.trivia", kJorvex}},
-                              {"--no-jorvex", "set.trivia"},
-                              0,
-                              "set.trivia: extended variant, 4 questions read\n"
-                              "set.trivia: no problems found\n",
-                              R"([{"file": "set.trivia", "variant": "extended", "questions": 4}])"},
-                    CheckCase{
-                        "SavingRefused",
-                        // The longest line read whole, at the very start where no line end takes its room.
-                        {{"set.trivia", "/c/a//" + std::string(MaxLineBytes - 6, 'q') + "\r\n/G/Paris//Capital?\r\n"}},
-                        {"set.trivia"},
-                        1,
-                        "set.trivia: plain variant, 2 questions read\n"
-                        "set.trivia:1: saving would be refused: question 1 makes a line of 2048 bytes; a line holds at "
-                        "most 2047.\n"
-                        "set.trivia: 1 problem found\n",
-                        R"([{"file": "set.trivia", "questions": 2, "problems": 1,
+        CheckCase{"JorvexLeftOut",
+                  {{"set.trivia", kJorvex}},
+                  {"--no-jorvex", "set.trivia"},
+                  0,
+                  "set.trivia: extended variant, 4 questions read\n"
+                  "set.trivia: no problems found\n",
+                  R"([{"file": "set.trivia", "variant": "extended", "questions": 4}])"},
+        CheckCase{"SavingRefused",
+                  // The longest line read whole, at the very start where no line end takes its room.
+                  {{"set.trivia", "/c/a//" + std::string(MaxLineBytes - 6, 'q') + "\r\n/G/Paris//Capital?\r\n"}},
+                  {"set.trivia"},
+                  1,
+                  "set.trivia: plain variant, 2 questions read\n"
+                  "set.trivia:1: saving would be refused: question 1 makes a line of 2048 bytes; a line holds at "
+                  "most 2047.\n"
+                  "set.trivia: 1 problem found\n",
+                  R"([{"file": "set.trivia", "questions": 2, "problems": 1,
                        "saveRefused": {"line": 1, "reason":
                          "question 1 makes a line of 2048 bytes; a line holds at most 2047."}}])"},
-                    CheckCase{"SeveralAtOnce",
-                              {{"set.trivia", "QUEMBAR TRIVIA for the quiz\r\n/G/Paris//Capital?\r\nnonsense\r\n"
-                                              "/G/Paris//CAPITAL?//Think\r\n" +
-                                                  CutLine("zz")}},
-                              {"set.trivia"},
-                              1,
-                              "set.trivia: extended variant, 3 questions read\n"
-                              "set.trivia:3: not a question\n"
-                              "set.trivia:5: not a question\n"
-                              "set.trivia:5: longer than 2048 bytes: cut there, the rest read as a line of its own\n"
-                              "set.trivia:2: the same question on lines 2, 4\n"
-                              "set.trivia:4: not Jorvex compatible: has a message\n"
-                              "set.trivia: 5 problems found\n",
-                              R"([{"file": "set.trivia", "variant": "extended", "questions": 3,
+        CheckCase{"SeveralAtOnce",
+                  {{"set.trivia", "QUEMBAR TRIVIA for the quiz\r\n/G/Paris//Capital?\r\nnonsense\r\n"
+                                  "/G/Paris//CAPITAL?//Think\r\n" +
+                                      CutLine("zz")}},
+                  {"set.trivia"},
+                  1,
+                  "set.trivia: extended variant, 3 questions read\n"
+                  "set.trivia:3: not a question\n"
+                  "set.trivia:5: not a question\n"
+                  "set.trivia:5: longer than 2048 bytes: cut there, the rest read as a line of its own\n"
+                  "set.trivia:2: the same question on lines 2, 4\n"
+                  "set.trivia:4: not Jorvex compatible: has a message\n"
+                  "set.trivia: 5 problems found\n",
+                  R"([{"file": "set.trivia", "variant": "extended", "questions": 3,
                        "notQuestions": {"count": 2, "lines": [3, 5]}, "cutLines": {"count": 1, "lines": [5]},
                        "duplicates": [[2, 4]], "notJorvexCompatible": [{"line": 4, "reasons": ["has a message"]}],
                        "problems": 5}])"},
-                    CheckCase{"ControlCharactersInTheName",
-                              {{kControlName, kClean}},
-                              {kControlName},
-                              0,
-                              kControlNameShown + ": plain variant, 2 questions read\n" + kControlNameShown +
-                                  ": no problems found\n",
-                              R"([{"file": "a\u001b[2J\\\r\n\t\u007f\u009b\u00e9.trivia", "questions": 2}])"},
-                    CheckCase{"Missing",
-                              {},
-                              {"missing.trivia"},
-                              2,
-                              "missing.trivia: cannot be read: There is no such file.\n",
-                              R"([{"file": "missing.trivia", "error": "There is no such file.", "variant": null}])"},
-                    CheckCase{"Folder",
-                              {{"folder.trivia/", ""}},
-                              {"folder.trivia"},
-                              2,
-                              "folder.trivia: cannot be read: It is not a regular file.\n",
-                              R"([{"file": "folder.trivia", "error": "It is not a regular file.", "variant": null}])"},
-                    CheckCase{"WorstStatusOfSeveralFiles",
-                              {{"clean.trivia", kClean}, {"twice.trivia", kDuplicates}},
-                              {"clean.trivia", "missing.trivia", "twice.trivia"},
-                              2,
-                              "clean.trivia: plain variant, 2 questions read\n"
-                              "clean.trivia: no problems found\n"
-                              "missing.trivia: cannot be read: There is no such file.\n"
-                              "twice.trivia: plain variant, 5 questions read\n"
-                              "twice.trivia:1: the same question on lines 1, 3, 5\n"
-                              "twice.trivia: 1 problem found\n",
-                              R"([{"file": "clean.trivia", "questions": 2},
+        CheckCase{"ControlCharactersInTheName",
+                  {{kControlName, kClean}},
+                  {kControlName},
+                  0,
+                  kControlNameShown + ": plain variant, 2 questions read\n" + kControlNameShown +
+                      ": no problems found\n",
+                  R"([{"file": "a\u001b[2J\\\r\n\t\u007f\u009b\u00e9.trivia", "questions": 2}])"},
+        CheckCase{"Missing",
+                  {},
+                  {"missing.trivia"},
+                  2,
+                  "missing.trivia: cannot be read: There is no such file.\n",
+                  R"([{"file": "missing.trivia", "error": "There is no such file.", "variant": null}])"},
+        CheckCase{"Folder",
+                  {{"folder.trivia/", ""}},
+                  {"folder.trivia"},
+                  2,
+                  "folder.trivia: cannot be read: It is not a regular file.\n",
+                  R"([{"file": "folder.trivia", "error": "It is not a regular file.", "variant": null}])"},
+        CheckCase{"WorstStatusOfSeveralFiles",
+                  {{"clean.trivia", kClean}, {"twice.trivia", kDuplicates}},
+                  {"clean.trivia", "missing.trivia", "twice.trivia"},
+                  2,
+                  "clean.trivia: plain variant, 2 questions read\n"
+                  "clean.trivia: no problems found\n"
+                  "missing.trivia: cannot be read: There is no such file.\n"
+                  "twice.trivia: plain variant, 5 questions read\n"
+                  "twice.trivia:1: the same question on lines 1, 3, 5\n"
+                  "twice.trivia:1: the same question as clean.trivia:1\n"
+                  "twice.trivia:3: the same question as clean.trivia:1\n"
+                  "twice.trivia:5: the same question as clean.trivia:1\n"
+                  "twice.trivia: 4 problems found\n",
+                  R"([{"file": "clean.trivia", "questions": 2, "sameAsEarlier": []},
                       {"file": "missing.trivia", "error": "There is no such file.", "variant": null},
+                      {"file": "twice.trivia", "questions": 5, "duplicates": [[1, 3, 5]], "problems": 4,
+                       "sameAsEarlier": )" +
+                      kTwiceAsClean + "}]"},
+        CheckCase{"ProblemsWithoutUnreadableFiles",
+                  {{"clean.trivia", kClean}, {"twice.trivia", kDuplicates}},
+                  {"clean.trivia", "twice.trivia"},
+                  1,
+                  "clean.trivia: plain variant, 2 questions read\n"
+                  "clean.trivia: no problems found\n"
+                  "twice.trivia: plain variant, 5 questions read\n"
+                  "twice.trivia:1: the same question on lines 1, 3, 5\n"
+                  "twice.trivia:1: the same question as clean.trivia:1\n"
+                  "twice.trivia:3: the same question as clean.trivia:1\n"
+                  "twice.trivia:5: the same question as clean.trivia:1\n"
+                  "twice.trivia: 4 problems found\n",
+                  R"([{"file": "clean.trivia", "questions": 2, "sameAsEarlier": []},
+                      {"file": "twice.trivia", "questions": 5, "duplicates": [[1, 3, 5]], "problems": 4,
+                       "sameAsEarlier": )" +
+                      kTwiceAsClean + "}]"},
+        // Checked one by one, the files are not compared.
+        CheckCase{"EachFileAlone",
+                  {{"clean.trivia", kClean}, {"twice.trivia", kDuplicates}},
+                  {"--each", "clean.trivia", "twice.trivia"},
+                  1,
+                  "clean.trivia: plain variant, 2 questions read\n"
+                  "clean.trivia: no problems found\n"
+                  "twice.trivia: plain variant, 5 questions read\n"
+                  "twice.trivia:1: the same question on lines 1, 3, 5\n"
+                  "twice.trivia: 1 problem found\n",
+                  R"([{"file": "clean.trivia", "questions": 2},
                       {"file": "twice.trivia", "questions": 5, "duplicates": [[1, 3, 5]], "problems": 1}])"},
-                    CheckCase{"ProblemsWithoutUnreadableFiles",
-                              {{"clean.trivia", kClean}, {"twice.trivia", kDuplicates}},
-                              {"clean.trivia", "twice.trivia"},
-                              1,
-                              "clean.trivia: plain variant, 2 questions read\n"
-                              "clean.trivia: no problems found\n"
-                              "twice.trivia: plain variant, 5 questions read\n"
-                              "twice.trivia:1: the same question on lines 1, 3, 5\n"
-                              "twice.trivia: 1 problem found\n",
-                              R"([{"file": "clean.trivia", "questions": 2},
-                      {"file": "twice.trivia", "questions": 5, "duplicates": [[1, 3, 5]], "problems": 1}])"},
-                    CheckCase{"NoFileNamed", {}, {}, 2, "", ""}),
+        CheckCase{"AcrossFiles",
+                  {{"a.trivia", kFirst}, {"b.trivia", kSecond}, {"c.trivia", kThird}},
+                  {"a.trivia", "b.trivia", "c.trivia"},
+                  1,
+                  "a.trivia: plain variant, 3 questions read\n"
+                  "a.trivia: no problems found\n"
+                  "b.trivia: plain variant, 4 questions read\n"
+                  "b.trivia:2: the same question as a.trivia:2\n"
+                  "b.trivia: 1 problem found\n"
+                  "c.trivia: plain variant, 2 questions read\n"
+                  "c.trivia:1: the same question as b.trivia:3\n"
+                  "c.trivia:2: the same question as a.trivia:1\n"
+                  "c.trivia: 2 problems found\n",
+                  R"([{"file": "a.trivia", "questions": 3, "sameAsEarlier": []},
+                      {"file": "b.trivia", "questions": 4, "problems": 1,
+                       "sameAsEarlier": [{"line": 2, "earlierFile": "a.trivia", "earlierLine": 2}]},
+                      {"file": "c.trivia", "questions": 2, "problems": 2,
+                       "sameAsEarlier": [{"line": 1, "earlierFile": "b.trivia", "earlierLine": 3},
+                                         {"line": 2, "earlierFile": "a.trivia", "earlierLine": 1}]}])"},
+        CheckCase{"SimilarAcrossFiles",
+                  {{"a.trivia", kFirst}, {"b.trivia", kSecond}},
+                  {"--similar", "a.trivia", "b.trivia"},
+                  1,
+                  "a.trivia: plain variant, 3 questions read\n"
+                  "a.trivia: no problems found\n"
+                  "b.trivia: plain variant, 4 questions read\n"
+                  "b.trivia:4: similar to line 3 (1.00)\n"
+                  "b.trivia:2: the same question as a.trivia:2\n"
+                  "b.trivia:1: similar to a.trivia:1 (0.83)\n"
+                  "b.trivia: 3 problems found\n",
+                  R"([{"file": "a.trivia", "questions": 3, "similar": [], "sameAsEarlier": [],
+                       "similarToEarlier": []},
+                      {"file": "b.trivia", "questions": 4, "problems": 3,
+                       "similar": [{"line": 4, "earlierLine": 3, "score": 1}],
+                       "sameAsEarlier": [{"line": 2, "earlierFile": "a.trivia", "earlierLine": 2}],
+                       "similarToEarlier": [{"line": 1, "earlierFile": "a.trivia", "earlierLine": 1,
+                                             "score": 0.8333}]}])"},
+        CheckCase{"SimilarEachFileAlone",
+                  {{"a.trivia", kFirst}, {"b.trivia", kSecond}},
+                  {"--similar=0.8", "--each", "a.trivia", "b.trivia"},
+                  1,
+                  "a.trivia: plain variant, 3 questions read\n"
+                  "a.trivia: no problems found\n"
+                  "b.trivia: plain variant, 4 questions read\n"
+                  "b.trivia:4: similar to line 3 (1.00)\n"
+                  "b.trivia: 1 problem found\n",
+                  R"([{"file": "a.trivia", "questions": 3, "similar": []},
+                      {"file": "b.trivia", "questions": 4, "problems": 1,
+                       "similar": [{"line": 4, "earlierLine": 3, "score": 1}]}])"},
+        // At 0.6 the capitals of France and Italy (four words of six) are similar too.
+        CheckCase{"SimilarFromAScore",
+                  {{"a.trivia", kFirst}},
+                  {"--similar=0.6", "a.trivia"},
+                  1,
+                  "a.trivia: plain variant, 3 questions read\n"
+                  "a.trivia:3: similar to line 1 (0.67)\n"
+                  "a.trivia: 1 problem found\n",
+                  R"([{"file": "a.trivia", "questions": 3, "problems": 1,
+                       "similar": [{"line": 3, "earlierLine": 1, "score": 0.6667}]}])"},
+        CheckCase{"SimilarScoreAboveOne", {{"a.trivia", kFirst}}, {"--similar=1.5", "a.trivia"}, 2, "", ""},
+        CheckCase{"SimilarScoreZero", {{"a.trivia", kFirst}}, {"--similar=0", "a.trivia"}, 2, "", ""},
+        CheckCase{"SimilarScoreNotANumber", {{"a.trivia", kFirst}}, {"--similar=high", "a.trivia"}, 2, "", ""},
+        CheckCase{"Statistics",
+                  {{"set.trivia", kFigures}},
+                  {"--stats", "set.trivia"},
+                  1,
+                  "set.trivia: plain variant, 5 questions read\n"
+                  "set.trivia:1: the same question on lines 1, 5\n"
+                  "set.trivia:4: not Jorvex compatible: 7 answers\n"
+                  "set.trivia: 5 questions in 4 categories: Geography 2, geography 1, History 1, Music 1\n"
+                  "set.trivia: answers per question: min 1, mean 2.80, max 7; 1: 2, 2: 1, 3: 1, 4: 0, 5: 0, "
+                  "6: 0, more: 1\n"
+                  "set.trivia: question length in bytes: min 15, median 18, mean 17.8, max 21\n"
+                  "set.trivia: Jorvex compatible: 4 of 5 (80.0%)\n"
+                  "set.trivia: duplicates: 1 group, 1 repeat\n"
+                  "set.trivia: not valid UTF-8: 1 question\n"
+                  "set.trivia: 2 problems found\n",
+                  R"([{"file": "set.trivia", "questions": 5, "duplicates": [[1, 5]], "problems": 2,
+                       "notJorvexCompatible": [{"line": 4, "reasons": ["7 answers"]}],
+                       "statistics": {"questions": 5,
+                         "categories": [{"name": "Geography", "count": 2}, {"name": "geography", "count": 1},
+                                        {"name": "History", "count": 1}, {"name": "Music", "count": 1}],
+                         "answers": {"min": 1, "mean": 2.8, "max": 7, "histogram": [2, 1, 1, 0, 0, 0, 1]},
+                         "questionBytes": {"min": 15, "median": 18, "mean": 17.8, "max": 21},
+                         "jorvexCompatible": 4, "duplicates": {"groups": 1, "repeats": 1},
+                         "similarQuestions": null, "notUtf8": 1}}])"},
+        CheckCase{"StatisticsWithSimilar",
+                  {{"b.trivia", kSecond}},
+                  {"--stats", "--similar", "--no-jorvex", "b.trivia"},
+                  1,
+                  "b.trivia: plain variant, 4 questions read\n"
+                  "b.trivia:4: similar to line 3 (1.00)\n"
+                  "b.trivia: 4 questions in 3 categories: Music 2, Geo 1, History 1\n"
+                  "b.trivia: answers per question: min 1, mean 1.00, max 1; 1: 4, 2: 0, 3: 0, 4: 0, 5: 0, "
+                  "6: 0, more: 0\n"
+                  "b.trivia: question length in bytes: min 32, median 35, mean 35.5, max 40\n"
+                  "b.trivia: Jorvex compatible: 4 of 4 (100.0%)\n"
+                  "b.trivia: duplicates: 0 groups, 0 repeats\n"
+                  "b.trivia: similar to an earlier question: 1 question\n"
+                  "b.trivia: not valid UTF-8: 0 questions\n"
+                  "b.trivia: 1 problem found\n",
+                  R"([{"file": "b.trivia", "questions": 4, "problems": 1,
+                       "similar": [{"line": 4, "earlierLine": 3, "score": 1}],
+                       "statistics": {"questions": 4,
+                         "categories": [{"name": "Music", "count": 2}, {"name": "Geo", "count": 1},
+                                        {"name": "History", "count": 1}],
+                         "answers": {"min": 1, "mean": 1, "max": 1, "histogram": [4, 0, 0, 0, 0, 0, 0]},
+                         "questionBytes": {"min": 32, "median": 35, "mean": 35.5, "max": 40},
+                         "jorvexCompatible": 4, "duplicates": {"groups": 0, "repeats": 0},
+                         "similarQuestions": 1, "notUtf8": 0}}])"},
+        CheckCase{"NoFileNamed", {}, {}, 2, "", ""}),
     CaseName);
 
 // A name that is not UTF-8 cannot travel as a QString, so the shell hands

@@ -1,0 +1,190 @@
+// Looking at the whole set at once, against the find command's miss over the
+// same set in the same run: the similar questions and the set's figures.
+//
+// The set is the generated one with its question texts written afresh from
+// a vocabulary as real questions have: a few function words that nearly
+// every question holds and thousands of others, drawn by Zipf's law. The generated
+// texts use 64 words, so that any two of their questions share most of their
+// rarest words, which real sets never do. One question in fifty is then made
+// a near-copy of an earlier one.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "BenchSupport.h"
+#include "BenchTriviaSet.h"
+#include "BenchView.h"
+#include "TriviaDocument.h"
+#include "TriviaSimilar.h"
+#include "TriviaStatistics.h"
+
+namespace {
+
+// Texts of the same length as the generated ones, their words drawn by
+// Zipf's law over a vocabulary whose most frequent words are the function
+// words of English, as in any large body of text.
+class TqmWideVocabulary {
+public:
+    explicit TqmWideVocabulary(unsigned seed) : random_(seed)
+    {
+        constexpr int Words = 30000;
+        static constexpr const char* Common[] = {"the", "of", "what", "which", "is", "in", "was", "who", "a", "and"};
+        static constexpr const char* Syllables[] = {"ka",  "lo",  "mi",  "ne",  "su", "ta", "ri", "vo",
+                                                    "den", "bar", "ish", "tor", "an", "el", "qu", "zy"};
+        std::vector<double> weights;
+        for (int rank = 1; rank <= Words; ++rank) {
+            std::string word;
+            for (int n = rank; n > 0; n /= 16)
+                word += Syllables[n % 16];
+            words_.push_back(rank <= 10 ? Common[rank - 1] : word);
+            weights.push_back(1.0 / rank);
+        }
+        zipf_ = std::discrete_distribution<int>(weights.begin(), weights.end());
+    }
+
+    std::string Rewrite(std::string_view text)
+    {
+        std::string result;
+        for (std::size_t at = 0; at < text.size(); ++at) {
+            const char c = text[at];
+            if (c == ' ' || c == '\n' || at == 0) {
+                if (at > 0)
+                    result += c;
+                result += words_[static_cast<std::size_t>(zipf_(random_))];
+            }
+        }
+        return result;
+    }
+
+private:
+    std::mt19937 random_;
+    std::vector<std::string> words_;
+    std::discrete_distribution<int> zipf_;
+};
+
+// One question in fifty becomes a near-copy of an earlier one: a word
+// dropped or two words swapped, and the first letter in capitals.
+void PlantNearCopies(TqmQuestionList& questions)
+{
+    std::mt19937 random(7);
+    for (std::size_t i = 50; i < questions.size(); i += 50) {
+        const std::size_t from = std::uniform_int_distribution<std::size_t>(0, i - 1)(random);
+        std::vector<std::string> words;
+        std::string text(questions[from]->Question());
+        for (std::size_t at = 0, end = 0; at < text.size(); at = end + 1) {
+            end = std::min(text.find_first_of(" \n", at), text.size());
+            words.push_back(text.substr(at, end - at));
+        }
+        if (words.size() < 2)
+            continue;
+        const std::size_t pick = std::uniform_int_distribution<std::size_t>(0, words.size() - 2)(random);
+        if (random() % 2 == 0)
+            words.erase(words.begin() + static_cast<std::ptrdiff_t>(pick));
+        else
+            std::swap(words[pick], words[pick + 1]);
+        std::string copy;
+        for (const std::string& word : words)
+            copy += (copy.empty() ? "" : " ") + word;
+        copy[0] = LowerAsciiChar(copy[0]) == copy[0] && copy[0] >= 'a' && copy[0] <= 'z'
+                      ? static_cast<char>(copy[0] - 32)
+                      : copy[0];
+        questions[i]->SetQuestion(copy + "?");
+    }
+}
+
+struct TBenchSet {
+    TBenchSet() : document(view, clip)
+    {
+        document.Questions = MakeBenchQuestions();
+        TqmWideVocabulary vocabulary(3);
+        for (const auto& q : document.Questions)
+            q->SetQuestion(vocabulary.Rewrite(q->Question()));
+        PlantNearCopies(document.Questions);
+        document.ShowQuestion(0);
+    }
+    TBenchView view;
+    TCopyBuffer clip;
+    TTriviaDocument document;
+};
+
+TBenchSet& Set()
+{
+    static TBenchSet set;
+    return set;
+}
+
+void BM_SearchMiss(benchmark::State& state)
+{
+    RunSearchMisses(state, Set().document);
+}
+BENCHMARK(BM_SearchMiss)->Unit(benchmark::kMillisecond);
+
+void BM_SimilarQuestions(benchmark::State& state)
+{
+    std::size_t similar = 0;
+    for (auto _ : state) {
+        const TqmSimilarResult result = FindSimilarQuestions(Set().document.Questions);
+        similar = result.Count();
+        benchmark::DoNotOptimize(result.firstSimilar.data());
+    }
+    state.counters["similar"] = static_cast<double>(similar);
+}
+BENCHMARK(BM_SimilarQuestions)->Unit(benchmark::kMillisecond);
+
+// Sets that would make a search without its cap quadratic: the same four
+// words in every question, in another order or with other punctuation; and
+// one word in every question beside words of its own.
+std::vector<std::string> PathologicalTexts(bool sameWords)
+{
+    std::vector<std::string> texts;
+    const char* const gaps[] = {" ", ", ", "; ", " - ", ": ", "/", " & ", " + "};
+    for (int i = 0; i < DefaultBenchQuestions; ++i) {
+        if (sameWords) {
+            texts.push_back(std::string("red") + gaps[i % 8] + "green" + gaps[i / 8 % 8] + "blue" + gaps[i / 64 % 8] +
+                            "white" + gaps[i / 512 % 8] + std::string(static_cast<std::size_t>(i / 4096), '?'));
+        } else {
+            const std::string n = std::to_string(i);
+            texts.push_back("the a" + n + " b" + n + " c" + n + " d" + n);
+        }
+    }
+    return texts;
+}
+
+void BM_SimilarPathological(benchmark::State& state)
+{
+    const std::vector<std::string> texts = PathologicalTexts(state.range(0) != 0);
+    const std::vector<std::string_view> views(texts.begin(), texts.end());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FindSimilarTexts(views).firstSimilar.data());
+}
+BENCHMARK(BM_SimilarPathological)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void BM_Statistics(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const TqmSetStatistics stats = ComputeStatistics(Set().document.Questions);
+        benchmark::DoNotOptimize(stats.categories.data());
+    }
+}
+BENCHMARK(BM_Statistics)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    // CPU time: others share the machine.
+    TqmRatioReporter reporter(TqmBenchClock::Cpu, 48);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nRatios (same run, %d questions):\n", DefaultBenchQuestions);
+    reporter.PrintLabelledRatio("similar questions over the whole set / one search miss", "BM_SimilarQuestions",
+                                "BM_SearchMiss", 20.0);
+    reporter.PrintLabelledRatio("statistics of the whole set / one search miss", "BM_Statistics", "BM_SearchMiss", 2.0);
+    benchmark::Shutdown();
+    return 0;
+}
