@@ -61,14 +61,15 @@ std::string FieldWithLineBreak(const TqmTriviaQuestion& q)
 // Why question i cannot be written, or empty.
 std::string QuestionRefusal(const TqmTriviaQuestion& q, std::size_t i)
 {
-    const std::string number = "question " + std::to_string(i + 1);
+    // Named only when refused: the set is checked question by question.
+    const auto number = [i] { return "question " + std::to_string(i + 1); };
     if (const std::string field = FieldWithLineBreak(q); !field.empty())
-        return number + " holds a line break in its " + field + ", which would end its line in the file.";
+        return number() + " holds a line break in its " + field + ", which would end its line in the file.";
     if (ChooseDelimiter(q) == 0)
-        return number + " holds every character from 33 to 255, so no delimiter is left for it.";
+        return number() + " holds every character from 33 to 255, so no delimiter is left for it.";
     const std::size_t length = TriviaLineLength(q);
     if (length > static_cast<std::size_t>(MaxRecordBytes))
-        return number + " makes a line of " + std::to_string(length) + " bytes; a line holds at most " +
+        return number() + " makes a line of " + std::to_string(length) + " bytes; a line holds at most " +
                std::to_string(MaxRecordBytes) + ".";
     return {};
 }
@@ -151,6 +152,22 @@ std::string AppendCheckedLine(std::string& block, const TqmTriviaQuestion& q, st
     return {};
 }
 
+// Asks the processor for the records a few questions ahead, and for their
+// texts a few closer: each record and its texts lie apart in memory, and a
+// large set waited on those reads more than it worked.
+void PrefetchAhead(const TqmQuestionList& questions, std::size_t i)
+{
+    constexpr std::size_t RecordsAhead = 16;
+    constexpr std::size_t TextsAhead = 8;
+    if (i + RecordsAhead < questions.size())
+        __builtin_prefetch(questions[i + RecordsAhead].get());
+    if (i + TextsAhead < questions.size()) {
+        const std::string_view texts = questions[i + TextsAhead]->DelimitedBytes();
+        for (std::size_t at = 64; at < texts.size() && at <= 128; at += 64)
+            __builtin_prefetch(texts.data() + at);
+    }
+}
+
 // What writing the questions came to: why a question cannot be written, or
 // the error that stopped the writing.
 struct TqmWriteOutcome {
@@ -189,6 +206,7 @@ TqmWriteOutcome WriteQuestions(int fd, const TqmQuestionList& questions, TqmForm
         return 0;
     };
     for (std::size_t i = 0; i < questions.size(); ++i) {
+        PrefetchAhead(questions, i);
         if (std::string reason = AppendCheckedLine(block, *questions[i], i); !reason.empty())
             return {std::move(reason), 0};
         if (block.size() >= BlockBytes) {
