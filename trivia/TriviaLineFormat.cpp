@@ -182,13 +182,11 @@ char* Put(char* at, std::string_view text)
 void AppendTriviaLine(std::string& out, const TqmTriviaQuestion& q, char d)
 {
     const std::string_view category = q.Category();
-    const std::string_view question = q.Question();
     const std::string_view message = TrimView(q.Message());
-    // Room for the longest line these texts can make: the question may lose
-    // line breaks on its way, and the answers are back to back with it.
-    std::size_t room = 3 + std::max<std::size_t>(category.size(), 1) + question.size() + 2 + message.size();
-    for (const std::string_view answer : q.Answers())
-        room += answer.size() + 1;
+    // Room for the longest line these texts can make: a space for an empty
+    // category, a delimiter after each answer and five more; the question
+    // may lose line breaks on its way.
+    const std::size_t room = 6 + q.DelimitedBytes().size() + static_cast<std::size_t>(q.AnswerCount()) + message.size();
     const std::size_t start = out.size();
     out.resize(start + room);
     char* at = out.data() + start;
@@ -205,7 +203,7 @@ void AppendTriviaLine(std::string& out, const TqmTriviaQuestion& q, char d)
     // Each line break written as D; an empty line would write DD, which the
     // reader takes for the end of the question.
     bool first = true;
-    ForEachWrittenLine(question, [&](std::string_view line) {
+    ForEachWrittenLine(q.Question(), [&](std::string_view line) {
         if (!first)
             *at++ = d;
         at = Put(at, line);

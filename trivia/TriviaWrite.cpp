@@ -120,51 +120,51 @@ TqmCheckOutcome CheckQuestions(const TqmQuestionList& questions)
 }
 
 // At least the length of q's line: no text grows on its way into the line,
-// and the delimiters add three, one an answer and two before the message.
+// and the delimiters add four, one an answer and two before the message.
 std::size_t LineLengthBound(const TqmTriviaQuestion& q)
 {
-    std::size_t bound = 3 + std::max<std::size_t>(q.Category().size(), 1) + q.Question().size();
-    for (const std::string_view answer : q.Answers())
-        bound += answer.size() + 1;
-    return bound + 2 + q.Message().size();
+    return 4 + q.DelimitedBytes().size() + static_cast<std::size_t>(q.AnswerCount()) + 2 + q.Message().size();
+}
+
+// Whether q holds a line break that its line cannot: most questions hold
+// none at all, which two searches over their texts tell.
+bool HoldsStrayLineBreak(const TqmTriviaQuestion& q)
+{
+    const std::string_view texts = q.DelimitedBytes();
+    if (FindByte(texts, '\r') == NotFound && FindByte(texts, '\n') == NotFound && !HoldsLineBreak(q.Message(), false))
+        return false;
+    return !FieldWithLineBreak(q).empty();
 }
 
 // Appends q's line and its CR LF to block when it can be written; the
-// reason why not (QuestionRefusal's) otherwise. The line is checked on the
-// bytes just made, so that the question's texts are walked once: any CR or
-// LF of its texts shows in the line, but for the question's line breaks,
-// which are written as delimiters, and the ends the message's trimming drops.
+// reason why not (QuestionRefusal's) otherwise. Only a question that may be
+// refused is checked in full.
 std::string AppendCheckedLine(std::string& block, const TqmTriviaQuestion& q, std::size_t i)
 {
     const char d = ChooseDelimiter(q);
-    if (d == 0 || LineLengthBound(q) > static_cast<std::size_t>(MaxRecordBytes))
+    if (d == 0 || LineLengthBound(q) > static_cast<std::size_t>(MaxRecordBytes) || HoldsStrayLineBreak(q))
         if (std::string reason = QuestionRefusal(q, i); !reason.empty())
             return reason;
-    const std::size_t start = block.size();
     AppendTriviaLine(block, q, d);
-    if (HoldsLineBreak(std::string_view(block).substr(start), false) || HoldsLineBreak(q.Message(), false)) {
-        if (std::string reason = QuestionRefusal(q, i); !reason.empty()) {
-            block.resize(start);
-            return reason;
-        }
-    }
     block += "\r\n";
     return {};
 }
 
-// Asks the processor for the records a few questions ahead, and for their
-// texts a few closer: each record and its texts lie apart in memory, and a
-// large set waited on those reads more than it worked.
-void PrefetchAhead(const TqmQuestionList& questions, std::size_t i)
+// Reads the records of the questions from first on in a short loop of their
+// own and asks for the rest of their texts, so that the processor waits on
+// these scattered reads together rather than one question at a time, which
+// was most of the time a large set took to write.
+constexpr std::size_t FetchedAhead = 64;
+
+void FetchAhead(const TqmQuestionList& questions, std::size_t first)
 {
-    constexpr std::size_t RecordsAhead = 16;
-    constexpr std::size_t TextsAhead = 8;
-    if (i + RecordsAhead < questions.size())
-        __builtin_prefetch(questions[i + RecordsAhead].get());
-    if (i + TextsAhead < questions.size()) {
-        const std::string_view texts = questions[i + TextsAhead]->DelimitedBytes();
+    const std::size_t end = std::min(first + FetchedAhead, questions.size());
+    for (std::size_t i = first; i < end; ++i) {
+        const TqmTriviaQuestion& q = *questions[i];
+        const std::string_view texts = q.DelimitedBytes();
         for (std::size_t at = 64; at < texts.size() && at <= 128; at += 64)
             __builtin_prefetch(texts.data() + at);
+        __builtin_prefetch(q.Message().data());
     }
 }
 
@@ -206,7 +206,8 @@ TqmWriteOutcome WriteQuestions(int fd, const TqmQuestionList& questions, TqmForm
         return 0;
     };
     for (std::size_t i = 0; i < questions.size(); ++i) {
-        PrefetchAhead(questions, i);
+        if (i % FetchedAhead == 0)
+            FetchAhead(questions, i);
         if (std::string reason = AppendCheckedLine(block, *questions[i], i); !reason.empty())
             return {std::move(reason), 0};
         if (block.size() >= BlockBytes) {
