@@ -119,19 +119,12 @@ TqmCheckOutcome CheckQuestions(const TqmQuestionList& questions)
     ThrowSaveError(fileName, reason);
 }
 
-// At least the length of q's line: no text grows on its way into the line,
-// and the delimiters add four, one an answer and two before the message.
-std::size_t LineLengthBound(const TqmTriviaQuestion& q)
+// Whether q holds a line break that its line cannot, given its texts
+// (DelimitedBytes) and message: most questions hold none at all, which two
+// searches over the texts tell.
+bool HoldsStrayLineBreak(const TqmTriviaQuestion& q, std::string_view texts, std::string_view message)
 {
-    return 4 + q.DelimitedBytes().size() + static_cast<std::size_t>(q.AnswerCount()) + 2 + q.Message().size();
-}
-
-// Whether q holds a line break that its line cannot: most questions hold
-// none at all, which two searches over their texts tell.
-bool HoldsStrayLineBreak(const TqmTriviaQuestion& q)
-{
-    const std::string_view texts = q.DelimitedBytes();
-    if (FindByte(texts, '\r') == NotFound && FindByte(texts, '\n') == NotFound && !HoldsLineBreak(q.Message(), false))
+    if (FindByte(texts, '\r') == NotFound && FindByte(texts, '\n') == NotFound && !HoldsLineBreak(message, false))
         return false;
     return !FieldWithLineBreak(q).empty();
 }
@@ -141,8 +134,13 @@ bool HoldsStrayLineBreak(const TqmTriviaQuestion& q)
 // refused is checked in full.
 std::string AppendCheckedLine(std::string& block, const TqmTriviaQuestion& q, std::size_t i)
 {
+    const std::string_view texts = q.DelimitedBytes();
+    const std::string_view message = q.Message();
     const char d = ChooseDelimiter(q);
-    if (d == 0 || LineLengthBound(q) > static_cast<std::size_t>(MaxRecordBytes) || HoldsStrayLineBreak(q))
+    // At least the length of the line: no text grows on its way into it, and
+    // the delimiters add six at most beside one an answer.
+    const std::size_t lengthBound = 6 + texts.size() + static_cast<std::size_t>(q.AnswerCount()) + message.size();
+    if (d == 0 || lengthBound > static_cast<std::size_t>(MaxRecordBytes) || HoldsStrayLineBreak(q, texts, message))
         if (std::string reason = QuestionRefusal(q, i); !reason.empty())
             return reason;
     AppendTriviaLine(block, q, d);
@@ -150,15 +148,20 @@ std::string AppendCheckedLine(std::string& block, const TqmTriviaQuestion& q, st
     return {};
 }
 
+// The questions whose records are read ahead together (FetchAhead).
+constexpr std::size_t FetchedAhead = 64;
+
 // Reads the records of the questions from first on in a short loop of their
 // own and asks for the rest of their texts, so that the processor waits on
 // these scattered reads together rather than one question at a time, which
 // was most of the time a large set took to write.
-constexpr std::size_t FetchedAhead = 64;
-
 void FetchAhead(const TqmQuestionList& questions, std::size_t first)
 {
     const std::size_t end = std::min(first + FetchedAhead, questions.size());
+    // The records of the questions after these, so that the next such loop
+    // waits on their texts alone.
+    for (std::size_t i = end; i < std::min(end + FetchedAhead, questions.size()); ++i)
+        __builtin_prefetch(questions[i].get());
     for (std::size_t i = first; i < end; ++i) {
         const TqmTriviaQuestion& q = *questions[i];
         const std::string_view texts = q.DelimitedBytes();
