@@ -120,13 +120,21 @@ TqmCheckOutcome CheckQuestions(const TqmQuestionList& questions)
 }
 
 // Whether q holds a line break that its line cannot, given its texts
-// (DelimitedBytes) and message: most questions hold none at all, which two
-// searches over the texts tell.
+// (DelimitedBytes) and message: a CR anywhere, an LF but in the question,
+// whose line breaks are written as delimiters. Most questions hold none at
+// all, which two searches over the texts tell.
 bool HoldsStrayLineBreak(const TqmTriviaQuestion& q, std::string_view texts, std::string_view message)
 {
-    if (FindByte(texts, '\r') == NotFound && FindByte(texts, '\n') == NotFound && !HoldsLineBreak(message, false))
+    if (FindByte(texts, '\r') != NotFound || HoldsLineBreak(message, false))
+        return true;
+    if (FindByte(texts, '\n') == NotFound)
         return false;
-    return !FieldWithLineBreak(q).empty();
+    if (FindByte(q.Category(), '\n') != NotFound)
+        return true;
+    for (const std::string_view answer : q.Answers())
+        if (FindByte(answer, '\n') != NotFound)
+            return true;
+    return false;
 }
 
 // Appends q's line and its CR LF to block when it can be written; the
