@@ -32,11 +32,6 @@ const std::array<unsigned char, 119>& DelimiterCandidates()
 
 namespace {
 
-bool OccursIn(const TqmTriviaQuestion& q, char c)
-{
-    return FindByte(q.DelimitedBytes(), c) != NotFound;
-}
-
 const std::array<bool, 256>& CandidateTable()
 {
     static const std::array<bool, 256> table = [] {
@@ -88,13 +83,14 @@ char ChooseDelimiter(const TqmTriviaQuestion& q)
 {
     // Most lines leave one of the first two candidates free; searching the
     // texts for them costs less than marking every byte.
+    const std::string_view texts = q.DelimitedBytes();
     for (char c : PunctuationCandidates.substr(0, 2))
-        if (!OccursIn(q, c))
+        if (FindByte(texts, c) == NotFound)
             return c;
 
     // One pass over the texts marks every byte present; then pick.
     TqmByteMarks present{};
-    MarkBytes(present, q.DelimitedBytes());
+    MarkBytes(present, texts);
 
     // The candidates are the punctuation marks, then every byte from 160 up.
     for (char c : PunctuationCandidates)
