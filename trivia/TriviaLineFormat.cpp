@@ -32,11 +32,6 @@ const std::array<unsigned char, 119>& DelimiterCandidates()
 
 namespace {
 
-bool OccursIn(const TqmTriviaQuestion& q, char c)
-{
-    return FindByte(q.DelimitedBytes(), c) != NotFound;
-}
-
 const std::array<bool, 256>& CandidateTable()
 {
     static const std::array<bool, 256> table = [] {
@@ -88,13 +83,14 @@ char ChooseDelimiter(const TqmTriviaQuestion& q)
 {
     // Most lines leave one of the first two candidates free; searching the
     // texts for them costs less than marking every byte.
+    const std::string_view texts = q.DelimitedBytes();
     for (char c : PunctuationCandidates.substr(0, 2))
-        if (!OccursIn(q, c))
+        if (FindByte(texts, c) == NotFound)
             return c;
 
     // One pass over the texts marks every byte present; then pick.
     TqmByteMarks present{};
-    MarkBytes(present, q.DelimitedBytes());
+    MarkBytes(present, texts);
 
     // The candidates are the punctuation marks, then every byte from 160 up.
     for (char c : PunctuationCandidates)
@@ -120,9 +116,9 @@ void ForEachWrittenLine(std::string_view question, Visit&& visit)
 {
     while (!question.empty()) {
         const std::size_t at = FindByte(question, '\n');
-        const std::string_view line = question.substr(0, at);
-        if (!line.empty())
-            visit(line);
+        const std::size_t end = at == NotFound ? question.size() : at;
+        if (end != 0)
+            visit(question.substr(0, end));
         if (at == NotFound)
             break;
         question.remove_prefix(at + 1);
@@ -168,30 +164,53 @@ std::vector<std::string> QuestionLines(std::string_view question)
     return lines;
 }
 
+namespace {
+
+char* Put(char* at, std::string_view text)
+{
+    return std::copy(text.begin(), text.end(), at);
+}
+
+}  // namespace
+
+// Written through a pointer into room made once: appending piece by piece
+// checked the capacity at every byte and was most of the time a save took.
 void AppendTriviaLine(std::string& out, const TqmTriviaQuestion& q, char d)
 {
-    out += d;
-    if (q.Category().empty())
-        out += ' ';
-    else
-        out += q.Category();
-    out += d;
+    const std::string_view category = q.Category();
+    const std::string_view message = TrimView(q.Message());
+    // Room for the longest line these texts can make: a space for an empty
+    // category, a delimiter after each answer and five more; the question
+    // may lose line breaks on its way.
+    const std::size_t room = 6 + q.DelimitedBytes().size() + static_cast<std::size_t>(q.AnswerCount()) + message.size();
+    const std::size_t start = out.size();
+    out.resize(start + room);
+    char* at = out.data() + start;
+    *at++ = d;
+    at = category.empty() ? Put(at, " ") : Put(at, category);
+    *at++ = d;
     for (const std::string_view answer : q.Answers()) {
         if (answer.empty())
             continue;
-        out += answer;
-        out += d;
+        at = Put(at, answer);
+        *at++ = d;
     }
-    out += d;
+    *at++ = d;
     // Each line break written as D; an empty line would write DD, which the
     // reader takes for the end of the question.
-    AppendWrittenQuestion(out, q.Question(), d);
-    const std::string_view message = TrimView(q.Message());
+    bool first = true;
+    ForEachWrittenLine(q.Question(), [&](std::string_view line) {
+        if (!first)
+            *at++ = d;
+        at = Put(at, line);
+        first = false;
+    });
     if (!message.empty()) {
-        out += d;
-        out += d;
-        out += message;
+        *at++ = d;
+        *at++ = d;
+        at = Put(at, message);
     }
+    out.resize(static_cast<std::size_t>(at - out.data()));
 }
 
 std::size_t TriviaLineLength(const TqmTriviaQuestion& q)

@@ -61,14 +61,15 @@ std::string FieldWithLineBreak(const TqmTriviaQuestion& q)
 // Why question i cannot be written, or empty.
 std::string QuestionRefusal(const TqmTriviaQuestion& q, std::size_t i)
 {
-    const std::string number = "question " + std::to_string(i + 1);
+    // Named only when refused: the set is checked question by question.
+    const auto number = [i] { return "question " + std::to_string(i + 1); };
     if (const std::string field = FieldWithLineBreak(q); !field.empty())
-        return number + " holds a line break in its " + field + ", which would end its line in the file.";
+        return number() + " holds a line break in its " + field + ", which would end its line in the file.";
     if (ChooseDelimiter(q) == 0)
-        return number + " holds every character from 33 to 255, so no delimiter is left for it.";
+        return number() + " holds every character from 33 to 255, so no delimiter is left for it.";
     const std::size_t length = TriviaLineLength(q);
     if (length > static_cast<std::size_t>(MaxRecordBytes))
-        return number + " makes a line of " + std::to_string(length) + " bytes; a line holds at most " +
+        return number() + " makes a line of " + std::to_string(length) + " bytes; a line holds at most " +
                std::to_string(MaxRecordBytes) + ".";
     return {};
 }
@@ -118,37 +119,64 @@ TqmCheckOutcome CheckQuestions(const TqmQuestionList& questions)
     ThrowSaveError(fileName, reason);
 }
 
-// At least the length of q's line: no text grows on its way into the line,
-// and the delimiters add three, one an answer and two before the message.
-std::size_t LineLengthBound(const TqmTriviaQuestion& q)
+// Whether q holds a line break that its line cannot, given its texts
+// (DelimitedBytes) and message: a CR anywhere, an LF but in the question,
+// whose line breaks are written as delimiters. Most questions hold none at
+// all, which two searches over the texts tell.
+bool HoldsStrayLineBreak(const TqmTriviaQuestion& q, std::string_view texts, std::string_view message)
 {
-    std::size_t bound = 3 + std::max<std::size_t>(q.Category().size(), 1) + q.Question().size();
+    if (FindByte(texts, '\r') != NotFound || HoldsLineBreak(message, false))
+        return true;
+    if (FindByte(texts, '\n') == NotFound)
+        return false;
+    if (FindByte(q.Category(), '\n') != NotFound)
+        return true;
     for (const std::string_view answer : q.Answers())
-        bound += answer.size() + 1;
-    return bound + 2 + q.Message().size();
+        if (FindByte(answer, '\n') != NotFound)
+            return true;
+    return false;
 }
 
 // Appends q's line and its CR LF to block when it can be written; the
-// reason why not (QuestionRefusal's) otherwise. The line is checked on the
-// bytes just made, so that the question's texts are walked once: any CR or
-// LF of its texts shows in the line, but for the question's line breaks,
-// which are written as delimiters, and the ends the message's trimming drops.
+// reason why not (QuestionRefusal's) otherwise. Only a question that may be
+// refused is checked in full.
 std::string AppendCheckedLine(std::string& block, const TqmTriviaQuestion& q, std::size_t i)
 {
+    const std::string_view texts = q.DelimitedBytes();
+    const std::string_view message = q.Message();
     const char d = ChooseDelimiter(q);
-    if (d == 0 || LineLengthBound(q) > static_cast<std::size_t>(MaxRecordBytes))
+    // At least the length of the line: no text grows on its way into it, and
+    // the delimiters add six at most beside one an answer.
+    const std::size_t lengthBound = 6 + texts.size() + static_cast<std::size_t>(q.AnswerCount()) + message.size();
+    if (d == 0 || lengthBound > static_cast<std::size_t>(MaxRecordBytes) || HoldsStrayLineBreak(q, texts, message))
         if (std::string reason = QuestionRefusal(q, i); !reason.empty())
             return reason;
-    const std::size_t start = block.size();
     AppendTriviaLine(block, q, d);
-    if (HoldsLineBreak(std::string_view(block).substr(start), false) || HoldsLineBreak(q.Message(), false)) {
-        if (std::string reason = QuestionRefusal(q, i); !reason.empty()) {
-            block.resize(start);
-            return reason;
-        }
-    }
     block += "\r\n";
     return {};
+}
+
+// The questions whose records are read ahead together (FetchAhead).
+constexpr std::size_t FetchedAhead = 64;
+
+// Reads the records of the questions from first on in a short loop of their
+// own and asks for the rest of their texts, so that the processor waits on
+// these scattered reads together rather than one question at a time, which
+// was most of the time a large set took to write.
+void FetchAhead(const TqmQuestionList& questions, std::size_t first)
+{
+    const std::size_t end = std::min(first + FetchedAhead, questions.size());
+    // The records of the questions after these, so that the next such loop
+    // waits on their texts alone.
+    for (std::size_t i = end; i < std::min(end + FetchedAhead, questions.size()); ++i)
+        __builtin_prefetch(questions[i].get());
+    for (std::size_t i = first; i < end; ++i) {
+        const TqmTriviaQuestion& q = *questions[i];
+        const std::string_view texts = q.DelimitedBytes();
+        for (std::size_t at = 64; at < texts.size() && at <= 128; at += 64)
+            __builtin_prefetch(texts.data() + at);
+        __builtin_prefetch(q.Message().data());
+    }
 }
 
 // What writing the questions came to: why a question cannot be written, or
@@ -189,6 +217,8 @@ TqmWriteOutcome WriteQuestions(int fd, const TqmQuestionList& questions, TqmForm
         return 0;
     };
     for (std::size_t i = 0; i < questions.size(); ++i) {
+        if (i % FetchedAhead == 0)
+            FetchAhead(questions, i);
         if (std::string reason = AppendCheckedLine(block, *questions[i], i); !reason.empty())
             return {std::move(reason), 0};
         if (block.size() >= BlockBytes) {

@@ -252,6 +252,12 @@ INSTANTIATE_TEST_SUITE_P(
                                     return SecondQuestion("C", "Q", {"A", "B", "c\r"});
                                 },
                                 OldFile, "question 2 holds a line break in its answer 3"},
+                    // The question's own line breaks are written; an answer's beside them is not.
+                    RefusalCase{"LfInAnswerOfTwoLineQuestion",
+                                [] {
+                                    return SecondQuestion("C", "Q\nR", {"A", "b\nc"});
+                                },
+                                OldFile, "question 2 holds a line break in its answer 2"},
                     RefusalCase{"LfInMessage", [] { return SecondQuestion("C", "Q", {"A"}, "see\nhere"); }, OldFile,
                                 "question 2 holds a line break in its message"},
                     RefusalCase{"LfEndingTheMessage", [] { return SecondQuestion("C", "Q", {"A"}, "see\n"); }, OldFile,
