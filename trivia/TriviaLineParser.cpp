@@ -17,6 +17,7 @@
 // once more with the public SplitFirst and ReplaceAll.
 #include "TriviaLineParser.h"
 
+#include "TriviaArena.h"
 #include "TriviaBytes.h"
 #include "TriviaText.h"
 
@@ -89,22 +90,26 @@ bool HasQuestionText(std::string_view part, char d)
                        [d](char c) { return c != d && !IsTrimmed(static_cast<unsigned char>(c)); });
 }
 
-// Builds the record once every test has passed, in one allocation for its
-// texts: loading is bound by allocations and by the memory they touch.
-std::unique_ptr<TqmTriviaQuestion> NewRecord(std::string_view category, std::string_view question,
-                                             std::string_view message, char lineBreak,
-                                             std::span<const std::string_view> answers, bool breaksInQuestion = true)
+// Builds the record once every test has passed, in the arena when there is
+// one, else in one allocation for its texts: loading is bound by allocations
+// and by the memory they touch.
+TqmQuestionPtr NewRecord(TqmTriviaArena* arena, std::string_view category, std::string_view question,
+                         std::string_view message, char lineBreak, std::span<const std::string_view> answers,
+                         bool breaksInQuestion = true)
 {
     // A question known to hold no line break need not be searched for one.
     const char replaced = breaksInQuestion ? lineBreak : '\n';
-    auto q = std::make_unique<TqmTriviaQuestion>(TqmQuestionParts{category, question, answers, message, replaced});
+    const TqmQuestionParts parts{category, question, answers, message, replaced};
+    if (arena)
+        return TqmQuestionPtr(TqmTriviaQuestion::Place(*arena, parts, lineBreak));
+    TqmQuestionPtr q(new TqmTriviaQuestion(parts));
     q->Delimiter = lineBreak;
     return q;
 }
 
 // The reference parser: the steps of SplitFirst with trimming, on views, for
 // any delimiter.
-std::unique_ptr<TqmTriviaQuestion> ParseAnyLine(std::string_view body, char d, bool extended)
+TqmQuestionPtr ParseAnyLine(std::string_view body, char d, bool extended, TqmTriviaArena* arena)
 {
     std::string_view head;
     std::string_view questionPart;
@@ -123,7 +128,7 @@ std::unique_ptr<TqmTriviaQuestion> ParseAnyLine(std::string_view body, char d, b
     const char lineBreak = extended ? d : '\x7f';
     if (answers.empty() || !HasQuestionText(questionPart, lineBreak))
         return nullptr;
-    return NewRecord(category, questionPart, message, lineBreak, answers);
+    return NewRecord(arena, category, questionPart, message, lineBreak, answers);
 }
 
 // The fast parser. Where the delimiters of a line lie, when there are few enough to hold.
@@ -173,8 +178,8 @@ std::size_t FirstPair(const TqmDelimiterMarks& marks, std::size_t first)
 
 // The same steps from one search of the line: with a delimiter above the
 // space, trimming never removes a delimiter, so every cut lies on a mark.
-std::unique_ptr<TqmTriviaQuestion> ParseMarkedLine(std::string_view body, char d, bool extended,
-                                                   const TqmDelimiterMarks& marks)
+TqmQuestionPtr ParseMarkedLine(std::string_view body, char d, bool extended, const TqmDelimiterMarks& marks,
+                               TqmTriviaArena* arena)
 {
     const std::size_t pair = FirstPair(marks, 0);
     // No DD leaves the question part empty; no delimiter before it leaves no answer.
@@ -213,19 +218,21 @@ std::unique_ptr<TqmTriviaQuestion> ParseMarkedLine(std::string_view body, char d
     const std::string_view category = TrimView(body.substr(0, marks.at[0]));
     // In the extended variant the question's line breaks are the marks inside it.
     const bool breaks = !extended || questionMarksEnd > pair + 2;
-    return NewRecord(category, questionPart, message, lineBreak, {answers, answerCount}, breaks);
+    return NewRecord(arena, category, questionPart, message, lineBreak, {answers, answerCount}, breaks);
 }
 
 }  // namespace
 
-std::unique_ptr<TqmTriviaQuestion> ParseReferenceTriviaLine(std::string_view line, bool extended)
+TqmQuestionPtr ParseReferenceTriviaLine(std::string_view line, bool extended)
 {
     if (line.size() < 2)
         return nullptr;
-    return ParseAnyLine(TrimView(line.substr(1)), line.front(), extended);
+    return ParseAnyLine(TrimView(line.substr(1)), line.front(), extended, nullptr);
 }
 
-std::unique_ptr<TqmTriviaQuestion> ParseTriviaLine(std::string_view line, bool extended)
+namespace {
+
+TqmQuestionPtr ParseLine(std::string_view line, bool extended, TqmTriviaArena* arena)
 {
     if (line.size() < 2)
         return nullptr;
@@ -233,6 +240,18 @@ std::unique_ptr<TqmTriviaQuestion> ParseTriviaLine(std::string_view line, bool e
     const std::string_view body = TrimView(line.substr(1));
     TqmDelimiterMarks marks;
     if (!IsTrimmed(static_cast<unsigned char>(d)) && MarkDelimiters(body, d, marks))
-        return ParseMarkedLine(body, d, extended, marks);
-    return ParseAnyLine(body, d, extended);
+        return ParseMarkedLine(body, d, extended, marks, arena);
+    return ParseAnyLine(body, d, extended, arena);
+}
+
+}  // namespace
+
+TqmQuestionPtr ParseTriviaLine(std::string_view line, bool extended)
+{
+    return ParseLine(line, extended, nullptr);
+}
+
+TqmQuestionPtr PlaceTriviaLine(std::string_view line, bool extended, TqmTriviaArena& arena)
+{
+    return ParseLine(line, extended, &arena);
 }
