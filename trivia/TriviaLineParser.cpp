@@ -138,18 +138,18 @@ struct TqmDelimiterMarks {
     std::size_t count = 0;
 };
 
-bool AddMark(TqmDelimiterMarks& marks, std::size_t at)
-{
-    if (marks.count == MaxMarks)
-        return false;
-    marks.at[marks.count++] = at;
-    return true;
-}
-
 // One pass over the line; a call of memchr per delimiter costs more than the
-// search itself on lines this short.
+// search itself on lines this short. The count stays in a local, which the
+// compiler keeps in a register, rather than in marks, which it must store.
 bool MarkDelimiters(std::string_view body, char d, TqmDelimiterMarks& marks)
 {
+    std::size_t count = 0;
+    const auto add = [&marks, &count](std::size_t at) {
+        if (count == MaxMarks)
+            return false;
+        marks.at[count++] = at;
+        return true;
+    };
     std::size_t i = 0;
 #ifdef __SSE2__
     const __m128i wanted = _mm_set1_epi8(d);
@@ -157,13 +157,14 @@ bool MarkDelimiters(std::string_view body, char d, TqmDelimiterMarks& marks)
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(body.data() + i));
         for (unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted))); hits != 0;
              hits &= hits - 1)
-            if (!AddMark(marks, i + static_cast<std::size_t>(__builtin_ctz(hits))))
+            if (!add(i + static_cast<std::size_t>(__builtin_ctz(hits))))
                 return false;
     }
 #endif
     for (; i < body.size(); ++i)
-        if (body[i] == d && !AddMark(marks, i))
+        if (body[i] == d && !add(i))
             return false;
+    marks.count = count;
     return true;
 }
 

@@ -174,7 +174,7 @@ TqmTriviaQuestion* TqmTriviaQuestion::Place(TqmTriviaArena& arena, const TqmQues
     q->block_ = reinterpret_cast<std::uint32_t*>(room + sizeof(TqmTriviaQuestion));
     q->arena_ = &arena;
     arena.Claim(2);
-    Fill(q->block_, FirstAnswerSlot + answers, answers, textAt, parts.lineBreak);
+    FillFromParts(q->block_, parts);
     q->answerCount_ = q->answerRoom_ = static_cast<std::uint32_t>(answers);
     q->byteRoom_ = static_cast<std::uint32_t>(total);
     return q;
@@ -227,6 +227,27 @@ TqmTriviaQuestion::TAnswers TqmTriviaQuestion::Answers() const
         return {{}, {}};
     const std::uint32_t* first = block_ + FirstAnswerSlot;
     return {{first, Bytes()}, {first + answerCount_, Bytes()}};
+}
+
+// Fill for a block of exactly the parts' size, written out: the load makes
+// every record through it.
+void TqmTriviaQuestion::FillFromParts(std::uint32_t* block, const TqmQuestionParts& parts)
+{
+    char* const bytes = reinterpret_cast<char*>(block + FirstAnswerSlot + parts.answers.size());
+    std::uint32_t at = 0;
+    const auto put = [&](std::string_view piece, std::size_t text) {
+        if (!piece.empty())  // an empty view may hold a null pointer
+            std::memcpy(bytes + at, piece.data(), piece.size());
+        at += static_cast<std::uint32_t>(piece.size());
+        block[text] = at;
+    };
+    put(parts.message, MessageSlot);
+    put(parts.category, CategorySlot);
+    put(parts.question, QuestionSlot);
+    for (std::size_t answer = 0; answer < parts.answers.size(); ++answer)
+        put(parts.answers[answer], FirstAnswerSlot + answer);
+    if (parts.lineBreak != '\n')
+        ReplaceByte(bytes + block[QuestionSlot - 1], bytes + block[QuestionSlot], parts.lineBreak, '\n');
 }
 
 // The one place a record's own block is made. textAt may read this record's

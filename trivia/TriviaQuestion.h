@@ -139,6 +139,7 @@ private:
     template <typename TextAt>
     static std::size_t TotalBytes(std::size_t texts, TextAt&& textAt);
     static void CheckRoom(std::size_t answerRoom, std::size_t byteRoom);
+    static void FillFromParts(std::uint32_t* block, const TqmQuestionParts& parts);
     template <typename TextAt>
     static void Fill(std::uint32_t* block, std::size_t texts, std::size_t answerRoom, TextAt&& textAt, char lineBreak);
 
