@@ -343,6 +343,16 @@ void ReadQuestions(TqmTriviaScanner& scanner, TqmQuestionList& questions, TqmLoa
     }
 }
 
+// Room for the questions a file of that size holds when its lines are
+// short, up to the limit: growing the list step by step would copy it and
+// fault in its pages again at every step.
+void ReserveForFile(TqmQuestionList& questions, std::int64_t fileSize)
+{
+    constexpr std::int64_t ShortLine = 64;
+    const std::int64_t expected = std::clamp<std::int64_t>(fileSize / ShortLine, 0, MaxTriviaQuestions);
+    questions.reserve(questions.size() + static_cast<std::size_t>(expected));
+}
+
 }  // namespace
 
 std::string_view DescribeLoadStatus(TqmLoadStatus status)
@@ -379,7 +389,10 @@ TqmLoadResult LoadTrivia(TqmQuestionList& questions, const TFileName& fileName, 
         if (!append)
             questions.clear();
         result.firstNew = static_cast<int>(questions.size());
+        ReserveForFile(questions, result.stamp.size);
         ReadQuestions(scanner, questions, result, cut, skipped, progress);
+        if (questions.capacity() > 2 * questions.size())
+            questions.shrink_to_fit();
     } catch (const std::bad_alloc&) {
         // The questions read so far stay, as after any load cut short; the
         // scanner's memory is free again by now.
