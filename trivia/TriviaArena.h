@@ -14,8 +14,8 @@
 // of a load outlive each other in any order (undo steps, the copy buffer,
 // other threads).
 //
-// Memory is allocated by one thread at a time (the load); Retain and Release
-// may come from any thread.
+// Only the owner (the load) allocates and claims; Release may come from any
+// thread.
 class TqmTriviaArena {
 public:
     struct TOwnerRelease {
