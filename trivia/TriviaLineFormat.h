@@ -23,7 +23,9 @@ const std::array<unsigned char, 119>& DelimiterCandidates();
 
 // Takes one line of a file apart as the reader does. extended tells the
 // variant. Returns null when the line makes no valid question.
-std::unique_ptr<TqmTriviaQuestion> ParseTriviaLine(std::string_view line, bool extended);
+TqmQuestionPtr ParseTriviaLine(std::string_view line, bool extended);
+// The same, with the record placed in arena.
+TqmQuestionPtr PlaceTriviaLine(std::string_view line, bool extended, TqmTriviaArena& arena);
 
 // The first candidate occurring in none of category, question and answers;
 // when all 119 occur, the first free byte from 33 to 255 that is no

@@ -17,6 +17,7 @@
 // once more with the public SplitFirst and ReplaceAll.
 #include "TriviaLineParser.h"
 
+#include "TriviaArena.h"
 #include "TriviaBytes.h"
 #include "TriviaText.h"
 
@@ -89,22 +90,26 @@ bool HasQuestionText(std::string_view part, char d)
                        [d](char c) { return c != d && !IsTrimmed(static_cast<unsigned char>(c)); });
 }
 
-// Builds the record once every test has passed, in one allocation for its
-// texts: loading is bound by allocations and by the memory they touch.
-std::unique_ptr<TqmTriviaQuestion> NewRecord(std::string_view category, std::string_view question,
-                                             std::string_view message, char lineBreak,
-                                             std::span<const std::string_view> answers, bool breaksInQuestion = true)
+// Builds the record once every test has passed, in the arena when there is
+// one, else in one allocation for its texts: loading is bound by allocations
+// and by the memory they touch.
+TqmQuestionPtr NewRecord(TqmTriviaArena* arena, std::string_view category, std::string_view question,
+                         std::string_view message, char lineBreak, std::span<const std::string_view> answers,
+                         bool breaksInQuestion = true)
 {
     // A question known to hold no line break need not be searched for one.
     const char replaced = breaksInQuestion ? lineBreak : '\n';
-    auto q = std::make_unique<TqmTriviaQuestion>(TqmQuestionParts{category, question, answers, message, replaced});
+    const TqmQuestionParts parts{category, question, answers, message, replaced};
+    if (arena)
+        return TqmQuestionPtr(TqmTriviaQuestion::Place(*arena, parts, lineBreak));
+    TqmQuestionPtr q(new TqmTriviaQuestion(parts));
     q->Delimiter = lineBreak;
     return q;
 }
 
 // The reference parser: the steps of SplitFirst with trimming, on views, for
 // any delimiter.
-std::unique_ptr<TqmTriviaQuestion> ParseAnyLine(std::string_view body, char d, bool extended)
+TqmQuestionPtr ParseAnyLine(std::string_view body, char d, bool extended, TqmTriviaArena* arena)
 {
     std::string_view head;
     std::string_view questionPart;
@@ -123,7 +128,7 @@ std::unique_ptr<TqmTriviaQuestion> ParseAnyLine(std::string_view body, char d, b
     const char lineBreak = extended ? d : '\x7f';
     if (answers.empty() || !HasQuestionText(questionPart, lineBreak))
         return nullptr;
-    return NewRecord(category, questionPart, message, lineBreak, answers);
+    return NewRecord(arena, category, questionPart, message, lineBreak, answers);
 }
 
 // The fast parser. Where the delimiters of a line lie, when there are few enough to hold.
@@ -133,18 +138,18 @@ struct TqmDelimiterMarks {
     std::size_t count = 0;
 };
 
-bool AddMark(TqmDelimiterMarks& marks, std::size_t at)
-{
-    if (marks.count == MaxMarks)
-        return false;
-    marks.at[marks.count++] = at;
-    return true;
-}
-
 // One pass over the line; a call of memchr per delimiter costs more than the
-// search itself on lines this short.
+// search itself on lines this short. The count stays in a local, which the
+// compiler keeps in a register, rather than in marks, which it must store.
 bool MarkDelimiters(std::string_view body, char d, TqmDelimiterMarks& marks)
 {
+    std::size_t count = 0;
+    const auto add = [&marks, &count](std::size_t at) {
+        if (count == MaxMarks)
+            return false;
+        marks.at[count++] = at;
+        return true;
+    };
     std::size_t i = 0;
 #ifdef __SSE2__
     const __m128i wanted = _mm_set1_epi8(d);
@@ -152,13 +157,14 @@ bool MarkDelimiters(std::string_view body, char d, TqmDelimiterMarks& marks)
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(body.data() + i));
         for (unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted))); hits != 0;
              hits &= hits - 1)
-            if (!AddMark(marks, i + static_cast<std::size_t>(__builtin_ctz(hits))))
+            if (!add(i + static_cast<std::size_t>(__builtin_ctz(hits))))
                 return false;
     }
 #endif
     for (; i < body.size(); ++i)
-        if (body[i] == d && !AddMark(marks, i))
+        if (body[i] == d && !add(i))
             return false;
+    marks.count = count;
     return true;
 }
 
@@ -173,8 +179,8 @@ std::size_t FirstPair(const TqmDelimiterMarks& marks, std::size_t first)
 
 // The same steps from one search of the line: with a delimiter above the
 // space, trimming never removes a delimiter, so every cut lies on a mark.
-std::unique_ptr<TqmTriviaQuestion> ParseMarkedLine(std::string_view body, char d, bool extended,
-                                                   const TqmDelimiterMarks& marks)
+TqmQuestionPtr ParseMarkedLine(std::string_view body, char d, bool extended, const TqmDelimiterMarks& marks,
+                               TqmTriviaArena* arena)
 {
     const std::size_t pair = FirstPair(marks, 0);
     // No DD leaves the question part empty; no delimiter before it leaves no answer.
@@ -213,19 +219,21 @@ std::unique_ptr<TqmTriviaQuestion> ParseMarkedLine(std::string_view body, char d
     const std::string_view category = TrimView(body.substr(0, marks.at[0]));
     // In the extended variant the question's line breaks are the marks inside it.
     const bool breaks = !extended || questionMarksEnd > pair + 2;
-    return NewRecord(category, questionPart, message, lineBreak, {answers, answerCount}, breaks);
+    return NewRecord(arena, category, questionPart, message, lineBreak, {answers, answerCount}, breaks);
 }
 
 }  // namespace
 
-std::unique_ptr<TqmTriviaQuestion> ParseReferenceTriviaLine(std::string_view line, bool extended)
+TqmQuestionPtr ParseReferenceTriviaLine(std::string_view line, bool extended)
 {
     if (line.size() < 2)
         return nullptr;
-    return ParseAnyLine(TrimView(line.substr(1)), line.front(), extended);
+    return ParseAnyLine(TrimView(line.substr(1)), line.front(), extended, nullptr);
 }
 
-std::unique_ptr<TqmTriviaQuestion> ParseTriviaLine(std::string_view line, bool extended)
+namespace {
+
+TqmQuestionPtr ParseLine(std::string_view line, bool extended, TqmTriviaArena* arena)
 {
     if (line.size() < 2)
         return nullptr;
@@ -233,6 +241,18 @@ std::unique_ptr<TqmTriviaQuestion> ParseTriviaLine(std::string_view line, bool e
     const std::string_view body = TrimView(line.substr(1));
     TqmDelimiterMarks marks;
     if (!IsTrimmed(static_cast<unsigned char>(d)) && MarkDelimiters(body, d, marks))
-        return ParseMarkedLine(body, d, extended, marks);
-    return ParseAnyLine(body, d, extended);
+        return ParseMarkedLine(body, d, extended, marks, arena);
+    return ParseAnyLine(body, d, extended, arena);
+}
+
+}  // namespace
+
+TqmQuestionPtr ParseTriviaLine(std::string_view line, bool extended)
+{
+    return ParseLine(line, extended, nullptr);
+}
+
+TqmQuestionPtr PlaceTriviaLine(std::string_view line, bool extended, TqmTriviaArena& arena)
+{
+    return ParseLine(line, extended, &arena);
 }

@@ -9,4 +9,4 @@
 
 // The reader's rules applied step by step, for any line; ParseTriviaLine
 // gives the same result faster.
-std::unique_ptr<TqmTriviaQuestion> ParseReferenceTriviaLine(std::string_view line, bool extended);
+TqmQuestionPtr ParseReferenceTriviaLine(std::string_view line, bool extended);

@@ -1,6 +1,7 @@
 // The question record: one block of texts a question.
 #include "TriviaQuestion.h"
 
+#include "TriviaArena.h"
 #include "TriviaBytes.h"
 #include "TriviaText.h"
 
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <stdexcept>
 
 namespace {
@@ -34,6 +36,41 @@ bool KeepsLineBreak(std::string_view question)
 }
 
 }  // namespace
+
+template <typename TextAt>
+std::size_t TqmTriviaQuestion::TotalBytes(std::size_t texts, TextAt&& textAt)
+{
+    std::size_t total = 0;
+    for (std::uint32_t text = 0; text < texts; ++text)
+        total += textAt(text).size();
+    return total;
+}
+
+void TqmTriviaQuestion::CheckRoom(std::size_t answerRoom, std::size_t byteRoom)
+{
+    constexpr std::size_t OffsetLimit = std::numeric_limits<std::uint32_t>::max() / 2;
+    if (byteRoom > OffsetLimit || answerRoom > OffsetLimit)
+        throw std::length_error("a question's texts are too long");
+}
+
+// Every text copied once, at its final place in block, which has room for
+// answerRoom answers.
+template <typename TextAt>
+void TqmTriviaQuestion::Fill(std::uint32_t* block, std::size_t texts, std::size_t answerRoom, TextAt&& textAt,
+                             char lineBreak)
+{
+    char* const bytes = reinterpret_cast<char*>(block + FirstAnswerSlot + answerRoom);
+    std::uint32_t at = 0;
+    for (std::uint32_t text = 0; text < texts; ++text) {
+        const std::string_view piece = textAt(text);
+        if (!piece.empty())
+            std::memcpy(bytes + at, piece.data(), piece.size());
+        at += static_cast<std::uint32_t>(piece.size());
+        block[text] = at;
+    }
+    if (lineBreak != '\n')
+        ReplaceByte(bytes + block[QuestionSlot - 1], bytes + block[QuestionSlot], lineBreak, '\n');
+}
 
 TqmTriviaQuestion::TqmTriviaQuestion(const TqmQuestionParts& parts)
 {
@@ -67,9 +104,19 @@ TqmTriviaQuestion& TqmTriviaQuestion::operator=(TqmTriviaQuestion&& other) noexc
     return *this;
 }
 
+void TqmTriviaQuestion::DropBlock() noexcept
+{
+    if (arena_)
+        arena_->Release();
+    else
+        delete[] block_;
+    block_ = nullptr;
+    arena_ = nullptr;
+}
+
 void TqmTriviaQuestion::Clear()
 {
-    block_.reset();
+    DropBlock();
     answerCount_ = answerRoom_ = byteRoom_ = 0;
 }
 
@@ -85,9 +132,10 @@ void TqmTriviaQuestion::Assign(const TqmTriviaQuestion* source)
         source->answerCount_, 0, 0, [source](std::uint32_t text) { return source->Text(text); }, '\n');
 }
 
-void TqmTriviaQuestion::Assign(const TqmQuestionParts& parts)
+// The texts of parts by their numbers.
+auto TqmTriviaQuestion::PartsText(const TqmQuestionParts& parts)
 {
-    const auto textAt = [&parts](std::uint32_t text) {
+    return [&parts](std::uint32_t text) {
         switch (text) {
         case CategorySlot:
             return parts.category;
@@ -99,12 +147,43 @@ void TqmTriviaQuestion::Assign(const TqmQuestionParts& parts)
             return parts.answers[text - FirstAnswerSlot];
         }
     };
-    Build(parts.answers.size(), 0, 0, textAt, parts.lineBreak);
+}
+
+void TqmTriviaQuestion::Assign(const TqmQuestionParts& parts)
+{
+    Build(parts.answers.size(), 0, 0, PartsText(parts), parts.lineBreak);
+}
+
+TqmTriviaQuestion* TqmTriviaQuestion::Place(TqmTriviaArena& arena, const TqmQuestionParts& parts, char delimiter)
+{
+    static_assert(sizeof(TqmTriviaQuestion) % alignof(std::uint32_t) == 0 && alignof(TqmTriviaQuestion) <= 8);
+    const auto textAt = PartsText(parts);
+    const std::size_t answers = parts.answers.size();
+    const std::size_t total = TotalBytes(FirstAnswerSlot + answers, textAt);
+    CheckRoom(answers, total);
+    const bool empty = total == 0 && answers == 0;
+    const std::size_t blockBytes = empty ? 0 : (FirstAnswerSlot + answers) * sizeof(std::uint32_t) + total;
+    char* const room = static_cast<char*>(arena.Allocate(sizeof(TqmTriviaQuestion) + blockBytes));
+    auto* const q = new (room) TqmTriviaQuestion;
+    q->Delimiter = delimiter;
+    q->home_ = &arena;
+    if (empty) {
+        arena.Claim(1);
+        return q;
+    }
+    q->block_ = reinterpret_cast<std::uint32_t*>(room + sizeof(TqmTriviaQuestion));
+    q->arena_ = &arena;
+    arena.Claim(2);
+    FillFromParts(q->block_, parts);
+    q->answerCount_ = q->answerRoom_ = static_cast<std::uint32_t>(answers);
+    q->byteRoom_ = static_cast<std::uint32_t>(total);
+    return q;
 }
 
 void TqmTriviaQuestion::SwapTexts(TqmTriviaQuestion& other) noexcept
 {
-    block_.swap(other.block_);
+    std::swap(block_, other.block_);
+    std::swap(arena_, other.arena_);
     std::swap(answerCount_, other.answerCount_);
     std::swap(answerRoom_, other.answerRoom_);
     std::swap(byteRoom_, other.byteRoom_);
@@ -112,7 +191,7 @@ void TqmTriviaQuestion::SwapTexts(TqmTriviaQuestion& other) noexcept
 
 const char* TqmTriviaQuestion::Bytes() const
 {
-    return reinterpret_cast<const char*>(block_.get() + FirstAnswerSlot + answerRoom_);
+    return reinterpret_cast<const char*>(block_ + FirstAnswerSlot + answerRoom_);
 }
 
 std::uint32_t TqmTriviaQuestion::ByteCount() const
@@ -146,43 +225,50 @@ TqmTriviaQuestion::TAnswers TqmTriviaQuestion::Answers() const
 {
     if (!block_)
         return {{}, {}};
-    const std::uint32_t* first = block_.get() + FirstAnswerSlot;
+    const std::uint32_t* first = block_ + FirstAnswerSlot;
     return {{first, Bytes()}, {first + answerCount_, Bytes()}};
 }
 
-// The one place a record's block is made: every text copied once, at its
-// final place. textAt may read this record's old block, which lives until
-// the new one is complete.
+// Fill for a block of exactly the parts' size, written out: the load makes
+// every record through it.
+void TqmTriviaQuestion::FillFromParts(std::uint32_t* block, const TqmQuestionParts& parts)
+{
+    char* const bytes = reinterpret_cast<char*>(block + FirstAnswerSlot + parts.answers.size());
+    std::uint32_t at = 0;
+    const auto put = [&](std::string_view piece, std::size_t text) {
+        if (!piece.empty())  // an empty view may hold a null pointer
+            std::memcpy(bytes + at, piece.data(), piece.size());
+        at += static_cast<std::uint32_t>(piece.size());
+        block[text] = at;
+    };
+    put(parts.message, MessageSlot);
+    put(parts.category, CategorySlot);
+    put(parts.question, QuestionSlot);
+    for (std::size_t answer = 0; answer < parts.answers.size(); ++answer)
+        put(parts.answers[answer], FirstAnswerSlot + answer);
+    if (parts.lineBreak != '\n')
+        ReplaceByte(bytes + block[QuestionSlot - 1], bytes + block[QuestionSlot], parts.lineBreak, '\n');
+}
+
+// The one place a record's own block is made. textAt may read this record's
+// old block, which lives until the new one is complete.
 template <typename TextAt>
 void TqmTriviaQuestion::Build(std::size_t answers, std::size_t answerRoom, std::size_t byteRoom, TextAt&& textAt,
                               char lineBreak)
 {
     const std::size_t texts = FirstAnswerSlot + answers;
-    std::size_t total = 0;
-    for (std::uint32_t text = 0; text < texts; ++text)
-        total += textAt(text).size();
+    const std::size_t total = TotalBytes(texts, textAt);
     answerRoom = std::max(answerRoom, answers);
     if (total == 0 && answerRoom == 0) {
         Clear();
         return;
     }
     byteRoom = (std::max(byteRoom, total) + 3) / 4 * 4;
-    constexpr std::size_t OffsetLimit = std::numeric_limits<std::uint32_t>::max() / 2;
-    if (byteRoom > OffsetLimit || answerRoom > OffsetLimit)
-        throw std::length_error("a question's texts are too long");
+    CheckRoom(answerRoom, byteRoom);
     std::unique_ptr<std::uint32_t[]> block(new std::uint32_t[FirstAnswerSlot + answerRoom + byteRoom / 4]);
-    char* const bytes = reinterpret_cast<char*>(block.get() + FirstAnswerSlot + answerRoom);
-    std::uint32_t at = 0;
-    for (std::uint32_t text = 0; text < texts; ++text) {
-        const std::string_view piece = textAt(text);
-        if (!piece.empty())
-            std::memcpy(bytes + at, piece.data(), piece.size());
-        at += static_cast<std::uint32_t>(piece.size());
-        block[text] = at;
-    }
-    if (lineBreak != '\n')
-        ReplaceByte(bytes + block[QuestionSlot - 1], bytes + block[QuestionSlot], lineBreak, '\n');
-    block_ = std::move(block);
+    Fill(block.get(), texts, answerRoom, textAt, lineBreak);
+    DropBlock();
+    block_ = block.release();
     answerCount_ = static_cast<std::uint32_t>(answers);
     answerRoom_ = static_cast<std::uint32_t>(answerRoom);
     byteRoom_ = static_cast<std::uint32_t>(byteRoom);
@@ -214,10 +300,19 @@ void TqmTriviaQuestion::AppendAnswer(std::string_view text)
 {
     const std::uint32_t used = ByteCount();
     if (!text.empty())
-        std::memcpy(reinterpret_cast<char*>(block_.get() + FirstAnswerSlot + answerRoom_) + used, text.data(),
-                    text.size());
+        std::memcpy(reinterpret_cast<char*>(block_ + FirstAnswerSlot + answerRoom_) + used, text.data(), text.size());
     block_[FirstAnswerSlot + answerCount_] = used + static_cast<std::uint32_t>(text.size());
     ++answerCount_;
+}
+
+void TqmQuestionDeleter::operator()(TqmTriviaQuestion* q) const noexcept
+{
+    if (TqmTriviaArena* home = q->Home()) {
+        q->~TqmTriviaQuestion();
+        home->Release();
+    } else {
+        delete q;
+    }
 }
 
 bool IsValidQuestion(const TqmTriviaQuestion& q)

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+class TqmTriviaArena;
+
 // The texts of one question as views, for building a record in one go.
 // Every byte of question equal to lineBreak becomes an LF.
 struct TqmQuestionParts {
@@ -26,6 +28,12 @@ struct TqmQuestionParts {
 // (message, category, question, the answers), so that a question costs one
 // allocation beside its object. Views handed out stay valid until the record
 // changes.
+//
+// A loaded record lies in its load's arena, object and block together
+// (Place). Its block is then the arena's: the first change of its texts
+// copies them out into a block of its own, and copies of it are ordinary
+// records. Every record whose object or block lies in an arena keeps that
+// arena alive.
 class TqmTriviaQuestion {
 public:
     TqmTriviaQuestion() = default;
@@ -34,7 +42,13 @@ public:
     TqmTriviaQuestion& operator=(const TqmTriviaQuestion& other);
     TqmTriviaQuestion(TqmTriviaQuestion&& other) noexcept;
     TqmTriviaQuestion& operator=(TqmTriviaQuestion&& other) noexcept;
-    ~TqmTriviaQuestion() = default;
+    ~TqmTriviaQuestion() { DropBlock(); }
+
+    // A record built in arena, its object and block in one piece of it; to be
+    // owned by a TqmQuestionPtr. Throws std::bad_alloc.
+    static TqmTriviaQuestion* Place(TqmTriviaArena& arena, const TqmQuestionParts& parts, char delimiter);
+    // The arena the object lies in, null for one made by new or on the stack.
+    TqmTriviaArena* Home() const { return home_; }
 
     // Empties every text and the answers; Delimiter is kept.
     void Clear();
@@ -116,13 +130,25 @@ private:
     const char* Bytes() const;
     std::uint32_t ByteCount() const;
     void ReplaceText(std::uint32_t text, std::string_view replacement);
+    void DropBlock() noexcept;
     void AppendAnswer(std::string_view text);  // into room there is
     template <typename TextAt>
     void Build(std::size_t answers, std::size_t answerRoom, std::size_t byteRoom, TextAt&& textAt, char lineBreak);
 
+    static auto PartsText(const TqmQuestionParts& parts);
+    template <typename TextAt>
+    static std::size_t TotalBytes(std::size_t texts, TextAt&& textAt);
+    static void CheckRoom(std::size_t answerRoom, std::size_t byteRoom);
+    static void FillFromParts(std::uint32_t* block, const TqmQuestionParts& parts);
+    template <typename TextAt>
+    static void Fill(std::uint32_t* block, std::size_t texts, std::size_t answerRoom, TextAt&& textAt, char lineBreak);
+
     // The end of each text, FirstAnswerSlot + answerRoom_ of them, then byteRoom_
-    // bytes; null while every text is empty and there is no answer.
-    std::unique_ptr<std::uint32_t[]> block_;
+    // bytes; null while every text is empty and there is no answer. Owned
+    // (new[]) unless it lies in arena_.
+    std::uint32_t* block_ = nullptr;
+    TqmTriviaArena* arena_ = nullptr;  // the arena the block lies in, held
+    TqmTriviaArena* home_ = nullptr;   // the arena the object lies in, held by its owner
     std::uint32_t answerCount_ = 0;
     std::uint32_t answerRoom_ = 0;
     std::uint32_t byteRoom_ = 0;
@@ -145,5 +171,15 @@ inline constexpr int MaxJorvexAnswers = 6;
 // Compatible() for one question.
 bool IsCompatibleQuestion(const TqmTriviaQuestion& q);
 
+// Deletes a record made by new, and destroys one placed in an arena and lets
+// its arena go. Made from std::default_delete, so that std::make_unique's
+// records go into a list.
+struct TqmQuestionDeleter {
+    TqmQuestionDeleter() = default;
+    TqmQuestionDeleter(std::default_delete<TqmTriviaQuestion>) noexcept {}
+    void operator()(TqmTriviaQuestion* q) const noexcept;
+};
+using TqmQuestionPtr = std::unique_ptr<TqmTriviaQuestion, TqmQuestionDeleter>;
+
 // The question list owns its records.
-using TqmQuestionList = std::vector<std::unique_ptr<TqmTriviaQuestion>>;
+using TqmQuestionList = std::vector<TqmQuestionPtr>;

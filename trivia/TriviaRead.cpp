@@ -1,6 +1,7 @@
 // The trivia file reader.
 #include "TriviaRead.h"
 
+#include "TriviaArena.h"
 #include "TriviaLineFormat.h"
 #include "TriviaPosix.h"
 #include "TriviaText.h"
@@ -154,6 +155,8 @@ struct TqmTriviaScanner::TState {
     TqmFileStamp stamp;
     TqmFileDescriptor file;
     std::unique_ptr<TqmLineReader> reader;
+    // The memory of the records read; made with the first of them.
+    TqmTriviaArena::TOwner arena;
 
     void Open(const std::string& fileName);
     void Fail(std::string why)
@@ -252,6 +255,14 @@ std::uint64_t TqmTriviaScanner::BytesRead() const
     return state_->bytesRead;
 }
 
+// Made late, so that a file without a question takes no arena.
+TqmTriviaArena& TqmTriviaScanner::Arena(TState& s)
+{
+    if (!s.arena)
+        s.arena = TqmTriviaArena::Create(static_cast<std::uint64_t>(std::max<std::int64_t>(s.stamp.size, 0)));
+    return *s.arena;
+}
+
 bool TqmTriviaScanner::Next(TqmScannedLine& line)
 {
     TState& s = *state_;
@@ -271,7 +282,7 @@ bool TqmTriviaScanner::Next(TqmScannedLine& line)
         if (std::exchange(s.firstPiece, false) && HoldsTriviaHeader(text)) {
             s.extended = true;
             line.kind = TqmScannedLine::TKind::Header;
-        } else if ((line.question = ParseTriviaLine(text, s.extended))) {
+        } else if ((line.question = PlaceTriviaLine(text, s.extended, Arena(s)))) {
             line.kind = TqmScannedLine::TKind::Question;
         } else {
             // Blank by the reader's own trimming: line ends, spaces and control bytes only.
@@ -332,6 +343,16 @@ void ReadQuestions(TqmTriviaScanner& scanner, TqmQuestionList& questions, TqmLoa
     }
 }
 
+// Room for the questions a file of that size holds when its lines are
+// short, up to the limit: growing the list step by step would copy it and
+// fault in its pages again at every step.
+void ReserveForFile(TqmQuestionList& questions, std::int64_t fileSize)
+{
+    constexpr std::int64_t ShortLine = 64;
+    const std::int64_t expected = std::clamp<std::int64_t>(fileSize / ShortLine, 0, MaxTriviaQuestions);
+    questions.reserve(questions.size() + static_cast<std::size_t>(expected));
+}
+
 }  // namespace
 
 std::string_view DescribeLoadStatus(TqmLoadStatus status)
@@ -368,7 +389,10 @@ TqmLoadResult LoadTrivia(TqmQuestionList& questions, const TFileName& fileName, 
         if (!append)
             questions.clear();
         result.firstNew = static_cast<int>(questions.size());
+        ReserveForFile(questions, result.stamp.size);
         ReadQuestions(scanner, questions, result, cut, skipped, progress);
+        if (questions.capacity() > 2 * questions.size())
+            questions.shrink_to_fit();
     } catch (const std::bad_alloc&) {
         // The questions read so far stay, as after any load cut short; the
         // scanner's memory is free again by now.

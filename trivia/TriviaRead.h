@@ -122,7 +122,7 @@ struct TqmScannedLine {
     TKind kind = TKind::Empty;
     std::size_t lineNumber = 0;  // 1-based line of the file (as a text editor counts) where the piece starts
     bool cut = false;            // true for the first piece of a line longer than MaxLineBytes
-    std::unique_ptr<TqmTriviaQuestion> question;  // set for TKind::Question
+    TqmQuestionPtr question;     // set for TKind::Question
 };
 
 // Reads a trivia file piece by piece by the reader's rules. LoadTrivia is built on it.
@@ -147,5 +147,6 @@ public:
 
 private:
     struct TState;
+    static TqmTriviaArena& Arena(TState& s);
     std::unique_ptr<TState> state_;
 };

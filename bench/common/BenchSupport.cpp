@@ -1,5 +1,6 @@
 #include "BenchSupport.h"
 
+#include "TriviaArena.h"
 #include "qmTrivia.h"
 
 #include <cstdio>
@@ -76,7 +77,10 @@ void FinishFreeing()
 std::size_t HeapInUse()
 {
     ::malloc_trim(0);
-    return mallinfo2().uordblks;
+    // Blocks that malloc maps on their own and the chunks of load arenas are
+    // memory a loaded set holds as much as the heap proper.
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd + TqmTriviaArena::MappedBytes();
 }
 #endif
 

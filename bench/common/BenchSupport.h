@@ -63,7 +63,8 @@ void FreeUntimed(benchmark::State& state, TFree free)
 }
 
 #ifdef __GLIBC__
-// The bytes of heap in use, after handing back what was freed.
+// The bytes of heap in use, after handing back what was freed, with the
+// blocks mapped apart from it.
 std::size_t HeapInUse();
 #endif
 

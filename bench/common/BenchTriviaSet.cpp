@@ -25,7 +25,7 @@ class TqmSetMaker {
 public:
     TqmSetMaker(TqmBenchVariant variant, unsigned seed) : variant_(variant), random_(seed) {}
 
-    std::unique_ptr<TqmTriviaQuestion> Make()
+    TqmQuestionPtr Make()
     {
         auto q = std::make_unique<TqmTriviaQuestion>();
         q->SetCategory(std::string(kCategories[Pick(kCategories.size())]));

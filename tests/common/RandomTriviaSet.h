@@ -54,7 +54,7 @@ private:
     // Mostly one LF; now and then empty lines too.
     std::string LineBreaks() { return std::string(Between(0, 4) == 0 ? Between(2, 3) : 1, '\n'); }
 
-    std::unique_ptr<TqmTriviaQuestion> MakeOne()
+    TqmQuestionPtr MakeOne()
     {
         auto q = std::make_unique<TqmTriviaQuestion>();
         std::string category;

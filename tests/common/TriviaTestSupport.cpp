@@ -12,7 +12,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-std::unique_ptr<TqmTriviaQuestion> MakeQuestion(std::string category, std::string question,
+TqmQuestionPtr MakeQuestion(std::string category, std::string question,
                                                 std::vector<std::string> answers, std::string message)
 {
     const std::vector<std::string_view> views(answers.begin(), answers.end());

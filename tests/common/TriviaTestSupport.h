@@ -12,8 +12,8 @@
 #include <vector>
 
 // A question from its texts; answers in order.
-std::unique_ptr<TqmTriviaQuestion> MakeQuestion(std::string category, std::string question,
-                                                std::vector<std::string> answers, std::string message = {});
+TqmQuestionPtr MakeQuestion(std::string category, std::string question, std::vector<std::string> answers,
+                            std::string message = {});
 
 TqmQuestionList MakeList(std::initializer_list<TqmTriviaQuestion> questions);
 

@@ -19,7 +19,7 @@ struct TQ {
     std::string message = {};
 };
 
-inline std::unique_ptr<TqmTriviaQuestion> MakeQuestion(const TQ& q)
+inline TqmQuestionPtr MakeQuestion(const TQ& q)
 {
     return MakeQuestion(q.category, q.question, q.answers, q.message);
 }

@@ -366,3 +366,22 @@ TEST_F(HistoryTest, CommandsDoNothingWhileBusy)
 }
 
 }  // namespace
+
+// Loaded questions held by the history outlive the list they were read into
+// and the records read with them.
+TEST_F(HistoryTest, LoadedQuestionsHeldByTheHistoryOutliveTheList)
+{
+    doc.LoadFile(TFileName(PlainFileAt("set.txt", {"A", "B", "C", "D"})));
+    doc.ShowQuestion(1);
+    doc.DeleteQuestion(false);
+    view.confirmAnswers = {true};  // deleting them all is asked first
+    doc.DeleteQuestions({0, 1, 2});
+    ASSERT_EQ(StoredTexts(), Strings{});
+    UndoAll();
+    EXPECT_EQ(StoredTexts(), (Strings{"A", "B", "C", "D"}));
+    EXPECT_EQ(AnswersOf(*doc.Questions[1]), (Strings{"answer"}));
+    RedoAll();
+    EXPECT_EQ(StoredTexts(), Strings{});
+    UndoAll();
+    EXPECT_EQ(StoredTexts(), (Strings{"A", "B", "C", "D"}));
+}

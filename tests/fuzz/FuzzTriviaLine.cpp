@@ -12,7 +12,7 @@ namespace {
 
 // The reader's steps spelt out with the public helpers, to hold the fast
 // parser to them.
-std::unique_ptr<TqmTriviaQuestion> ParseStepByStep(std::string_view view, bool extended)
+TqmQuestionPtr ParseStepByStep(std::string_view view, bool extended)
 {
     std::string line(view);
     if (line.size() < 2)

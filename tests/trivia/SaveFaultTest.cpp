@@ -87,7 +87,7 @@ TqmQuestionList SmallSet()
 // A set whose file outgrows the small size limits below.
 constexpr int kBigSetSize = 200;
 
-std::unique_ptr<TqmTriviaQuestion> BigSetQuestion(int i)
+TqmQuestionPtr BigSetQuestion(int i)
 {
     return MakeQuestion("Category", "Question number " + std::to_string(i), {"Answer"});
 }
