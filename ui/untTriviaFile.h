@@ -27,7 +27,9 @@ class QProgressDialog;
 class QToolButton;
 class TCopyBuffer;
 class TTriviaDocument;
+class TSimilarWatch;
 class TfrmTriviaList;
+class TfrmTriviaStatistics;
 
 class TfrmTriviaFile : public QMainWindow, public ITriviaView {
     Q_OBJECT
@@ -48,6 +50,11 @@ public:
     // This window's question list, opened and shown; null until first opened.
     TfrmTriviaList* OpenQuestionList();
     TfrmTriviaList* QuestionList() const;
+    // This window's statistics, opened and shown; null until first opened.
+    TfrmTriviaStatistics* OpenStatistics();
+    TfrmTriviaStatistics* Statistics() const;
+    // The similar search of this window's set, which its list and statistics share.
+    TSimilarWatch& SimilarWatch();
 
     // ITriviaView
     std::string CategoryText() const override;
@@ -128,6 +135,7 @@ public:
     QAction* mnuWindows1252;
     QAction* mnuUtf8;
     QAction* QuestionList1;
+    QAction* Statistics1;
     // Ctrl+F and Ctrl+G, which have no menu item.
     QAction* Find1;
     QAction* Goto1;
@@ -164,6 +172,7 @@ private:
     void NewEditor1Click();
     void Delete1Click();
     void QuestionList1Click();
+    void CreateStatisticsItem();
     void EncodingClick(TTextEncoding encoding);
     void ShowHistoryInMenu();
     void OpenProgress();
@@ -175,4 +184,7 @@ private:
     qint64 progressEvents_ = 0;
     // Closed with this window.
     QPointer<TfrmTriviaList> list_;
+    QPointer<TfrmTriviaStatistics> statistics_;
+    // Made when first needed; goes before the document it follows.
+    std::unique_ptr<TSimilarWatch> similar_;
 };

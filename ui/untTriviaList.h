@@ -8,6 +8,7 @@
 
 #include "TriviaEncoding.h"
 
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QInputDialog;
@@ -31,6 +32,7 @@ public:
     TByteLineEdit* editFilter;
     QComboBox* cbxCategory;
     QCheckBox* cbxOnlyProblems;
+    QCheckBox* cbxOnlySimilar;
     QLabel* labelCount;  // how many questions the filters let through
     QTableView* tableQuestions;
     QPushButton* btnDeleteSelected;
@@ -40,6 +42,8 @@ private:
     // Follows the editor window's title, which names the set.
     void SetSetTitle(const QString& editorTitle);
     void CreateFilters();
+    void CreateSimilarFilter(QBoxLayout& row);
+    void FollowSimilar();
     void CreateTable();
     void CreateButtons();
     void PlaceBesideEditor();

@@ -342,12 +342,13 @@ TEST_F(WindowPinTest, EditorWindow)
         {"mnuEditor", w.mnuEditor->menuAction(), "", "&Editor"},
         {"NewEditor1", w.NewEditor1, "mnuEditor", "New e&ditor\tCtrl+Shift+N"},
         {"QuestionList1", w.QuestionList1, "mnuEditor", "&Question list\tCtrl+L"},
-        {"N3", w.mnuEditor->actions().at(2), "mnuEditor", "-"},
+        {"Statistics1", w.Statistics1, "mnuEditor", "&Statistics"},
+        {"N3", w.mnuEditor->actions().at(3), "mnuEditor", "-"},
         {"Undo1", w.Undo1, "mnuEditor", "&Undo\tCtrl+Z"},
         {"Redo1", w.Redo1, "mnuEditor", "&Redo\tCtrl+Shift+Z"},
-        {"N4", w.mnuEditor->actions().at(5), "mnuEditor", "-"},
+        {"N4", w.mnuEditor->actions().at(6), "mnuEditor", "-"},
         {"Delete1", w.Delete1, "mnuEditor", "De&lete question\tAlt+Del"},
-        {"N5", w.mnuEditor->actions().at(7), "mnuEditor", "-"},
+        {"N5", w.mnuEditor->actions().at(8), "mnuEditor", "-"},
         {"mnuTextEncoding", w.mnuTextEncoding->menuAction(), "mnuEditor", "Text &encoding"},
     });
     // clang-format on
