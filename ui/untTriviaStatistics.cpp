@@ -101,7 +101,7 @@ TfrmTriviaStatistics::TfrmTriviaStatistics(TfrmTriviaFile& editor)
     layout->setContentsMargins(8, 8, 8, 8);
     CreateFigures();
     CreateChart();
-    resize(560, 640);
+    resize(540, 600);
     auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(close, &QShortcut::activated, this, &QWidget::close);
 
@@ -158,8 +158,6 @@ void TfrmTriviaStatistics::CreateChart()
     barCounts = new QBarSet(QStringLiteral("questions"));
     auto* series = new QHorizontalBarSeries;
     series->append(barCounts);
-    series->setLabelsVisible(true);
-    series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
     chart->addSeries(series);
     axisCategories = new QBarCategoryAxis;
     axisCounts = new QValueAxis;
