@@ -29,6 +29,13 @@ TqmJorvexReasons Unpacked(std::uint16_t mark)
     return {mark >> 7 & HeldCount, (mark & MessageMark) != 0, mark & HeldCount};
 }
 
+// The partner of index in pairs sorted by their first, or -1.
+int PartnerIn(const std::vector<std::pair<int, int>>& pairs, int index)
+{
+    const auto found = std::lower_bound(pairs.begin(), pairs.end(), std::pair(index, 0));
+    return found != pairs.end() && found->first == index ? found->second : -1;
+}
+
 bool FoldedLess(std::string_view a, std::string_view b)
 {
     const auto folded = [](char c) { return static_cast<unsigned char>(LowerAsciiChar(c)); };
@@ -59,6 +66,7 @@ void TTriviaProblems::Recompute(const TqmQuestionList& questions)
     marks_ = std::move(marks);
     duplicates_ = std::move(duplicates);
     firsts_ = std::move(firsts);
+    similar_.clear();
 }
 
 bool TTriviaProblems::HasDuplicate(int index) const
@@ -66,12 +74,26 @@ bool TTriviaProblems::HasDuplicate(int index) const
     return DuplicateOf(index) >= 0 || std::binary_search(firsts_.begin(), firsts_.end(), index);
 }
 
+void TTriviaProblems::SetSimilar(const std::vector<int>& firstSimilar)
+{
+    if (static_cast<int>(firstSimilar.size()) != Count())
+        return;
+    similar_.clear();
+    for (std::size_t i = 0; i < firstSimilar.size(); ++i)
+        if (firstSimilar[i] >= 0)
+            similar_.emplace_back(static_cast<int>(i), firstSimilar[i]);
+}
+
+int TTriviaProblems::SimilarTo(int index) const
+{
+    return PartnerIn(similar_, index);
+}
+
 int TTriviaProblems::DuplicateOf(int index) const
 {
     if (index < 0 || index >= Count() || !(marks_[static_cast<std::size_t>(index)] & DuplicateMark))
         return -1;
-    const auto found = std::lower_bound(duplicates_.begin(), duplicates_.end(), std::pair(index, 0));
-    return found != duplicates_.end() && found->first == index ? found->second : -1;
+    return PartnerIn(duplicates_, index);
 }
 
 TqmJorvexReasons TTriviaProblems::Reasons(const TqmQuestionList& questions, int index) const
@@ -92,7 +114,7 @@ bool TTriviaProblems::HasProblem(int index) const
         return false;
     const std::uint16_t mark = marks_[static_cast<std::size_t>(index)];
     // A count held at its largest is past its limit already.
-    return (mark & DuplicateMark) != 0 || !Unpacked(mark).Compatible();
+    return (mark & DuplicateMark) != 0 || !Unpacked(mark).Compatible() || SimilarTo(index) >= 0;
 }
 
 std::string TTriviaProblems::Text(const TqmQuestionList& questions, int index) const
@@ -100,6 +122,8 @@ std::string TTriviaProblems::Text(const TqmQuestionList& questions, int index) c
     std::string text = Reasons(questions, index).Text();
     if (const int first = DuplicateOf(index); first >= 0)
         text += (text.empty() ? "duplicate of " : ", duplicate of ") + std::to_string(first + 1);
+    if (const int first = SimilarTo(index); first >= 0)
+        text += (text.empty() ? "similar to " : ", similar to ") + std::to_string(first + 1);
     return text;
 }
 
@@ -138,6 +162,8 @@ std::vector<int> FilterQuestions(const TqmQuestionList& questions, const TTrivia
         if (filter.OnlyProblems && !problems.HasProblem(static_cast<int>(i)))
             continue;
         if (filter.OnlyDuplicates && !problems.HasDuplicate(static_cast<int>(i)))
+            continue;
+        if (filter.OnlySimilar && problems.SimilarTo(static_cast<int>(i)) < 0)
             continue;
         if (filter.Category && q.Category() != *filter.Category)
             continue;

@@ -13,8 +13,9 @@
 #include "qmTrivia.h"
 
 // The problems of every question of a set: the limits of Jorvex it exceeds,
-// and the earlier question with the same text. Two bytes a question, and
-// eight more for each question that repeats an earlier one.
+// the earlier question with the same text and, once the similar search has
+// given it, the earlier question it is similar to. Two bytes a question, and
+// eight more for each question that repeats or resembles an earlier one.
 class TTriviaProblems {
 public:
     void Recompute(const TqmQuestionList& questions);
@@ -22,13 +23,19 @@ public:
 
     // The first question with the same text; -1 when no earlier question has it.
     int DuplicateOf(int index) const;
+    // The similar search's result for the questions of the last Recompute: for
+    // each question the first earlier one it is similar to, or -1. A result of
+    // another length is not theirs and is ignored; Recompute forgets it.
+    void SetSimilar(const std::vector<int>& firstSimilar);
+    // The first earlier question it is similar to; -1 when none, or before SetSimilar.
+    int SimilarTo(int index) const;
     // questions is the list the problems were worked out for.
     TqmJorvexReasons Reasons(const TqmQuestionList& questions, int index) const;
     bool HasProblem(int index) const;
     // Whether another question has the same text, earlier or later.
     bool HasDuplicate(int index) const;
-    // "2 lines, has a message, 7 answers, duplicate of 12" (numbers one-based);
-    // empty for a question without problems.
+    // "2 lines, has a message, 7 answers, duplicate of 12, similar to 34"
+    // (numbers one-based); empty for a question without problems.
     std::string Text(const TqmQuestionList& questions, int index) const;
 
 private:
@@ -39,6 +46,8 @@ private:
     std::vector<std::pair<int, int>> duplicates_;
     // The first question of each group, ascending.
     std::vector<int> firsts_;
+    // The questions similar to an earlier one, in list order, with that question.
+    std::vector<std::pair<int, int>> similar_;
 };
 
 // One category of a set. Its name is the category of its first question.
@@ -57,8 +66,12 @@ struct TListFilter {
     bool OnlyProblems = false;
     // Questions whose text another question repeats, the first of each group included.
     bool OnlyDuplicates = false;
+    bool OnlySimilar = false;  // similar to an earlier question
 
-    bool Active() const { return !Text.empty() || Category.has_value() || OnlyProblems || OnlyDuplicates; }
+    bool Active() const
+    {
+        return !Text.empty() || Category.has_value() || OnlyProblems || OnlyDuplicates || OnlySimilar;
+    }
     bool operator==(const TListFilter&) const = default;
 };
 

@@ -4,6 +4,8 @@
 TRIVIA_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libgl-dev libqt6svg6
+  # The charts' CMake files need Qt's OpenGL ones, which Debian ships apart.
+  qt6-charts-dev libqt6opengl6-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   libx11-dev

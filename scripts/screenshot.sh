@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the pictures in docs/ from a release build running under Xvfb:
-# editor-window.png, the editor window with a small question set loaded, and
-# question-list.png, the question list of that set beside its editor window.
+# editor-window.png, the editor window with a small question set loaded,
+# question-list.png, the question list of that set beside its editor window,
+# and statistics.png, the statistics window of that set.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
@@ -47,6 +48,13 @@ xvfb-run -a -s "-screen 0 1360x640x24" bash -c '
   right=$((right > X + WIDTH ? right : X + WIDTH)); bottom=$((bottom > Y + HEIGHT ? bottom : Y + HEIGHT))
   import -window root -crop "$((right - X + 16))x$((bottom - Y + 16))+$((X - 8))+$((Y - 8))" +repage \
     "$SCREENSHOT_DOCS/question-list.png"
+
+  # Editor > Statistics, once the similar questions are counted.
+  xdotool windowfocus --sync "$editor"
+  xdotool key alt+e s
+  stats=$(timeout 60 xdotool search --sync --onlyvisible --name "^ statistics - quiz-night\.txt$" | head -n 1)
+  sleep 2
+  import -window "$stats" "$SCREENSHOT_DOCS/statistics.png"
   kill "$pid"
 '
-echo "Wrote docs/editor-window.png and docs/question-list.png"
+echo "Wrote docs/editor-window.png, docs/question-list.png and docs/statistics.png"

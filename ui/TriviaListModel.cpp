@@ -299,6 +299,22 @@ void TTriviaListModel::SetFilter(TListFilter filter)
     emit Refreshed();
 }
 
+void TTriviaListModel::SetSimilar(const std::vector<int>& firstSimilar)
+{
+    if (!filter_.OnlyProblems && !filter_.OnlySimilar) {
+        problems_.SetSimilar(firstSimilar);
+        if (rowCount() > 0)
+            emit dataChanged(index(0, ColProblems), index(rowCount() - 1, ColProblems), {Qt::DisplayRole});
+        return;
+    }
+    // The filters that read the problems let other questions through now.
+    beginResetModel();
+    problems_.SetSimilar(firstSimilar);
+    Refilter();
+    endResetModel();
+    emit Refreshed();
+}
+
 int TTriviaListModel::QuestionAt(int row) const
 {
     if (row < 0 || row >= rowCount())

@@ -70,6 +70,9 @@ public:
     TTextEncoding Encoding() const { return encoding_; }
     const TListFilter& Filter() const { return filter_; }
     void SetFilter(TListFilter filter);
+    // The similar search's result for the set as it stands (see
+    // TTriviaProblems::SetSimilar); the set's next change forgets it.
+    void SetSimilar(const std::vector<int>& firstSimilar);
     // The question shown in a row, and the row showing a question (-1 when filtered out).
     int QuestionAt(int row) const;
     int RowOf(int question) const;

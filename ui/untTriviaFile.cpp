@@ -36,8 +36,10 @@
 #include "untTriviaFind.h"
 #include "untTriviaGoto.h"
 #include "untTriviaJorvex.h"
+#include "TriviaSimilarWatch.h"
 #include "untTriviaList.h"
 #include "untTriviaReplace.h"
+#include "untTriviaStatistics.h"
 
 namespace {
 
@@ -219,6 +221,8 @@ TfrmTriviaFile::~TfrmTriviaFile()
     // The list leaves the document before it goes, and the fields outlive the
     // document while Qt takes the window apart.
     delete list_.data();
+    delete statistics_.data();
+    similar_.reset();
     document_.reset();
 }
 
@@ -256,6 +260,7 @@ void TfrmTriviaFile::CreateMenu()
     mnuEditor = MainMenu1->addMenu(QStringLiteral("&Editor"));
     NewEditor1 = mnuEditor->addAction(QStringLiteral("New e&ditor"));
     QuestionList1 = mnuEditor->addAction(QStringLiteral("&Question list"));
+    CreateStatisticsItem();
     mnuEditor->addSeparator();
     Undo1 = mnuEditor->addAction(QStringLiteral("&Undo"));
     Redo1 = mnuEditor->addAction(QStringLiteral("&Redo"));
@@ -487,6 +492,34 @@ TfrmTriviaList* TfrmTriviaFile::QuestionList() const
     return list_.data();
 }
 
+void TfrmTriviaFile::CreateStatisticsItem()
+{
+    Statistics1 = mnuEditor->addAction(QStringLiteral("&Statistics"));
+    connect(Statistics1, &QAction::triggered, this, &TfrmTriviaFile::OpenStatistics);
+}
+
+TfrmTriviaStatistics* TfrmTriviaFile::OpenStatistics()
+{
+    if (!statistics_)
+        statistics_ = new TfrmTriviaStatistics(*this);
+    statistics_->show();
+    statistics_->raise();
+    statistics_->activateWindow();
+    return statistics_;
+}
+
+TfrmTriviaStatistics* TfrmTriviaFile::Statistics() const
+{
+    return statistics_.data();
+}
+
+TSimilarWatch& TfrmTriviaFile::SimilarWatch()
+{
+    if (!similar_)
+        similar_ = std::make_unique<TSimilarWatch>(*document_);
+    return *similar_;
+}
+
 void TfrmTriviaFile::GoToQuestion(int index)
 {
     document_->GoToQuestion(index);
@@ -503,6 +536,8 @@ void TfrmTriviaFile::closeEvent(QCloseEvent* event)
     }
     if (list_)
         list_->close();
+    if (statistics_)
+        statistics_->close();
     event->accept();
     emit Closing(this);
 }

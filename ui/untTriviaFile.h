@@ -27,8 +27,10 @@ class QProgressDialog;
 class QToolButton;
 class TCopyBuffer;
 class TTriviaDocument;
+class TSimilarWatch;
 class TfrmTriviaList;
 class TfrmTriviaReplace;
+class TfrmTriviaStatistics;
 
 class TfrmTriviaFile : public QMainWindow, public ITriviaView {
     Q_OBJECT
@@ -49,6 +51,11 @@ public:
     // This window's question list, opened and shown; null until first opened.
     TfrmTriviaList* OpenQuestionList();
     TfrmTriviaList* QuestionList() const;
+    // This window's statistics, opened and shown; null until first opened.
+    TfrmTriviaStatistics* OpenStatistics();
+    TfrmTriviaStatistics* Statistics() const;
+    // The similar search of this window's set, which its list and statistics share.
+    TSimilarWatch& SimilarWatch();
 
     // ITriviaView
     std::string CategoryText() const override;
@@ -129,6 +136,7 @@ public:
     QAction* mnuWindows1252;
     QAction* mnuUtf8;
     QAction* QuestionList1;
+    QAction* Statistics1;
     // Ctrl+F and Ctrl+G, which have no menu item.
     QAction* Find1;
     QAction* Goto1;
@@ -170,6 +178,7 @@ private:
     void NewEditor1Click();
     void Delete1Click();
     void QuestionList1Click();
+    void CreateStatisticsItem();
     void EncodingClick(TTextEncoding encoding);
     void ShowHistoryInMenu();
     void OpenProgress();
@@ -182,4 +191,7 @@ private:
     // Closed with this window.
     QPointer<TfrmTriviaList> list_;
     QPointer<TfrmTriviaReplace> replace_;
+    QPointer<TfrmTriviaStatistics> statistics_;
+    // Made when first needed; goes before the document it follows.
+    std::unique_ptr<TSimilarWatch> similar_;
 };

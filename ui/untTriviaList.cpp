@@ -23,6 +23,7 @@
 #include "TriviaFields.h"
 #include "TriviaForms.h"
 #include "TriviaListModel.h"
+#include "TriviaSimilarWatch.h"
 #include "TriviaText.h"
 #include "untTriviaFile.h"
 
@@ -91,7 +92,29 @@ TfrmTriviaList::TfrmTriviaList(TfrmTriviaFile& editor)
     connect(&editor_, &QWidget::windowTitleChanged, this, &TfrmTriviaList::SetSetTitle);
     SetSetTitle(editor_.windowTitle());
     PlaceBesideEditor();
+    FollowSimilar();
     Refreshed();
+}
+
+void TfrmTriviaList::CreateSimilarFilter(QBoxLayout& row)
+{
+    cbxOnlySimilar = new QCheckBox(QStringLiteral("only similar"), this);
+    cbxOnlySimilar->setToolTip(QStringLiteral("questions similar to an earlier one"));
+    row.addWidget(cbxOnlySimilar);
+    connect(cbxOnlySimilar, &QCheckBox::toggled, this, &TfrmTriviaList::FilterChanged);
+}
+
+// The problems name similar questions once the search has found them.
+void TfrmTriviaList::FollowSimilar()
+{
+    TSimilarWatch& watch = editor_.SimilarWatch();
+    const auto take = [this, &watch] {
+        if (const TqmSimilarResult* result = watch.Result())
+            model_->SetSimilar(result->firstSimilar);
+    };
+    connect(&watch, &TSimilarWatch::Found, this, take);
+    watch.Use(*this);
+    take();
 }
 
 void TfrmTriviaList::CreateFilters()
@@ -114,6 +137,7 @@ void TfrmTriviaList::CreateFilters()
     row->addWidget(cbxCategory);
     row->addWidget(cbxOnlyProblems);
     row->addWidget(cbxOnlyDuplicates);
+    CreateSimilarFilter(*row);
     row->addWidget(labelCount);
     static_cast<QVBoxLayout*>(layout())->addLayout(row);
 
@@ -235,6 +259,7 @@ void TfrmTriviaList::FilterChanged()
     filter.Category = model_->Categories().CategoryAt(cbxCategory->currentIndex());
     filter.OnlyProblems = cbxOnlyProblems->isChecked();
     filter.OnlyDuplicates = cbxOnlyDuplicates->isChecked();
+    filter.OnlySimilar = cbxOnlySimilar->isChecked();
     model_->SetFilter(std::move(filter));
 }
 

@@ -8,6 +8,7 @@
 
 #include "TriviaEncoding.h"
 
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QInputDialog;
@@ -32,6 +33,7 @@ public:
     QComboBox* cbxCategory;
     QCheckBox* cbxOnlyProblems;
     QCheckBox* cbxOnlyDuplicates;
+    QCheckBox* cbxOnlySimilar;
     QLabel* labelCount;  // how many questions the filters let through
     QTableView* tableQuestions;
     QPushButton* btnDeleteSelected;
@@ -43,6 +45,8 @@ private:
     // Follows the editor window's title, which names the set.
     void SetSetTitle(const QString& editorTitle);
     void CreateFilters();
+    void CreateSimilarFilter(QBoxLayout& row);
+    void FollowSimilar();
     void CreateTable();
     void CreateButtons();
     void PlaceBesideEditor();

@@ -9,6 +9,8 @@
 // a near-copy of an earlier one.
 #include <benchmark/benchmark.h>
 
+#include <QTemporaryDir>
+
 #include <cstdio>
 #include <random>
 #include <string>
@@ -95,16 +97,22 @@ void PlantNearCopies(TqmQuestionList& questions)
     }
 }
 
+// The generated set with its question words rewritten and near-copies
+// planted, loaded from its file as a user's set would be.
 struct TBenchSet {
     TBenchSet() : document(view, clip)
     {
-        document.Questions = MakeBenchQuestions();
+        TqmQuestionList questions = MakeBenchQuestions();
         TqmWideVocabulary vocabulary(3);
-        for (const auto& q : document.Questions)
+        for (const auto& q : questions)
             q->SetQuestion(vocabulary.Rewrite(q->Question()));
-        PlantNearCopies(document.Questions);
+        PlantNearCopies(questions);
+        const std::string path = folder.filePath(QStringLiteral("whole.trivia")).toStdString();
+        SaveTrivia(questions, TFileName(path));
+        document.LoadFile(TFileName(path));
         document.ShowQuestion(0);
     }
+    QTemporaryDir folder;
     TBenchView view;
     TCopyBuffer clip;
     TTriviaDocument document;
@@ -126,7 +134,7 @@ void BM_SimilarQuestions(benchmark::State& state)
 {
     std::size_t similar = 0;
     for (auto _ : state) {
-        const TqmSimilarResult result = FindSimilarQuestions(Set().document.Questions);
+        const TqmSimilarResult result = FindSimilarQuestions(Set().document.Questions());
         similar = result.Count();
         benchmark::DoNotOptimize(result.firstSimilar.data());
     }
@@ -165,7 +173,7 @@ BENCHMARK(BM_SimilarPathological)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)
 void BM_Statistics(benchmark::State& state)
 {
     for (auto _ : state) {
-        const TqmSetStatistics stats = ComputeStatistics(Set().document.Questions);
+        const TqmSetStatistics stats = ComputeStatistics(Set().document.Questions());
         benchmark::DoNotOptimize(stats.categories.data());
     }
 }

@@ -379,7 +379,7 @@ TEST_F(HistoryTest, LoadedQuestionsHeldByTheHistoryOutliveTheList)
     ASSERT_EQ(StoredTexts(), Strings{});
     UndoAll();
     EXPECT_EQ(StoredTexts(), (Strings{"A", "B", "C", "D"}));
-    EXPECT_EQ(AnswersOf(*doc.Questions[1]), (Strings{"answer"}));
+    EXPECT_EQ(AnswersOf(*doc.Questions()[1]), (Strings{"answer"}));
     RedoAll();
     EXPECT_EQ(StoredTexts(), Strings{});
     UndoAll();

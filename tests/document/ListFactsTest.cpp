@@ -1,9 +1,12 @@
 // What the question list works out of a set: the problems column, the
 // categories with their counts, and the filters.
+#include <algorithm>
+#include <functional>
 #include <optional>
 
 #include "DocumentFixture.h"
 #include "TriviaListFacts.h"
+#include "TriviaSimilar.h"
 
 namespace {
 
@@ -198,6 +201,73 @@ INSTANTIATE_TEST_SUITE_P(Cases, RepeatsTest, ::testing::Values(
     RepeatsCase{"OneOfAGroupShown", {4, 7}, {}},
     RepeatsCase{"NothingShown", {}, {}}),
     CaseName);
+// clang-format on
+
+// ---- Similar questions ----
+
+const std::vector<TQ> SimilarSet = {
+    {"What is the capital of France?"},
+    {"Which city is the capital of France"},
+    {"what is the  capital of France?"},
+    {"Which town is the capital\nof France?", {"a"}, "", "note"},
+    {"Name the largest planet of the solar system"},
+};
+
+struct SimilarCase {
+    const char* name;
+    // What the problems are given after Recompute.
+    std::function<void(TTriviaProblems&, const TqmQuestionList&)> give;
+    Strings texts;
+    Indices onlySimilar;
+    Indices onlyProblems;
+};
+
+void PrintTo(const SimilarCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SimilarProblemsTest : public ::testing::TestWithParam<SimilarCase> {};
+
+TEST_P(SimilarProblemsTest, ShowAndFilterTheSearchsResult)
+{
+    const TqmQuestionList list = MakeList(SimilarSet);
+    TTriviaProblems problems;
+    problems.Recompute(list);
+    GetParam().give(problems, list);
+    Strings texts;
+    for (int i = 0; i < problems.Count(); ++i) {
+        texts.push_back(problems.Text(list, i));
+        EXPECT_EQ(problems.HasProblem(i), !texts.back().empty()) << "question " << i + 1;
+    }
+    EXPECT_EQ(texts, GetParam().texts);
+    EXPECT_EQ(FilterQuestions(list, problems, {"", std::nullopt, false, true}), GetParam().onlySimilar);
+    EXPECT_EQ(FilterQuestions(list, problems, {"", std::nullopt, true}), GetParam().onlyProblems);
+    // With the text of question 4, it passes both or neither.
+    const Indices& similar = GetParam().onlySimilar;
+    const bool fourth = std::find(similar.begin(), similar.end(), 3) != similar.end();
+    EXPECT_EQ(FilterQuestions(list, problems, {"town", std::nullopt, false, true}), fourth ? Indices{3} : Indices{});
+}
+
+void NothingGiven(TTriviaProblems&, const TqmQuestionList&) {}
+
+void SearchGiven(TTriviaProblems& problems, const TqmQuestionList& list)
+{
+    problems.SetSimilar(FindSimilarQuestions(list).firstSimilar);
+}
+
+const Strings WithoutSimilar = {"", "", "duplicate of 1", "2 lines, has a message", ""};
+
+// A question that repeats an earlier one is never similar to one, so a
+// question shows the duplicate or the similar question, never both; a text
+// would name the duplicate first.
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, SimilarProblemsTest, ::testing::Values(
+    SimilarCase{"before the search has given its result", NothingGiven, WithoutSimilar, {}, {2, 3}},
+    SimilarCase{"with the search's result", SearchGiven, {"", "similar to 1", "duplicate of 1", "2 lines, has a message, similar to 1", ""}, {1, 3}, {1, 2, 3}},
+    SimilarCase{"a result for another set is ignored", [](TTriviaProblems& p, const TqmQuestionList&) { p.SetSimilar(std::vector<int>(6, 0)); }, WithoutSimilar, {}, {2, 3}},
+    SimilarCase{"a later result replaces the earlier", [](TTriviaProblems& p, const TqmQuestionList& list) { SearchGiven(p, list); p.SetSimilar({-1, -1, -1, -1, 0}); }, {"", "", "duplicate of 1", "2 lines, has a message", "similar to 1"}, {4}, {2, 3, 4}},
+    SimilarCase{"a new Recompute forgets it", [](TTriviaProblems& p, const TqmQuestionList& list) { SearchGiven(p, list); p.Recompute(list); }, WithoutSimilar, {}, {2, 3}}));
 // clang-format on
 
 }  // namespace

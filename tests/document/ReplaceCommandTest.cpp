@@ -10,14 +10,14 @@ namespace {
 
 class ReplaceCommandTest : public DocumentTest {
 protected:
-    std::vector<std::unique_ptr<TqmTriviaQuestion>> Copies() const
+    std::vector<TqmQuestionPtr> Copies() const
     {
-        std::vector<std::unique_ptr<TqmTriviaQuestion>> copies;
+        std::vector<TqmQuestionPtr> copies;
         for (const auto& q : doc.Questions())
             copies.push_back(std::make_unique<TqmTriviaQuestion>(*q));
         return copies;
     }
-    void ExpectStored(const std::vector<std::unique_ptr<TqmTriviaQuestion>>& expected) const
+    void ExpectStored(const std::vector<TqmQuestionPtr>& expected) const
     {
         ASSERT_EQ(doc.Questions().size(), expected.size());
         for (std::size_t i = 0; i < expected.size(); ++i)

@@ -46,7 +46,7 @@ TEST_P(ReplaceCaseTest, ReplacesOnlyTheMatchesBytes)
     const ReplaceCase& c = GetParam();
     const TTriviaReplacer replacer(SettingsOf(c.find, c.replacement, c.flags), c.encoding);
     ASSERT_TRUE(replacer.Problem().isEmpty()) << replacer.Problem().toStdString();
-    const std::unique_ptr<TqmTriviaQuestion> before = MakeQuestion(c.before);
+    const TqmQuestionPtr before = MakeQuestion(c.before);
     const TReplaceOutcome outcome = replacer.ReplaceAll(*before, 4);
     if (*c.refusal) {
         EXPECT_NE(outcome.Refusal.find(c.refusal), std::string::npos) << outcome.Refusal;
@@ -59,7 +59,7 @@ TEST_P(ReplaceCaseTest, ReplacesOnlyTheMatchesBytes)
     EXPECT_EQ(replacer.HasMatch(*before), c.count > 0);
     if (c.count == 0)
         return;
-    const std::unique_ptr<TqmTriviaQuestion> after = MakeQuestion(c.after);
+    const TqmQuestionPtr after = MakeQuestion(c.after);
     EXPECT_EQ(outcome.Question.Category(), after->Category());
     EXPECT_EQ(outcome.Question.Question(), after->Question());
     EXPECT_EQ(outcome.Question.Message(), after->Message());
@@ -125,7 +125,7 @@ TEST(ReplaceTest, SettingsThatCannotSearchAreNamed)
 TEST(ReplaceTest, MatchesLieWhereTheFieldShowsThem)
 {
     const TTriviaReplacer replacer(SettingsOf("cat", "dog", All), U);
-    const std::unique_ptr<TqmTriviaQuestion> q = MakeQuestion({"caf\xC3\xA9 cat", {"x"}});
+    const TqmQuestionPtr q = MakeQuestion({"caf\xC3\xA9 cat", {"x"}});
     const std::vector<TTextMatch> matches = replacer.Matches(*q);
     ASSERT_EQ(matches.size(), 1u);
     EXPECT_EQ(matches[0].Slot, 1);

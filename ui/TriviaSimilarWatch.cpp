@@ -1,0 +1,138 @@
+#include "TriviaSimilarWatch.h"
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
+
+// One search: the question texts it was started on, copied so that the set
+// can change meanwhile, and whether the watch still wants its result.
+struct TSimilarWatch::TJob {
+    std::vector<std::string> texts;
+    std::atomic<bool> cancelled = false;
+};
+
+namespace {
+
+// The question texts are all the search reads: a fingerprint of them tells
+// whether a change of the set (an answer, a category, the encoding) left the
+// result as it was. 64 bits make a false match of two different sets a chance
+// far below any other failure.
+std::uint64_t Fingerprint(const TqmQuestionList& questions)
+{
+    std::uint64_t print = questions.size();
+    for (const auto& q : questions)
+        print = (print ^ std::hash<std::string_view>{}(q->Question())) * 0x100000001B3ull + 0x9E3779B97F4A7C15ull;
+    return print;
+}
+
+std::vector<std::string> QuestionTexts(const TqmQuestionList& questions)
+{
+    std::vector<std::string> texts;
+    texts.reserve(questions.size());
+    for (const auto& q : questions)
+        texts.emplace_back(q->Question());
+    return texts;
+}
+
+}  // namespace
+
+TSimilarWatch::TSimilarWatch(TTriviaDocument& document, QObject* parent) : QObject(parent), document_(document)
+{
+    settle_.setSingleShot(true);
+    settle_.setInterval(SettleMs);
+    connect(&settle_, &QTimer::timeout, this, &TSimilarWatch::Start);
+    document_.AddListener(*this);
+}
+
+TSimilarWatch::~TSimilarWatch()
+{
+    document_.RemoveListener(*this);
+    Cancel();
+}
+
+void TSimilarWatch::Use(QObject& user)
+{
+    ++users_;
+    connect(&user, &QObject::destroyed, this, &TSimilarWatch::UserGone);
+    if (!current_ && !Searching())
+        settle_.start(0);
+}
+
+bool TSimilarWatch::Searching() const
+{
+    return settle_.isActive() || running_ != nullptr;
+}
+
+const TqmSimilarResult* TSimilarWatch::Result() const
+{
+    return current_ ? &result_ : nullptr;
+}
+
+void TSimilarWatch::UserGone()
+{
+    if (--users_ > 0)
+        return;
+    settle_.stop();
+    Cancel();
+}
+
+void TSimilarWatch::QuestionsChanged()
+{
+    current_ = false;
+    Cancel();
+    if (users_ > 0)
+        settle_.start(SettleMs);
+}
+
+void TSimilarWatch::Cancel()
+{
+    if (running_)
+        running_->cancelled = true;
+    running_.reset();
+}
+
+void TSimilarWatch::Start()
+{
+    const TqmQuestionList& questions = document_.Questions();
+    const std::uint64_t print = Fingerprint(questions);
+    if (searched_ && print == print_) {
+        current_ = true;
+        emit Found();
+        return;
+    }
+    auto job = std::make_shared<TJob>();
+    job->texts = QuestionTexts(questions);
+    running_ = job;
+    auto* watcher = new QFutureWatcher<TqmSimilarResult>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, job, print] {
+        watcher->deleteLater();
+        Finished(*job, watcher->result(), print);
+    });
+    // The job is the worker's own to the end: the watch may be gone by then.
+    watcher->setFuture(QtConcurrent::run([job] {
+        if (job->cancelled)
+            return TqmSimilarResult{{}, {}, false};
+        const std::vector<std::string_view> texts(job->texts.begin(), job->texts.end());
+        TqmSimilarOptions options;
+        options.progress = [&job](std::size_t, std::size_t) { return !job->cancelled; };
+        return FindSimilarTexts(texts, options);
+    }));
+}
+
+void TSimilarWatch::Finished(const TJob& job, TqmSimilarResult result, std::uint64_t print)
+{
+    // A search the set has outrun was cancelled; whatever it found is dropped.
+    if (&job != running_.get() || job.cancelled || !result.complete)
+        return;
+    running_.reset();
+    result_ = std::move(result);
+    print_ = print;
+    searched_ = true;
+    current_ = true;
+    emit Found();
+}
