@@ -241,12 +241,12 @@ TEST_P(SimilarProblemsTest, ShowAndFilterTheSearchsResult)
         EXPECT_EQ(problems.HasProblem(i), !texts.back().empty()) << "question " << i + 1;
     }
     EXPECT_EQ(texts, GetParam().texts);
-    EXPECT_EQ(FilterQuestions(list, problems, {"", std::nullopt, false, true}), GetParam().onlySimilar);
+    EXPECT_EQ(FilterQuestions(list, problems, {.OnlySimilar = true}), GetParam().onlySimilar);
     EXPECT_EQ(FilterQuestions(list, problems, {"", std::nullopt, true}), GetParam().onlyProblems);
     // With the text of question 4, it passes both or neither.
     const Indices& similar = GetParam().onlySimilar;
     const bool fourth = std::find(similar.begin(), similar.end(), 3) != similar.end();
-    EXPECT_EQ(FilterQuestions(list, problems, {"town", std::nullopt, false, true}), fourth ? Indices{3} : Indices{});
+    EXPECT_EQ(FilterQuestions(list, problems, {.Text = "town", .OnlySimilar = true}), fourth ? Indices{3} : Indices{});
 }
 
 void NothingGiven(TTriviaProblems&, const TqmQuestionList&) {}
