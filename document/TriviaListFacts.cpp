@@ -66,7 +66,7 @@ void TTriviaProblems::Recompute(const TqmQuestionList& questions)
     marks_ = std::move(marks);
     duplicates_ = std::move(duplicates);
     firsts_ = std::move(firsts);
-    similar_.clear();
+    similar_.reset();
 }
 
 bool TTriviaProblems::HasDuplicate(int index) const
@@ -74,19 +74,29 @@ bool TTriviaProblems::HasDuplicate(int index) const
     return DuplicateOf(index) >= 0 || std::binary_search(firsts_.begin(), firsts_.end(), index);
 }
 
-void TTriviaProblems::SetSimilar(const std::vector<int>& firstSimilar)
+std::shared_ptr<const TSimilarPairs> SimilarPairs(const std::vector<int>& firstSimilar)
 {
-    if (static_cast<int>(firstSimilar.size()) != Count())
-        return;
-    similar_.clear();
+    auto pairs = std::make_shared<TSimilarPairs>();
     for (std::size_t i = 0; i < firstSimilar.size(); ++i)
         if (firstSimilar[i] >= 0)
-            similar_.emplace_back(static_cast<int>(i), firstSimilar[i]);
+            pairs->emplace_back(static_cast<int>(i), firstSimilar[i]);
+    return pairs;
+}
+
+void TTriviaProblems::SetSimilar(const std::vector<int>& firstSimilar)
+{
+    SetSimilar(firstSimilar.size(), SimilarPairs(firstSimilar));
+}
+
+void TTriviaProblems::SetSimilar(std::size_t questions, std::shared_ptr<const TSimilarPairs> pairs)
+{
+    if (questions == static_cast<std::size_t>(Count()))
+        similar_ = std::move(pairs);
 }
 
 int TTriviaProblems::SimilarTo(int index) const
 {
-    return PartnerIn(similar_, index);
+    return similar_ ? PartnerIn(*similar_, index) : -1;
 }
 
 int TTriviaProblems::DuplicateOf(int index) const

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -11,6 +12,12 @@
 
 #include "TriviaAnalysis.h"
 #include "qmTrivia.h"
+
+// Questions similar to an earlier one, with that question, ascending.
+using TSimilarPairs = std::vector<std::pair<int, int>>;
+// The pairs of a search's result: for each question the earlier one it is
+// similar to, or -1.
+std::shared_ptr<const TSimilarPairs> SimilarPairs(const std::vector<int>& firstSimilar);
 
 // The problems of every question of a set: the limits of Jorvex it exceeds,
 // the earlier question with the same text and, once the similar search has
@@ -27,6 +34,9 @@ public:
     // each question the first earlier one it is similar to, or -1. A result of
     // another length is not theirs and is ignored; Recompute forgets it.
     void SetSimilar(const std::vector<int>& firstSimilar);
+    // The same result as the questions similar to an earlier one, with that
+    // question, ascending; questions is the size of the set searched.
+    void SetSimilar(std::size_t questions, std::shared_ptr<const TSimilarPairs> pairs);
     // The first earlier question it is similar to; -1 when none, or before SetSimilar.
     int SimilarTo(int index) const;
     // questions is the list the problems were worked out for.
@@ -46,8 +56,9 @@ private:
     std::vector<std::pair<int, int>> duplicates_;
     // The first question of each group, ascending.
     std::vector<int> firsts_;
-    // The questions similar to an earlier one, in list order, with that question.
-    std::vector<std::pair<int, int>> similar_;
+    // The questions similar to an earlier one, in list order, with that
+    // question; shared with the search's owner, which keeps them too.
+    std::shared_ptr<const TSimilarPairs> similar_;
 };
 
 // One category of a set. Its name is the category of its first question.

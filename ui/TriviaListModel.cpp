@@ -299,17 +299,17 @@ void TTriviaListModel::SetFilter(TListFilter filter)
     emit Refreshed();
 }
 
-void TTriviaListModel::SetSimilar(const std::vector<int>& firstSimilar)
+void TTriviaListModel::SetSimilar(std::size_t questions, std::shared_ptr<const TSimilarPairs> pairs)
 {
     if (!filter_.OnlyProblems && !filter_.OnlySimilar) {
-        problems_.SetSimilar(firstSimilar);
+        problems_.SetSimilar(questions, std::move(pairs));
         if (rowCount() > 0)
             emit dataChanged(index(0, ColProblems), index(rowCount() - 1, ColProblems), {Qt::DisplayRole});
         return;
     }
     // The filters that read the problems let other questions through now.
     beginResetModel();
-    problems_.SetSimilar(firstSimilar);
+    problems_.SetSimilar(questions, std::move(pairs));
     Refilter();
     endResetModel();
     emit Refreshed();

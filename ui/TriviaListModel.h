@@ -72,7 +72,7 @@ public:
     void SetFilter(TListFilter filter);
     // The similar search's result for the set as it stands (see
     // TTriviaProblems::SetSimilar); the set's next change forgets it.
-    void SetSimilar(const std::vector<int>& firstSimilar);
+    void SetSimilar(std::size_t questions, std::shared_ptr<const TSimilarPairs> pairs);
     // The question shown in a row, and the row showing a question (-1 when filtered out).
     int QuestionAt(int row) const;
     int RowOf(int question) const;

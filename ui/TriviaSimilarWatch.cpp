@@ -41,6 +41,14 @@ std::vector<std::string> QuestionTexts(const TqmQuestionList& questions)
 
 }  // namespace
 
+std::vector<int> TSimilarFound::FirstSimilar() const
+{
+    std::vector<int> first(questions, -1);
+    for (const auto& [question, earlier] : *pairs)
+        first[static_cast<std::size_t>(question)] = earlier;
+    return first;
+}
+
 TSimilarWatch::TSimilarWatch(TTriviaDocument& document, QObject* parent) : QObject(parent), document_(document)
 {
     settle_.setSingleShot(true);
@@ -68,7 +76,7 @@ bool TSimilarWatch::Searching() const
     return settle_.isActive() || running_ != nullptr;
 }
 
-const TqmSimilarResult* TSimilarWatch::Result() const
+const TSimilarFound* TSimilarWatch::Result() const
 {
     return current_ ? &result_ : nullptr;
 }
@@ -130,7 +138,8 @@ void TSimilarWatch::Finished(const TJob& job, TqmSimilarResult result, std::uint
     if (&job != running_.get() || job.cancelled || !result.complete)
         return;
     running_.reset();
-    result_ = std::move(result);
+    result_.questions = result.firstSimilar.size();
+    result_.pairs = SimilarPairs(result.firstSimilar);
     print_ = print;
     searched_ = true;
     current_ = true;

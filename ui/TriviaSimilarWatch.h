@@ -4,12 +4,26 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include <QObject>
 #include <QTimer>
 
 #include "TriviaDocument.h"
+#include "TriviaListFacts.h"
 #include "TriviaSimilar.h"
+
+// A search's result as the window keeps it: only the questions similar to an
+// earlier one, since most questions are similar to none.
+struct TSimilarFound {
+    std::size_t questions = 0;                   // of the set searched
+    std::shared_ptr<const TSimilarPairs> pairs;  // never null once a result is in
+
+    // For each question, the earlier one it is similar to, or -1.
+    std::vector<int> FirstSimilar() const;
+    std::size_t Count() const { return pairs ? pairs->size() : 0; }
+};
 
 class TSimilarWatch : public QObject, private ITriviaListener {
     Q_OBJECT
@@ -22,7 +36,7 @@ public:
     // searched when the next user comes.
     void Use(QObject& user);
     // The result for the set as it stands; null while the search runs.
-    const TqmSimilarResult* Result() const;
+    const TSimilarFound* Result() const;
     // A search is waiting to start or running.
     bool Searching() const;
 
@@ -49,7 +63,7 @@ private:
     std::shared_ptr<TJob> running_;
     // The last whole result, for the set with the fingerprint print_; it is
     // the set's own while current_.
-    TqmSimilarResult result_;
+    TSimilarFound result_;
     std::uint64_t print_ = 0;
     bool searched_ = false;
     bool current_ = false;

@@ -109,8 +109,8 @@ void TfrmTriviaList::FollowSimilar()
 {
     TSimilarWatch& watch = editor_.SimilarWatch();
     const auto take = [this, &watch] {
-        if (const TqmSimilarResult* result = watch.Result())
-            model_->SetSimilar(result->firstSimilar);
+        if (const TSimilarFound* result = watch.Result())
+            model_->SetSimilar(result->questions, result->pairs);
     };
     connect(&watch, &TSimilarWatch::Found, this, take);
     watch.Use(*this);

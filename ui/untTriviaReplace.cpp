@@ -391,7 +391,7 @@ void TfrmTriviaReplace::ReplaceOne()
             const std::size_t grown = SlotText(outcome.Question, shown->Slot).size();
             const std::size_t replaced = grown + (shown->End - shown->Begin) - SlotText(q, shown->Slot).size();
             document.ReplaceQuestions({{current, std::move(outcome.Question)}},
-                                      "replace " + MatchCountText(1) + " in " + QuestionCountWords(1));
+                                      "Replace " + MatchCountText(1) + " in " + QuestionCountWords(1));
             // Goes on after the replacement.
             shown_ = {current, shown->Slot, shown->Begin, shown->Begin + replaced};
         }
@@ -418,7 +418,7 @@ void TfrmTriviaReplace::ReplaceAll()
     }
     const std::string count =
         MatchCountText(result.Matches) + " in " + QuestionCountWords(static_cast<int>(result.Changes.size()));
-    document.ReplaceQuestions(std::move(result.Changes), "replace " + count);
+    document.ReplaceQuestions(std::move(result.Changes), "Replace " + count);
     shown_.question = -1;
     Tell(QStringLiteral("Replaced %1.").arg(QString::fromStdString(count)));
 }

@@ -181,7 +181,9 @@ void TfrmTriviaStatistics::QuestionsChanged()
 // questions wait for the search.
 void TfrmTriviaStatistics::Refresh()
 {
-    const TqmSetStatistics stats = ComputeStatistics(document_.Questions(), editor_.SimilarWatch().Result());
+    TqmSetStatistics stats = ComputeStatistics(document_.Questions());
+    if (const TSimilarFound* similar = editor_.SimilarWatch().Result())
+        stats.similarQuestions = similar->Count();
     ShowFigures(stats);
     ShowEncoding(stats);
     ShowCategories(stats);

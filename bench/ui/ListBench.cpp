@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include "BenchSupport.h"
 #include "BenchTriviaSet.h"
@@ -26,6 +27,7 @@
 #include "TriviaDocument.h"
 #include "TriviaListFacts.h"
 #include "TriviaListModel.h"
+#include "TriviaSimilarWatch.h"
 #include "TriviaReplace.h"
 #include "untTriviaEditor.h"
 #include "untTriviaFile.h"
@@ -200,7 +202,14 @@ double ListHeap(const std::string& path, bool filtered)
         list.editFilter->setText(QStringLiteral(" "));
         list.repaint();
     }
-    return static_cast<double>(HeapInUse() - before);
+    // The similar search's copy of the texts is gone once its result is in:
+    // what stays is what the list holds.
+    while (editor.window.SimilarWatch().Searching()) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    const std::size_t after = HeapInUse();
+    return static_cast<double>(after) - static_cast<double>(before);
 }
 
 void BM_ListMemory(benchmark::State& state)

@@ -89,7 +89,7 @@ TEST_F(ReplaceDialogTest, CtrlHTabAltAReplacesAllAsOneStepAndEscCloses)
     EXPECT_EQ(Questions(window), (std::vector<std::string>{"A cow and a cow?", "A dog?", "A wild cow?", "A hamster?"}));
     EXPECT_EQ(window.Document().Questions()[2]->Answer(0), "bobcow");
     EXPECT_EQ(d.labelOutcome->text(), QStringLiteral("Replaced 5 matches in 2 questions."));
-    EXPECT_EQ(window.Document().History().undoText(), QStringLiteral("replace 5 matches in 2 questions"));
+    EXPECT_EQ(window.Document().History().undoText(), QStringLiteral("Replace 5 matches in 2 questions"));
     EXPECT_TRUE(window.Document().IsModified());
 
     window.Document().Undo();

@@ -40,7 +40,7 @@ std::vector<std::string> WordySet(std::size_t count, unsigned seed)
 class SimilarWatchTest : public DocumentTest {
 protected:
     // Waits for the result of the set as it stands; null when none came.
-    const TqmSimilarResult* WaitForResult(int ms = 5000)
+    const TSimilarFound* WaitForResult(int ms = 5000)
     {
         static_cast<void>(QTest::qWaitFor([this] { return watch.Result() != nullptr; }, ms));
         return watch.Result();
@@ -71,9 +71,9 @@ TEST_P(SmallSetTest, ResultArrivesOnceForTheSet)
     EXPECT_EQ(watch.Result(), nullptr);
     watch.Use(user);
     EXPECT_TRUE(watch.Searching());
-    const TqmSimilarResult* result = WaitForResult();
+    const TSimilarFound* result = WaitForResult();
     ASSERT_NE(result, nullptr);
-    EXPECT_EQ(result->firstSimilar, GetParam().firstSimilar);
+    EXPECT_EQ(result->FirstSimilar(), GetParam().firstSimilar);
     EXPECT_FALSE(watch.Searching());
     EXPECT_EQ(found.count(), 1);
 }
@@ -108,9 +108,9 @@ TEST_P(FollowTest, ResultOfTheChangedSetArrives)
     ASSERT_NE(WaitForResult(), nullptr);
     GetParam().change(doc, clip);
     EXPECT_EQ(watch.Result(), nullptr);
-    const TqmSimilarResult* result = WaitForResult();
+    const TSimilarFound* result = WaitForResult();
     ASSERT_NE(result, nullptr);
-    EXPECT_EQ(result->firstSimilar, Expected());
+    EXPECT_EQ(result->FirstSimilar(), Expected());
 }
 
 // clang-format off
@@ -136,10 +136,10 @@ TEST_F(SimilarWatchTest, StaleSearchIsDroppedForTheOneOfTheChangedSet)
     TDocumentTestAccess::CommitCurrent(doc);
     EXPECT_EQ(watch.Result(), nullptr);
 
-    const TqmSimilarResult* result = WaitForResult(LongWaitMs);
+    const TSimilarFound* result = WaitForResult(LongWaitMs);
     ASSERT_NE(result, nullptr);
-    EXPECT_EQ(result->firstSimilar[500], 0);
-    EXPECT_EQ(result->firstSimilar, Expected());
+    EXPECT_EQ(result->FirstSimilar()[500], 0);
+    EXPECT_EQ(result->FirstSimilar(), Expected());
     EXPECT_EQ(found.count(), 1);
 }
 
