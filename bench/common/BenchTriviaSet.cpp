@@ -7,7 +7,7 @@
 namespace {
 
 // Words of a quiz, a few with Latin-1 letters and slashes as real sets have.
-constexpr std::array<std::string_view, 64> kWords = {
+constexpr std::array<std::string_view, 64> Words = {
     "which",    "city",     "river",      "capital",   "famous",   "painter",  "year",    "first",
     "world",    "war",      "king",       "queen",     "element",  "planet",   "largest", "smallest",
     "ocean",    "mountain", "composer",   "symphony",  "novel",    "author",   "wrote",   "discovered",
@@ -17,9 +17,9 @@ constexpr std::array<std::string_view, 64> kWords = {
     "km/h",     "caf\xe9",  "M\xfcnchen", "Z\xfcrich", "se\xf1or", "na\xefve", "the",     "of",
     "in",       "what",     "who",        "was",       "is",       "and",      "named",   "called"};
 
-constexpr std::array<std::string_view, 12> kCategories = {"Geography", "History",  "Science",      "Music",
-                                                          "Film",      "Sport",    "Literature",   "Art",
-                                                          "Nature",    "Language", "Food & Drink", "Mixed Bag"};
+constexpr std::array<std::string_view, 12> Categories = {"Geography", "History",  "Science",      "Music",
+                                                         "Film",      "Sport",    "Literature",   "Art",
+                                                         "Nature",    "Language", "Food & Drink", "Mixed Bag"};
 
 class TqmSetMaker {
 public:
@@ -28,7 +28,7 @@ public:
     TqmQuestionPtr Make()
     {
         auto q = std::make_unique<TqmTriviaQuestion>();
-        q->SetCategory(std::string(kCategories[Pick(kCategories.size())]));
+        q->SetCategory(std::string(Categories[Pick(Categories.size())]));
         std::string question = Sentence(10 + Pick(12));
         if (variant_ != TqmBenchVariant::Plain && Pick(5) == 0) {
             question += '\n';
@@ -54,7 +54,7 @@ private:
         for (std::size_t i = 0; i < words; ++i) {
             if (i > 0)
                 text += ' ';
-            text += kWords[Pick(kWords.size())];
+            text += Words[Pick(Words.size())];
         }
         return text;
     }

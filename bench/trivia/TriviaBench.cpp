@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr qint64 kBlock = 64 * 1024;
+constexpr qint64 Block = 64 * 1024;
 
 std::string ReadAll(const std::string& path)
 {
@@ -39,9 +39,9 @@ std::size_t SplitLinesOnly(const std::string& path)
     QFile file(QFile::decodeName(QByteArray::fromStdString(path)));
     if (!file.open(QIODevice::ReadOnly))
         return 0;
-    std::vector<char> buffer(kBlock);
+    std::vector<char> buffer(Block);
     std::size_t lines = 0;
-    for (qint64 got; (got = file.read(buffer.data(), kBlock)) > 0;) {
+    for (qint64 got; (got = file.read(buffer.data(), Block)) > 0;) {
         const char* at = buffer.data();
         const char* end = at + got;
         while (const void* hit = std::memchr(at, '\n', static_cast<std::size_t>(end - at))) {
@@ -73,10 +73,10 @@ long PeakRssKiB()
 // Loading a large file of garbage must not grow memory with the file.
 void ReportGarbageMemory(const std::string& path)
 {
-    constexpr off_t kGarbage = off_t{1} << 30;
+    constexpr off_t Garbage = off_t{1} << 30;
     {
         QFile file(QFile::decodeName(QByteArray::fromStdString(path)));
-        if (!file.open(QIODevice::WriteOnly) || !file.resize(kGarbage))
+        if (!file.open(QIODevice::WriteOnly) || !file.resize(Garbage))
             return;
     }
     const long before = PeakRssKiB();
@@ -183,29 +183,29 @@ std::string WriteOneByteAnswers(const QTemporaryDir& dir, const char* name, int 
 void ReportLeanCore(const QTemporaryDir& dir, const std::string& path, const std::string& bytes,
                     const TqmQuestionList& questions, const std::string& target)
 {
-    constexpr int kRounds = 15;
-    std::printf("\nAgainst what any loader and any durable save must do (best of %d interleaved runs):\n", kRounds);
+    constexpr int Rounds = 15;
+    std::printf("\nAgainst what any loader and any durable save must do (best of %d interleaved runs):\n", Rounds);
     const std::vector<double> reads = BestOfInterleaved(
-        kRounds, {[&path]() -> std::function<void()> {
-                      auto list = std::make_shared<TqmQuestionList>();
-                      LoadTrivia(*list, TFileName(path), false);
-                      return [list] { list->clear(); };
-                  },
-                  [&path]() -> std::function<void()> {
-                      std::size_t lineEnds = 0;
-                      auto held = std::make_shared<std::unique_ptr<char[]>>(ReadFreshFindingLineEnds(path, lineEnds));
-                      benchmark::DoNotOptimize(lineEnds);
-                      return [held] { held->reset(); };
-                  }});
+        Rounds, {[&path]() -> std::function<void()> {
+                     auto list = std::make_shared<TqmQuestionList>();
+                     LoadTrivia(*list, TFileName(path), false);
+                     return [list] { list->clear(); };
+                 },
+                 [&path]() -> std::function<void()> {
+                     std::size_t lineEnds = 0;
+                     auto held = std::make_shared<std::unique_ptr<char[]>>(ReadFreshFindingLineEnds(path, lineEnds));
+                     benchmark::DoNotOptimize(lineEnds);
+                     return [held] { held->reset(); };
+                 }});
     PrintGoal("LoadTrivia / read into fresh memory, finding the line ends", reads[0] / reads[1], 1.5);
-    const std::vector<double> writes = BestOfInterleaved(kRounds, {[&]() -> std::function<void()> {
-                                                                       SaveTrivia(questions, TFileName(target));
-                                                                       return [] {};
-                                                                   },
-                                                                   [&]() -> std::function<void()> {
-                                                                       WriteDurably(target, bytes);
-                                                                       return [] {};
-                                                                   }});
+    const std::vector<double> writes = BestOfInterleaved(Rounds, {[&]() -> std::function<void()> {
+                                                                      SaveTrivia(questions, TFileName(target));
+                                                                      return [] {};
+                                                                  },
+                                                                  [&]() -> std::function<void()> {
+                                                                      WriteDurably(target, bytes);
+                                                                      return [] {};
+                                                                  }});
     PrintGoal("SaveTrivia / durable write of the same bytes", writes[0] / writes[1], 1.3);
 #ifdef __GLIBC__
     PrintGoal("heap after loading / file size (bytes a byte)", HeapPerFileByte(path, bytes.size()), 1.5);

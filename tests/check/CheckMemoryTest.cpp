@@ -17,7 +17,7 @@ namespace {
 
 // Well below what the set below needs loaded (some 350 MB), well above what
 // the program needs to start and check a small file.
-constexpr rlim_t kAddressSpace = 200000 * rlim_t{1024};  // ulimit -v 200000
+constexpr rlim_t AddressSpace = 200000 * rlim_t{1024};  // ulimit -v 200000
 
 struct TqmRun {
     bool crashed = true;
@@ -32,7 +32,7 @@ TqmRun RunLimited(const std::string& folder, const QStringList& arguments)
     QProcess process;
     process.setWorkingDirectory(QFile::decodeName(QByteArray::fromStdString(folder)));
     process.setChildProcessModifier([] {
-        const rlimit limit{kAddressSpace, kAddressSpace};
+        const rlimit limit{AddressSpace, AddressSpace};
         ::setrlimit(RLIMIT_AS, &limit);
     });
     process.start(QStringLiteral(CHECKER_PLAIN_PROGRAM), arguments);

@@ -123,45 +123,45 @@ TEST_P(CheckProgram, Json)
     EXPECT_EQ(all.value("status").toInt(), GetParam().status);
 }
 
-const std::string kClean = "/Geography/Paris//Capital of France?\r\n/History/1789//Year of the Bastille?\r\n";
+const std::string Clean = "/Geography/Paris//Capital of France?\r\n/History/1789//Year of the Bastille?\r\n";
 
-const std::string kJorvex = "quembar trivia\r\n"
-                            "/G/Paris//Capital?\r\n"
-                            "~S~H2O~~What is~the formula?\r\n"
-                            "/G/Paris//Capital of France?//Think\r\n"
-                            "/N/1/2/3/4/5/6/7//Count?\r\n";
+const std::string Jorvex = "quembar trivia\r\n"
+                           "/G/Paris//Capital?\r\n"
+                           "~S~H2O~~What is~the formula?\r\n"
+                           "/G/Paris//Capital of France?//Think\r\n"
+                           "/N/1/2/3/4/5/6/7//Count?\r\n";
 
-const std::string kDuplicates = "/a/1//Capital  of France?\r\n"
-                                "/x/y//Other?\r\n"
-                                "/b/2//capital of FRANCE?\r\n"
-                                "/c/3//Other ?\r\n"
-                                "/d/4//  Capital of France?\r\n";
+const std::string Duplicates = "/a/1//Capital  of France?\r\n"
+                               "/x/y//Other?\r\n"
+                               "/b/2//capital of FRANCE?\r\n"
+                               "/c/3//Other ?\r\n"
+                               "/d/4//  Capital of France?\r\n";
 
-const std::string kTwiceAsClean = R"([{"line": 1, "earlierFile": "clean.trivia", "earlierLine": 1},
+const std::string TwiceAsClean = R"([{"line": 1, "earlierFile": "clean.trivia", "earlierLine": 1},
                                      {"line": 3, "earlierFile": "clean.trivia", "earlierLine": 1},
                                      {"line": 5, "earlierFile": "clean.trivia", "earlierLine": 1}])";
 
 // Three sets that share questions, repeated or in other words.
-const std::string kFirst = "/Geography/Paris//What is the capital of France?\r\n"
-                           "/History/1789//In which year was the Bastille stormed?\r\n"
-                           "/Geography/Rome//Which city is the capital of Italy?\r\n";
-const std::string kSecond = "/Geo/Paris//which city is the capital of France\r\n"
-                            "/History/1789//In which year was the  BASTILLE stormed?\r\n"
-                            "/Music/Mozart//Who wrote the Magic Flute opera?\r\n"
-                            "/Music/Mozart//Who wrote the opera The Magic Flute\r\n";
-const std::string kThird = "/x/y//who wrote the magic flute opera?\r\n"
-                           "/x/y//What is the capital of France?\r\n";
+const std::string First = "/Geography/Paris//What is the capital of France?\r\n"
+                          "/History/1789//In which year was the Bastille stormed?\r\n"
+                          "/Geography/Rome//Which city is the capital of Italy?\r\n";
+const std::string Second = "/Geo/Paris//which city is the capital of France\r\n"
+                           "/History/1789//In which year was the  BASTILLE stormed?\r\n"
+                           "/Music/Mozart//Who wrote the Magic Flute opera?\r\n"
+                           "/Music/Mozart//Who wrote the opera The Magic Flute\r\n";
+const std::string Third = "/x/y//who wrote the magic flute opera?\r\n"
+                          "/x/y//What is the capital of France?\r\n";
 
 // Answers from one to seven, a repeat, a byte that is not UTF-8.
-const std::string kFigures = "/Geography/Paris//Capital of France?\r\n"
-                             "/History/1789/1789 apr\xe8s//Year of the Bastille?\r\n"
-                             "/Geography/Rome/Roma/Rom//Capital of Italy?\r\n"
-                             "/Music/1/2/3/4/5/6/7//Count to seven?\r\n"
-                             "/geography/Paris//capital of FRANCE?\r\n";
+const std::string Figures = "/Geography/Paris//Capital of France?\r\n"
+                            "/History/1789/1789 apr\xe8s//Year of the Bastille?\r\n"
+                            "/Geography/Rome/Roma/Rom//Capital of Italy?\r\n"
+                            "/Music/1/2/3/4/5/6/7//Count to seven?\r\n"
+                            "/geography/Paris//capital of FRANCE?\r\n";
 
 // ESC, a backslash, CR, LF, a tab, DEL, the C1 control U+009B and an é.
-const std::string kControlName = "a\x1b[2J\\\r\n\t\x7f\xc2\x9b\xc3\xa9.trivia";
-const std::string kControlNameShown = "a\\x1b[2J\\\\\\r\\n\\x09\\x7f\\xc2\\x9b\xc3\xa9.trivia";
+const std::string ControlName = "a\x1b[2J\\\r\n\t\x7f\xc2\x9b\xc3\xa9.trivia";
+const std::string ControlNameShown = "a\\x1b[2J\\\\\\r\\n\\x09\\x7f\\xc2\\x9b\xc3\xa9.trivia";
 
 // A line of exactly MaxLineBytes: cut at its end, the rest read on its own.
 std::string CutLine(const std::string& rest)
@@ -172,11 +172,11 @@ std::string CutLine(const std::string& rest)
 }
 
 // Distinct one-line questions, twelve past the limit.
-constexpr int kPastLimit = 12;
+constexpr int PastLimit = 12;
 std::string FullSet()
 {
     std::string bytes;
-    for (int i = 1; i <= MaxTriviaQuestions + kPastLimit; ++i)
+    for (int i = 1; i <= MaxTriviaQuestions + PastLimit; ++i)
         bytes += "/c/a//question " + std::to_string(i) + "?\r\n";
     return bytes;
 }
@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CheckProgram,
     testing::Values(
         CheckCase{"Clean",
-                  {{"set.trivia", kClean}},
+                  {{"set.trivia", Clean}},
                   {"set.trivia"},
                   0,
                   "set.trivia: plain variant, 2 questions read\n"
@@ -228,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                               65541, 65542, 65543, 65544, 65545]},
                        "problems": 12}])"},
         CheckCase{"Duplicates",
-                  {{"set.trivia", kDuplicates}},
+                  {{"set.trivia", Duplicates}},
                   {"set.trivia"},
                   1,
                   "set.trivia: plain variant, 5 questions read\n"
@@ -236,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "set.trivia: 1 problem found\n",
                   R"([{"file": "set.trivia", "questions": 5, "duplicates": [[1, 3, 5]], "problems": 1}])"},
         CheckCase{"NotJorvexCompatible",
-                  {{"set.trivia", kJorvex}},
+                  {{"set.trivia", Jorvex}},
                   {"set.trivia"},
                   1,
                   "set.trivia: extended variant, 4 questions read\n"
@@ -250,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                {"line": 5, "reasons": ["7 answers"]}],
                        "problems": 3}])"},
         CheckCase{"JorvexLeftOut",
-                  {{"set.trivia", kJorvex}},
+                  {{"set.trivia", Jorvex}},
                   {"--no-jorvex", "set.trivia"},
                   0,
                   "set.trivia: extended variant, 4 questions read\n"
@@ -286,11 +286,10 @@ INSTANTIATE_TEST_SUITE_P(
                        "duplicates": [[2, 4]], "notJorvexCompatible": [{"line": 4, "reasons": ["has a message"]}],
                        "problems": 5}])"},
         CheckCase{"ControlCharactersInTheName",
-                  {{kControlName, kClean}},
-                  {kControlName},
+                  {{ControlName, Clean}},
+                  {ControlName},
                   0,
-                  kControlNameShown + ": plain variant, 2 questions read\n" + kControlNameShown +
-                      ": no problems found\n",
+                  ControlNameShown + ": plain variant, 2 questions read\n" + ControlNameShown + ": no problems found\n",
                   R"([{"file": "a\u001b[2J\\\r\n\t\u007f\u009b\u00e9.trivia", "questions": 2}])"},
         CheckCase{"Missing",
                   {},
@@ -305,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "folder.trivia: cannot be read: It is not a regular file.\n",
                   R"([{"file": "folder.trivia", "error": "It is not a regular file.", "variant": null}])"},
         CheckCase{"WorstStatusOfSeveralFiles",
-                  {{"clean.trivia", kClean}, {"twice.trivia", kDuplicates}},
+                  {{"clean.trivia", Clean}, {"twice.trivia", Duplicates}},
                   {"clean.trivia", "missing.trivia", "twice.trivia"},
                   2,
                   "clean.trivia: plain variant, 2 questions read\n"
@@ -321,9 +320,9 @@ INSTANTIATE_TEST_SUITE_P(
                       {"file": "missing.trivia", "error": "There is no such file.", "variant": null},
                       {"file": "twice.trivia", "questions": 5, "duplicates": [[1, 3, 5]], "problems": 4,
                        "sameAsEarlier": )" +
-                      kTwiceAsClean + "}]"},
+                      TwiceAsClean + "}]"},
         CheckCase{"ProblemsWithoutUnreadableFiles",
-                  {{"clean.trivia", kClean}, {"twice.trivia", kDuplicates}},
+                  {{"clean.trivia", Clean}, {"twice.trivia", Duplicates}},
                   {"clean.trivia", "twice.trivia"},
                   1,
                   "clean.trivia: plain variant, 2 questions read\n"
@@ -337,10 +336,10 @@ INSTANTIATE_TEST_SUITE_P(
                   R"([{"file": "clean.trivia", "questions": 2, "sameAsEarlier": []},
                       {"file": "twice.trivia", "questions": 5, "duplicates": [[1, 3, 5]], "problems": 4,
                        "sameAsEarlier": )" +
-                      kTwiceAsClean + "}]"},
+                      TwiceAsClean + "}]"},
         // Checked one by one, the files are not compared.
         CheckCase{"EachFileAlone",
-                  {{"clean.trivia", kClean}, {"twice.trivia", kDuplicates}},
+                  {{"clean.trivia", Clean}, {"twice.trivia", Duplicates}},
                   {"--each", "clean.trivia", "twice.trivia"},
                   1,
                   "clean.trivia: plain variant, 2 questions read\n"
@@ -351,7 +350,7 @@ INSTANTIATE_TEST_SUITE_P(
                   R"([{"file": "clean.trivia", "questions": 2},
                       {"file": "twice.trivia", "questions": 5, "duplicates": [[1, 3, 5]], "problems": 1}])"},
         CheckCase{"AcrossFiles",
-                  {{"a.trivia", kFirst}, {"b.trivia", kSecond}, {"c.trivia", kThird}},
+                  {{"a.trivia", First}, {"b.trivia", Second}, {"c.trivia", Third}},
                   {"a.trivia", "b.trivia", "c.trivia"},
                   1,
                   "a.trivia: plain variant, 3 questions read\n"
@@ -370,7 +369,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "sameAsEarlier": [{"line": 1, "earlierFile": "b.trivia", "earlierLine": 3},
                                          {"line": 2, "earlierFile": "a.trivia", "earlierLine": 1}]}])"},
         CheckCase{"SimilarAcrossFiles",
-                  {{"a.trivia", kFirst}, {"b.trivia", kSecond}},
+                  {{"a.trivia", First}, {"b.trivia", Second}},
                   {"--similar", "a.trivia", "b.trivia"},
                   1,
                   "a.trivia: plain variant, 3 questions read\n"
@@ -388,7 +387,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "similarToEarlier": [{"line": 1, "earlierFile": "a.trivia", "earlierLine": 1,
                                              "score": 0.8333}]}])"},
         CheckCase{"SimilarEachFileAlone",
-                  {{"a.trivia", kFirst}, {"b.trivia", kSecond}},
+                  {{"a.trivia", First}, {"b.trivia", Second}},
                   {"--similar=0.8", "--each", "a.trivia", "b.trivia"},
                   1,
                   "a.trivia: plain variant, 3 questions read\n"
@@ -401,7 +400,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "similar": [{"line": 4, "earlierLine": 3, "score": 1}]}])"},
         // At 0.6 the capitals of France and Italy (four words of six) are similar too.
         CheckCase{"SimilarFromAScore",
-                  {{"a.trivia", kFirst}},
+                  {{"a.trivia", First}},
                   {"--similar=0.6", "a.trivia"},
                   1,
                   "a.trivia: plain variant, 3 questions read\n"
@@ -409,11 +408,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "a.trivia: 1 problem found\n",
                   R"([{"file": "a.trivia", "questions": 3, "problems": 1,
                        "similar": [{"line": 3, "earlierLine": 1, "score": 0.6667}]}])"},
-        CheckCase{"SimilarScoreAboveOne", {{"a.trivia", kFirst}}, {"--similar=1.5", "a.trivia"}, 2, "", ""},
-        CheckCase{"SimilarScoreZero", {{"a.trivia", kFirst}}, {"--similar=0", "a.trivia"}, 2, "", ""},
-        CheckCase{"SimilarScoreNotANumber", {{"a.trivia", kFirst}}, {"--similar=high", "a.trivia"}, 2, "", ""},
+        CheckCase{"SimilarScoreAboveOne", {{"a.trivia", First}}, {"--similar=1.5", "a.trivia"}, 2, "", ""},
+        CheckCase{"SimilarScoreZero", {{"a.trivia", First}}, {"--similar=0", "a.trivia"}, 2, "", ""},
+        CheckCase{"SimilarScoreNotANumber", {{"a.trivia", First}}, {"--similar=high", "a.trivia"}, 2, "", ""},
         CheckCase{"Statistics",
-                  {{"set.trivia", kFigures}},
+                  {{"set.trivia", Figures}},
                   {"--stats", "set.trivia"},
                   1,
                   "set.trivia: plain variant, 5 questions read\n"
@@ -437,7 +436,7 @@ INSTANTIATE_TEST_SUITE_P(
                          "jorvexCompatible": 4, "duplicates": {"groups": 1, "repeats": 1},
                          "similarQuestions": null, "notUtf8": 1}}])"},
         CheckCase{"StatisticsWithSimilar",
-                  {{"b.trivia", kSecond}},
+                  {{"b.trivia", Second}},
                   {"--stats", "--similar", "--no-jorvex", "b.trivia"},
                   1,
                   "b.trivia: plain variant, 4 questions read\n"
@@ -477,7 +476,7 @@ TqmRun RunCheckerOnEveryFile(const std::string& folder, const QStringList& optio
 
 class CheckNameNotUtf8 : public testing::Test {
 protected:
-    void SetUp() override { WriteBytes(folder_.Path("") + "/b\xff.trivia", kClean); }
+    void SetUp() override { WriteBytes(folder_.Path("") + "/b\xff.trivia", Clean); }
 
     TqmTempFolder folder_;
 };

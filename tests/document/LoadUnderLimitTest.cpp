@@ -13,7 +13,7 @@
 namespace {
 
 // ulimit -v 300000: the probe starts, but the crafted set does not fit.
-constexpr rlim_t kAddressSpace = 300000 * rlim_t{1024};
+constexpr rlim_t AddressSpace = 300000 * rlim_t{1024};
 
 TEST(LoadUnderLimit, EndsWithTheErrorBoxOrTheWholeSetAndTheProgramRunning)
 {
@@ -23,7 +23,7 @@ TEST(LoadUnderLimit, EndsWithTheErrorBoxOrTheWholeSetAndTheProgramRunning)
     QProcess probe;
     // The probe is built without the sanitizers, whose reservations no limit of this size allows.
     probe.setChildProcessModifier([] {
-        const rlimit limit{kAddressSpace, kAddressSpace};
+        const rlimit limit{AddressSpace, AddressSpace};
         ::setrlimit(RLIMIT_AS, &limit);
     });
     probe.start(QStringLiteral(LOAD_PROBE_PROGRAM), {QString::fromStdString(path)});

@@ -11,7 +11,7 @@ namespace {
 // character of its own number, and so are the five bytes the table leaves
 // unassigned (0x81, 0x8D, 0x8F, 0x90, 0x9D).
 // clang-format off
-constexpr char32_t kPublished80To9F[32] = {
+constexpr char32_t Published80To9F[32] = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
@@ -21,7 +21,7 @@ constexpr char32_t kPublished80To9F[32] = {
 
 char32_t PublishedWindows1252(int byte)
 {
-    return byte >= 0x80 && byte <= 0x9F ? kPublished80To9F[byte - 0x80] : static_cast<char32_t>(byte);
+    return byte >= 0x80 && byte <= 0x9F ? Published80To9F[byte - 0x80] : static_cast<char32_t>(byte);
 }
 
 TEST(Windows1252, EveryByteHasOneCharacterAndBack)

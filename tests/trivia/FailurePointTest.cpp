@@ -18,10 +18,10 @@
 namespace {
 
 // Far more runs than any call here makes; reaching it means a call that never ends.
-constexpr long long kRunLimit = 5000;
+constexpr long long RunLimit = 5000;
 
 // Small reads and writes, so that a failing read or write can come in the middle of a file.
-constexpr std::size_t kChunk = 32;
+constexpr std::size_t Chunk = 32;
 
 struct CallKind {
     const char* name;
@@ -36,13 +36,13 @@ void PrintTo(const CallKind& kind, std::ostream* out)
 }
 
 // clang-format off
-const CallKind kAllocation{"Allocation", TqmCall::Allocation, ENOMEM};
-const CallKind kOpen{"Open", TqmCall::Open, EIO};
-const CallKind kRead{"Read", TqmCall::Read, EIO};
-const std::vector<CallKind> kWriterCalls{
-    kAllocation,
-    kOpen,
-    kRead,
+const CallKind Allocation{"Allocation", TqmCall::Allocation, ENOMEM};
+const CallKind Open{"Open", TqmCall::Open, EIO};
+const CallKind Read{"Read", TqmCall::Read, EIO};
+const std::vector<CallKind> WriterCalls{
+    Allocation,
+    Open,
+    Read,
     {"Write", TqmCall::Write, ENOSPC},
     {"Fsync", TqmCall::Fsync, EIO},
     {"Fchown", TqmCall::Fchown, EPERM},
@@ -58,7 +58,7 @@ const std::vector<CallKind> kWriterCalls{
 void EachFailurePoint(const CallKind& kind, const std::function<void()>& prepare, const std::function<void()>& call,
                       const std::function<void(bool failed)>& check)
 {
-    for (long long nth = 1; nth <= kRunLimit; ++nth) {
+    for (long long nth = 1; nth <= RunLimit; ++nth) {
         SCOPED_TRACE(std::string(kind.name) + " call " + std::to_string(nth) + " fails");
         prepare();
         bool fired = false;
@@ -71,7 +71,7 @@ void EachFailurePoint(const CallKind& kind, const std::function<void()>& prepare
         if (!fired || testing::Test::HasFailure())
             return;
     }
-    ADD_FAILURE() << "the call did not complete within " << kRunLimit << " failures";
+    ADD_FAILURE() << "the call did not complete within " << RunLimit << " failures";
 }
 
 // A small extended set with a duplicate, a line that is no question and a
@@ -109,7 +109,7 @@ TEST_P(LoadFailurePoints, CleanErrorOrTheWholeSet)
     const std::vector<std::string> expected = DescribeAll(whole);
     const std::vector<std::string> before{Describe(*MakeQuestion("", "old", {"a"}))};
 
-    const TqmFileSystemAs small({.chunk = kChunk});
+    const TqmFileSystemAs small({.chunk = Chunk});
     TqmQuestionList list;
     TqmLoadResult result;
     EachFailurePoint(
@@ -134,7 +134,7 @@ TEST_P(LoadFailurePoints, CleanErrorOrTheWholeSet)
         });
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LoadFailurePoints, testing::Values(kAllocation, kOpen, kRead), CaseName);
+INSTANTIATE_TEST_SUITE_P(Cases, LoadFailurePoints, testing::Values(Allocation, Open, Read), CaseName);
 
 // The findings of a check, in one comparable text.
 std::vector<std::string> Findings(const TqmFileCheck& check)
@@ -173,7 +173,7 @@ TEST_P(CheckFailurePoints, ReportsAnErrorOrEveryFinding)
     ASSERT_EQ(whole.notQuestions.count, 1u);
     const std::vector<std::string> expected = Findings(whole);
 
-    const TqmFileSystemAs small({.chunk = kChunk});
+    const TqmFileSystemAs small({.chunk = Chunk});
     TqmFileCheck check;
     bool thrown = false;
     EachFailurePoint(
@@ -194,7 +194,7 @@ TEST_P(CheckFailurePoints, ReportsAnErrorOrEveryFinding)
         });
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CheckFailurePoints, testing::Values(kAllocation, kOpen, kRead), CaseName);
+INSTANTIATE_TEST_SUITE_P(Cases, CheckFailurePoints, testing::Values(Allocation, Open, Read), CaseName);
 
 // How the folder of the file lets a save write.
 struct SaveWay {
@@ -207,8 +207,8 @@ void PrintTo(const SaveWay& way, std::ostream* out)
     *out << way.name;
 }
 
-constexpr char kOldContent[] = "/ /old//kept\r\n";
-constexpr mode_t kOldMode = 0640;
+constexpr char OldContent[] = "/ /old//kept\r\n";
+constexpr mode_t OldMode = 0640;
 
 class SaveFailurePoints : public testing::TestWithParam<SaveWay> {
 protected:
@@ -222,8 +222,8 @@ protected:
 
     void PutOldFile()
     {
-        WriteBytes(path_, kOldContent);
-        EXPECT_EQ(::chmod(path_.c_str(), kOldMode), 0);
+        WriteBytes(path_, OldContent);
+        EXPECT_EQ(::chmod(path_.c_str(), OldMode), 0);
     }
 
     // The folder holds the file alone, with its mode and the given content.
@@ -235,7 +235,7 @@ protected:
         EXPECT_TRUE(listing[0].starts_with("set.txt ")) << listing[0];
         struct stat info {};
         ::stat(path_.c_str(), &info);
-        EXPECT_EQ(info.st_mode & 07777, kOldMode);
+        EXPECT_EQ(info.st_mode & 07777, OldMode);
     }
 
     TqmTempFolder scratch_;
@@ -249,7 +249,7 @@ TEST_P(SaveFailurePoints, OldFileUntouchedOrTheNewContentWhole)
 {
     const TFileName name(path_);
     const TqmFileSystemAs rules(GetParam().rules);
-    for (const CallKind& kind : kWriterCalls) {
+    for (const CallKind& kind : WriterCalls) {
         // Copying the error takes no memory, so a failing allocation stays inside the save.
         std::optional<ETriviaError> error;
         EachFailurePoint(
@@ -271,7 +271,7 @@ TEST_P(SaveFailurePoints, OldFileUntouchedOrTheNewContentWhole)
                 } else {
                     const std::string message = error->what();
                     EXPECT_NE(message.find("Cannot save \"" + path_ + "\": "), std::string::npos) << message;
-                    ExpectFileAlone(kOldContent);
+                    ExpectFileAlone(OldContent);
                 }
             });
         if (HasFailure())
@@ -310,15 +310,15 @@ TEST_P(SaveFailurePoints, RefusedSetLeavesTheFolderAsItWasAndSaysWhy)
             message = error.what();
         }
         EXPECT_EQ(message, "Cannot save \"" + path_ + "\": " + refusal);
-        ExpectFileAlone(kOldContent);
+        ExpectFileAlone(OldContent);
     }
 }
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Cases, SaveFailurePoints, testing::Values(
-    SaveWay{"ThroughAnUnnamedFile", {.chunk = kChunk}},
-    SaveWay{"ThroughANamedFile", {.unnamedFiles = false, .chunk = kChunk}},
-    SaveWay{"InPlace", {.unnamedFiles = false, .newFiles = false, .chunk = kChunk}}),
+    SaveWay{"ThroughAnUnnamedFile", {.chunk = Chunk}},
+    SaveWay{"ThroughANamedFile", {.unnamedFiles = false, .chunk = Chunk}},
+    SaveWay{"InPlace", {.unnamedFiles = false, .newFiles = false, .chunk = Chunk}}),
     CaseName);
 // clang-format on
 
@@ -326,7 +326,7 @@ class KilledSave : public SaveFailurePoints {
 protected:
     // Saves in a child killed at its Nth system call; the kind of that call,
     // or nothing when the save made fewer calls and ended.
-    std::optional<TqmCall> SaveKilledAt(long long nth, TqmFileSystemRules rules = {.chunk = kChunk})
+    std::optional<TqmCall> SaveKilledAt(long long nth, TqmFileSystemRules rules = {.chunk = Chunk})
     {
         int channel[2];
         if (::pipe(channel) != 0) {
@@ -362,7 +362,7 @@ protected:
 
 TEST_F(KilledSave, AtAnySystemCallLeavesOneWholeFileAndNoOther)
 {
-    for (long long nth = 1; nth <= kRunLimit; ++nth) {
+    for (long long nth = 1; nth <= RunLimit; ++nth) {
         SCOPED_TRACE("killed at system call " + std::to_string(nth));
         PutOldFile();
         const std::optional<TqmCall> killedAt = SaveKilledAt(nth);
@@ -371,7 +371,7 @@ TEST_F(KilledSave, AtAnySystemCallLeavesOneWholeFileAndNoOther)
             return;
         }
         const std::string content = ReadBytes(path_);
-        EXPECT_TRUE(content == kOldContent || content == newContent_) << content;
+        EXPECT_TRUE(content == OldContent || content == newContent_) << content;
         if (*killedAt == TqmCall::Rename) {
             // The one window left: the new file has its name, the rename has not happened.
             std::vector<std::string> listing = FolderListing(folder_.Path(""));
@@ -386,7 +386,7 @@ TEST_F(KilledSave, AtAnySystemCallLeavesOneWholeFileAndNoOther)
         if (HasFailure())
             return;
     }
-    ADD_FAILURE() << "the save did not complete within " << kRunLimit << " system calls";
+    ADD_FAILURE() << "the save did not complete within " << RunLimit << " system calls";
 }
 
 TEST_F(KilledSave, WithoutUnnamedFilesLeavesTheNamedNewFile)
@@ -398,7 +398,7 @@ TEST_F(KilledSave, WithoutUnnamedFilesLeavesTheNamedNewFile)
     const std::vector<std::string> listing = FolderListing(folder_.Path(""));
     ASSERT_EQ(listing.size(), 2u);
     EXPECT_TRUE(listing[0].starts_with(".set.txt.")) << listing[0];
-    EXPECT_EQ(ReadBytes(path_), kOldContent);
+    EXPECT_EQ(ReadBytes(path_), OldContent);
 }
 
 }  // namespace

@@ -332,23 +332,23 @@ TEST_P(LoadSources, ReturnAndTellWhatTheyHold)
     EXPECT_EQ(outcome.problem.empty(), c.problem.empty()) << outcome.problem;
 }
 
-constexpr char kNotRegular[] = "not a regular file";
+constexpr char NotRegular[] = "not a regular file";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LoadSources,
     testing::Values(
         SourceCase{"FifoWithoutWriter", [](const TqmTempFolder& folder) { return MakeFifo(folder.Path("fifo")); },
-                   false, TqmLoadStatus::NotOpened, 1, 0, 0, kNotRegular},
+                   false, TqmLoadStatus::NotOpened, 1, 0, 0, NotRegular},
         SourceCase{
             "LinkToAFifo",
             [](const TqmTempFolder& folder) { return MakeLink(MakeFifo(folder.Path("fifo")), folder.Path("link")); },
-            false, TqmLoadStatus::NotOpened, 1, 0, 0, kNotRegular},
+            false, TqmLoadStatus::NotOpened, 1, 0, 0, NotRegular},
         SourceCase{"Folder", [](const TqmTempFolder& folder) { return folder.Path(""); }, false,
-                   TqmLoadStatus::NotOpened, 1, 0, 0, kNotRegular},
+                   TqmLoadStatus::NotOpened, 1, 0, 0, NotRegular},
         SourceCase{"EndlessDevice", [](const TqmTempFolder&) { return std::string("/dev/zero"); }, false,
-                   TqmLoadStatus::NotOpened, 1, 0, 0, kNotRegular},
+                   TqmLoadStatus::NotOpened, 1, 0, 0, NotRegular},
         SourceCase{"Socket", [](const TqmTempFolder& folder) { return BindSocket(folder.Path("socket")); }, false,
-                   TqmLoadStatus::NotOpened, 1, 0, 0, kNotRegular},
+                   TqmLoadStatus::NotOpened, 1, 0, 0, NotRegular},
         SourceCase{"NoPermission", [](const TqmTempFolder& folder) { return MakeFile(folder, "/C/A//Q\r\n", 0); }, true,
                    TqmLoadStatus::NotOpened, 1, 0, 0, "Permission denied"},
         SourceCase{"CutLines",
@@ -392,19 +392,19 @@ std::string Repeat(const std::string& text, int times)
     return all;
 }
 
-const std::string kLong = "/C/A//" + std::string(2100, 'q');
+const std::string Long = "/C/A//" + std::string(2100, 'q');
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LoadReports,
     testing::Values(ReportCase{"Clean", "quembar trivia\r\n/C/A//Q\r\n\r\n  \t\r\n/C/A//R", 0, {}, 0, {}},
-                    ReportCase{"CrLfEnds", "/C/A//Q\r\njunk\r\n\r\n" + kLong + "\r\nx\r\n", 1, {4}, 3, {2, 4, 5}},
-                    ReportCase{"CrEnds", "/C/A//Q\rjunk\r\r" + kLong + "\rx\r", 1, {4}, 3, {2, 4, 5}},
-                    ReportCase{"LfEnds", "/C/A//Q\njunk\n\n" + kLong + "\nx\n", 1, {4}, 3, {2, 4, 5}},
-                    ReportCase{"BlankLinesCountAsLines", "\n\r\n\r\rjunk\n \n\n" + kLong, 1, {8}, 2, {5, 8}},
+                    ReportCase{"CrLfEnds", "/C/A//Q\r\njunk\r\n\r\n" + Long + "\r\nx\r\n", 1, {4}, 3, {2, 4, 5}},
+                    ReportCase{"CrEnds", "/C/A//Q\rjunk\r\r" + Long + "\rx\r", 1, {4}, 3, {2, 4, 5}},
+                    ReportCase{"LfEnds", "/C/A//Q\njunk\n\n" + Long + "\nx\n", 1, {4}, 3, {2, 4, 5}},
+                    ReportCase{"BlankLinesCountAsLines", "\n\r\n\r\rjunk\n \n\n" + Long, 1, {8}, 2, {5, 8}},
                     ReportCase{"HeaderLineIsNoSkippedLine", "Quembar Trivia\r\n~C~A~~Q\r\n", 0, {}, 0, {}},
                     ReportCase{"LineOfExactlyTheLimitIsWhole", std::string(2048, 'x') + "\n/C/A//Q", 0, {}, 1, {1}},
                     ReportCase{"FirstTenNumbersAndTheFullCount",
-                               Repeat("junk\n" + kLong + "\n", 12),
+                               Repeat("junk\n" + Long + "\n", 12),
                                12,
                                {2, 4, 6, 8, 10, 12, 14, 16, 18, 20},
                                24,

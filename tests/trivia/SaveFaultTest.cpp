@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr char kOldContent[] = "/ /old//kept\r\n";
+constexpr char OldContent[] = "/ /old//kept\r\n";
 
 // Runs body in a child process and returns its exit code (-1 when it died).
 int RunInChild(const std::function<int()>& body)
@@ -52,7 +52,7 @@ bool DropToNobody()
 
 class SaveFaultTest : public testing::Test {
 protected:
-    void SetUp() override { WriteBytes(path_, kOldContent); }
+    void SetUp() override { WriteBytes(path_, OldContent); }
 
     // The error's message, or empty when nothing was raised.
     std::string SaveError(const TqmQuestionList& list, const std::string& path)
@@ -69,7 +69,7 @@ protected:
     void ExpectOldFileAlone(bool oldContent = true)
     {
         if (oldContent) {
-            EXPECT_EQ(ReadBytes(path_), kOldContent);
+            EXPECT_EQ(ReadBytes(path_), OldContent);
         }
         const QDir dir(QFile::decodeName(QByteArray::fromStdString(folder_.Path(""))));
         EXPECT_EQ(dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"set.txt"});
@@ -85,7 +85,7 @@ TqmQuestionList SmallSet()
 }
 
 // A set whose file outgrows the small size limits below.
-constexpr int kBigSetSize = 200;
+constexpr int BigSetSize = 200;
 
 TqmQuestionPtr BigSetQuestion(int i)
 {
@@ -95,7 +95,7 @@ TqmQuestionPtr BigSetQuestion(int i)
 TqmQuestionList BigSet()
 {
     TqmQuestionList big;
-    for (int i = 0; i < kBigSetSize; ++i)
+    for (int i = 0; i < BigSetSize; ++i)
         big.push_back(BigSetQuestion(i));
     return big;
 }
@@ -103,7 +103,7 @@ TqmQuestionList BigSet()
 // The first line is the shortest, so the file is at least this long.
 std::size_t BigSetMinimumBytes()
 {
-    return FormatTriviaLine(*BigSetQuestion(0), '/').size() * kBigSetSize;
+    return FormatTriviaLine(*BigSetQuestion(0), '/').size() * BigSetSize;
 }
 
 TEST_F(SaveFaultTest, UncreatableFileRaisesItsName)
@@ -140,11 +140,11 @@ TEST_F(SaveFaultTest, UnwritableFolderWritesTheFileInPlace)
 TEST_F(SaveFaultTest, ShortWriteIsRaisedAndKeepsTheOldFile)
 {
     const TqmQuestionList big = BigSet();
-    constexpr rlim_t kSizeLimit = 4096;
-    ASSERT_GT(BigSetMinimumBytes(), kSizeLimit);
+    constexpr rlim_t SizeLimit = 4096;
+    ASSERT_GT(BigSetMinimumBytes(), SizeLimit);
     const int code = RunInChild([&] {
         std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{kSizeLimit, kSizeLimit};
+        const rlimit limit{SizeLimit, SizeLimit};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         return SaveAndClassify(big, path_);
     });
@@ -183,7 +183,7 @@ TEST_F(SaveFaultTest, RecordLongerThanTheReaderTakesIsRefused)
     LoadTrivia(back, TFileName(path_), false);
     EXPECT_EQ(DescribeAll(back), DescribeAll(fits));
 
-    WriteBytes(path_, kOldContent);
+    WriteBytes(path_, OldContent);
     const auto tooLong =
         MakeList({*MakeQuestion("", "short", {"A"}), *MakeQuestion("", std::string(2038, 'q'), {"A"}, "hi")});
     const std::string message = SaveError(tooLong, path_);
@@ -353,7 +353,7 @@ TEST_P(InPlaceSaves, WholeNewContentOrTheOldBytesUntouched)
         EXPECT_EQ(DescribeAll(back), DescribeAll(list));
         EXPECT_EQ(ReadBytes(path_).size(), FileStampOf(TFileName(path_)).size);
     } else {
-        EXPECT_EQ(ReadBytes(path_), kOldContent);
+        EXPECT_EQ(ReadBytes(path_), OldContent);
     }
     ExpectOldFileAlone(false);
 }

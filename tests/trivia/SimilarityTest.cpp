@@ -90,18 +90,18 @@ TEST_P(SimilarInASet, FirstEarlierSimilarQuestion)
     EXPECT_EQ(FindSimilarTexts(Views(c.questions)).firstSimilar, c.firstSimilar);
 }
 
-const std::string kFrance = "What is the capital of France?";
-const std::string kFranceAgain = "Which city is the capital of France";
+const std::string France = "What is the capital of France?";
+const std::string FranceAgain = "Which city is the capital of France";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SimilarInASet,
     testing::Values(
         SetCase{"Empty", {}, {}},
-        SetCase{"OtherWords", {kFrance, "Who wrote the play Hamlet?", kFranceAgain}, {-1, -1, 0}},
+        SetCase{"OtherWords", {France, "Who wrote the play Hamlet?", FranceAgain}, {-1, -1, 0}},
         // The earliest similar question, not the most similar.
         SetCase{"TheFirstOfSeveral",
                 {"Who wrote the play Hamlet?", "Name the city that is the capital of France",
-                 "What is the capital of France !", kFrance},
+                 "What is the capital of France !", France},
                 {-1, -1, 1, 1}},
         SetCase{"ALaterShorterQuestion",
                 {"Name the river that flows through the capital of France", "river flows through capital France"},
@@ -110,9 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
                 {"river flows through capital France", "Name the river that flows through the capital of France"},
                 {-1, 0}},
         // A repeat by DuplicateKey is a duplicate; the first of its group stands for it.
-        SetCase{"DuplicatesAreNotSimilar", {kFrance, "what is the  CAPITAL of France?", kFranceAgain}, {-1, -1, 0}},
+        SetCase{"DuplicatesAreNotSimilar", {France, "what is the  CAPITAL of France?", FranceAgain}, {-1, -1, 0}},
         SetCase{"RepeatsLeadToTheirGroupsFirst",
-                {"Who wrote the play Hamlet?", kFrance, kFrance, kFranceAgain},
+                {"Who wrote the play Hamlet?", France, France, FranceAgain},
                 {-1, -1, -1, 1}},
         SetCase{"FewerThanFourWords", {"Capital of France?", "capital of FRANCE!"}, {-1, -1}},
         SetCase{"TheSameFourWordsOverAndOver",
@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SimilarInParts, OnlyTheEarlierPartIsLookedIn)
 {
-    const std::vector<std::string> texts{"Who wrote the play Hamlet?", kFrance, kFranceAgain,
+    const std::vector<std::string> texts{"Who wrote the play Hamlet?", France, FranceAgain,
                                          "Who wrote the play Hamlet ?", "Which  city is the capital of France?"};
     TqmSimilarOptions options;
     options.searchFrom = 2;

@@ -57,13 +57,13 @@ std::string PlainKey(std::string_view question)
 TEST(DuplicateKeysOfEveryLength, FollowThePlainRule)
 {
     // Letters either side of A to Z, every kind of space, a byte above 127.
-    constexpr std::string_view kBytes = "aAzZ@[`{ \n\r\t\x01\xC4";
+    constexpr std::string_view Bytes = "aAzZ@[`{ \n\r\t\x01\xC4";
     unsigned seed = 1;
     for (int round = 0; round < 4000; ++round) {
         std::string text(static_cast<std::size_t>(round % 70), ' ');
         for (char& c : text) {
             seed = seed * 1103515245u + 12345u;
-            c = kBytes[(seed >> 16) % kBytes.size()];
+            c = Bytes[(seed >> 16) % Bytes.size()];
         }
         ASSERT_EQ(DuplicateKey(text), PlainKey(text)) << "round " << round;
     }
@@ -110,15 +110,15 @@ INSTANTIATE_TEST_SUITE_P(
 // capitals: nothing merges by accident in a crowded table.
 TEST(DuplicatesInAFullSet, EachCopyPointsToItsOriginal)
 {
-    constexpr int kDistinct = MaxTriviaQuestions / 2;
+    constexpr int Distinct = MaxTriviaQuestions / 2;
     std::vector<std::string> texts;
-    for (int i = 0; i < kDistinct; ++i)
+    for (int i = 0; i < Distinct; ++i)
         texts.push_back("question " + std::to_string(i) + " of the set?");
-    for (int i = 0; i < kDistinct; ++i)
+    for (int i = 0; i < Distinct; ++i)
         texts.push_back("QUESTION  " + std::to_string(i) + " OF THE SET?");
     const std::vector<int> firstOf = FirstOfDuplicates(QuestionsOf(texts));
-    for (int i = 0; i < 2 * kDistinct; ++i)
-        ASSERT_EQ(firstOf[static_cast<std::size_t>(i)], i % kDistinct) << "question " << i;
+    for (int i = 0; i < 2 * Distinct; ++i)
+        ASSERT_EQ(firstOf[static_cast<std::size_t>(i)], i % Distinct) << "question " << i;
 }
 
 struct JorvexCase {
