@@ -6,7 +6,7 @@
 //   category and the answers at single delimiters, trimming every piece) and
 //   takes any line; it is the readable statement of those rules;
 // - the fast parser, ParseMarkedLine, finds every delimiter of the line in one
-//   pass (sixteen bytes at a time where SSE2 is there) and makes every cut
+//   pass (32 bytes at a time where SSE2 is there) and makes every cut
 //   from those marks, which is where loading spends its time. It serves lines
 //   whose delimiter lies above the space and that hold at most MaxMarks
 //   delimiters; the reference parser takes the others.
@@ -132,10 +132,32 @@ TqmQuestionPtr ParseAnyLine(std::string_view body, char d, bool extended, TqmTri
     return NewRecord(arena, category, questionPart, message, lineBreak, answers);
 }
 
-// The fast parser's search. Every block of sixteen bytes is compared with CR,
-// LF and the delimiter at once; the marks of a block go in without a check
-// each once the block is known to fit. StopAtLineEnd is false for a line
-// taken apart on its own, which may hold any byte.
+#ifdef __SSE2__
+// The bytes of a block of 32 that equal the byte of wanted, one bit each.
+unsigned MatchBlock(__m128i low, __m128i high, __m128i wanted)
+{
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, wanted))) |
+           static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, wanted))) << 16;
+}
+#endif
+
+// Stores the marks of one block of 32 bytes at offset i. While a whole
+// block's marks fit, none needs a check of its own.
+inline void AddMarks(unsigned hits, std::size_t i, TqmLineMarks& marks, std::size_t& count, bool& complete)
+{
+    if (count + 32 <= TqmLineMarks::MaxMarks) {
+        for (; hits != 0; hits &= hits - 1)
+            marks.at[count++] = static_cast<std::uint32_t>(i + static_cast<std::size_t>(std::countr_zero(hits)));
+    } else if (complete) {
+        for (; hits != 0 && count < TqmLineMarks::MaxMarks; hits &= hits - 1)
+            marks.at[count++] = static_cast<std::uint32_t>(i + static_cast<std::size_t>(std::countr_zero(hits)));
+        complete = hits == 0;
+    }
+}
+
+// The fast parser's search. Every block of 32 bytes is compared with CR, LF
+// and the delimiter at once. StopAtLineEnd is false for a line taken apart on
+// its own, which may hold any byte.
 template <bool StopAtLineEnd>
 std::size_t MarkLine(const char* data, std::size_t size, std::size_t readable, TqmLineMarks& marks)
 {
@@ -149,32 +171,23 @@ std::size_t MarkLine(const char* data, std::size_t size, std::size_t readable, T
     const __m128i wanted = _mm_set1_epi8(d);
     // The delimiter that starts the line is no mark.
     unsigned skip = 1;
-    for (; i < size && i + 16 <= readable; i += 16, skip = 0) {
-        const unsigned valid = size - i < 16 ? (1u << (size - i)) - 1 : 0xffffu;
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-        unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted))) & valid & ~skip;
+    for (; i < size && i + 32 <= readable; i += 32, skip = 0) {
+        // The last block of a line may reach past it: what lies there is masked off.
+        const unsigned valid = size - i < 32 ? (1u << (size - i)) - 1 : ~0u;
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 16));
+        unsigned hits = MatchBlock(low, high, wanted) & valid & ~skip;
         unsigned ends = 0;
         if constexpr (StopAtLineEnd) {
-            ends = static_cast<unsigned>(
-                       _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)))) &
-                   valid;
+            ends = (MatchBlock(low, high, cr) | MatchBlock(low, high, lf)) & valid;
             if (ends != 0)
                 hits &= (1u << std::countr_zero(ends)) - 1;
         }
-        // A block holds at most sixteen marks: while that many fit, no mark needs a check.
-        if (count + 16 <= TqmLineMarks::MaxMarks) {
-            for (; hits != 0; hits &= hits - 1)
-                marks.at[count++] = static_cast<std::uint32_t>(i + static_cast<std::size_t>(std::countr_zero(hits)));
-        } else if (complete) {
-            for (; hits != 0 && count < TqmLineMarks::MaxMarks; hits &= hits - 1)
-                marks.at[count++] = static_cast<std::uint32_t>(i + static_cast<std::size_t>(std::countr_zero(hits)));
-            complete = hits == 0;
-        }
+        AddMarks(hits, i, marks, count, complete);
         if (ends != 0) {
-            i += static_cast<std::size_t>(std::countr_zero(ends));
             marks.count = count;
             marks.complete = complete;
-            return i;
+            return i + static_cast<std::size_t>(std::countr_zero(ends));
         }
     }
     if (i > size)
