@@ -139,6 +139,14 @@ unsigned MatchBlock(__m128i low, __m128i high, __m128i wanted)
     return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, wanted))) |
            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, wanted))) << 16;
 }
+
+// The CR and LF bytes of a block of 32, one bit each.
+unsigned LineEnds(__m128i low, __m128i high, __m128i cr, __m128i lf)
+{
+    const __m128i lowEnds = _mm_or_si128(_mm_cmpeq_epi8(low, cr), _mm_cmpeq_epi8(low, lf));
+    const __m128i highEnds = _mm_or_si128(_mm_cmpeq_epi8(high, cr), _mm_cmpeq_epi8(high, lf));
+    return static_cast<unsigned>(_mm_movemask_epi8(lowEnds)) | static_cast<unsigned>(_mm_movemask_epi8(highEnds)) << 16;
+}
 #endif
 
 // Stores the marks of one block of 32 bytes at offset i. While a whole
@@ -179,7 +187,7 @@ std::size_t MarkLine(const char* data, std::size_t size, std::size_t readable, T
         unsigned hits = MatchBlock(low, high, wanted) & valid & ~skip;
         unsigned ends = 0;
         if constexpr (StopAtLineEnd) {
-            ends = (MatchBlock(low, high, cr) | MatchBlock(low, high, lf)) & valid;
+            ends = LineEnds(low, high, cr, lf) & valid;
             if (ends != 0)
                 hits &= (1u << std::countr_zero(ends)) - 1;
         }
