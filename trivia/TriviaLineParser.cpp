@@ -6,7 +6,7 @@
 //   category and the answers at single delimiters, trimming every piece) and
 //   takes any line; it is the readable statement of those rules;
 // - the fast parser, ParseMarkedLine, finds every delimiter of the line in one
-//   pass (sixteen bytes at a time where SSE2 is there) and makes every cut
+//   pass (32 bytes at a time where SSE2 is there) and makes every cut
 //   from those marks, which is where loading spends its time. It serves lines
 //   whose delimiter lies above the space and that hold at most MaxMarks
 //   delimiters; the reference parser takes the others.
@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -131,45 +132,93 @@ TqmQuestionPtr ParseAnyLine(std::string_view body, char d, bool extended, TqmTri
     return NewRecord(arena, category, questionPart, message, lineBreak, answers);
 }
 
-// The fast parser. Where the delimiters of a line lie, when there are few enough to hold.
-constexpr std::size_t MaxMarks = 64;
-struct TqmDelimiterMarks {
-    std::array<std::size_t, MaxMarks> at;
-    std::size_t count = 0;
-};
-
-// One pass over the line; a call of memchr per delimiter costs more than the
-// search itself on lines this short. The count stays in a local, which the
-// compiler keeps in a register, rather than in marks, which it must store.
-bool MarkDelimiters(std::string_view body, char d, TqmDelimiterMarks& marks)
+#ifdef __SSE2__
+// The bytes of a block of 32 that equal the byte of wanted, one bit each.
+unsigned MatchBlock(__m128i low, __m128i high, __m128i wanted)
 {
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, wanted))) |
+           static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, wanted))) << 16;
+}
+
+// The CR and LF bytes of a block of 32, one bit each.
+unsigned LineEnds(__m128i low, __m128i high, __m128i cr, __m128i lf)
+{
+    const __m128i lowEnds = _mm_or_si128(_mm_cmpeq_epi8(low, cr), _mm_cmpeq_epi8(low, lf));
+    const __m128i highEnds = _mm_or_si128(_mm_cmpeq_epi8(high, cr), _mm_cmpeq_epi8(high, lf));
+    return static_cast<unsigned>(_mm_movemask_epi8(lowEnds)) | static_cast<unsigned>(_mm_movemask_epi8(highEnds)) << 16;
+}
+#endif
+
+// Stores the marks of one block of 32 bytes at offset i. While a whole
+// block's marks fit, none needs a check of its own.
+inline void AddMarks(unsigned hits, std::size_t i, TqmLineMarks& marks, std::size_t& count, bool& complete)
+{
+    if (count + 32 <= TqmLineMarks::MaxMarks) {
+        for (; hits != 0; hits &= hits - 1)
+            marks.at[count++] = static_cast<std::uint32_t>(i + static_cast<std::size_t>(std::countr_zero(hits)));
+    } else if (complete) {
+        for (; hits != 0 && count < TqmLineMarks::MaxMarks; hits &= hits - 1)
+            marks.at[count++] = static_cast<std::uint32_t>(i + static_cast<std::size_t>(std::countr_zero(hits)));
+        complete = hits == 0;
+    }
+}
+
+// The fast parser's search. Every block of 32 bytes is compared with CR, LF
+// and the delimiter at once. StopAtLineEnd is false for a line taken apart on
+// its own, which may hold any byte.
+template <bool StopAtLineEnd>
+std::size_t MarkLine(const char* data, std::size_t size, std::size_t readable, TqmLineMarks& marks)
+{
+    const char d = data[0];
     std::size_t count = 0;
-    const auto add = [&marks, &count](std::size_t at) {
-        if (count == MaxMarks)
-            return false;
-        marks.at[count++] = at;
-        return true;
-    };
+    bool complete = true;
     std::size_t i = 0;
 #ifdef __SSE2__
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
     const __m128i wanted = _mm_set1_epi8(d);
-    for (; i + 16 <= body.size(); i += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(body.data() + i));
-        for (unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted))); hits != 0;
-             hits &= hits - 1)
-            if (!add(i + static_cast<std::size_t>(__builtin_ctz(hits))))
-                return false;
+    // The delimiter that starts the line is no mark.
+    unsigned skip = 1;
+    for (; i < size && i + 32 <= readable; i += 32, skip = 0) {
+        // The last block of a line may reach past it: what lies there is masked off.
+        const unsigned valid = size - i < 32 ? (1u << (size - i)) - 1 : ~0u;
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 16));
+        unsigned hits = MatchBlock(low, high, wanted) & valid & ~skip;
+        unsigned ends = 0;
+        if constexpr (StopAtLineEnd) {
+            ends = LineEnds(low, high, cr, lf) & valid;
+            if (ends != 0)
+                hits &= (1u << std::countr_zero(ends)) - 1;
+        }
+        AddMarks(hits, i, marks, count, complete);
+        if (ends != 0) {
+            marks.count = count;
+            marks.complete = complete;
+            return i + static_cast<std::size_t>(std::countr_zero(ends));
+        }
     }
+    if (i > size)
+        i = size;
 #endif
-    for (; i < body.size(); ++i)
-        if (body[i] == d && !add(i))
-            return false;
+    for (i = std::max<std::size_t>(i, 1); i < size; ++i) {
+        const char c = data[i];
+        if (StopAtLineEnd && (c == '\r' || c == '\n'))
+            break;
+        if (c != d || !complete)
+            continue;
+        if (count == TqmLineMarks::MaxMarks)
+            complete = false;
+        else
+            marks.at[count++] = static_cast<std::uint32_t>(i);
+    }
     marks.count = count;
-    return true;
+    marks.complete = complete;
+    return i;
 }
 
 // The first of two delimiters in a row among the marks from index first on.
-std::size_t FirstPair(const TqmDelimiterMarks& marks, std::size_t first)
+std::size_t FirstPair(const TqmLineMarks& marks, std::size_t first)
 {
     for (std::size_t i = first; i + 1 < marks.count; ++i)
         if (marks.at[i + 1] == marks.at[i] + 1)
@@ -178,24 +227,24 @@ std::size_t FirstPair(const TqmDelimiterMarks& marks, std::size_t first)
 }
 
 // The same steps from one search of the line: with a delimiter above the
-// space, trimming never removes a delimiter, so every cut lies on a mark.
-TqmQuestionPtr ParseMarkedLine(std::string_view body, char d, bool extended, const TqmDelimiterMarks& marks,
-                               TqmTriviaArena* arena)
+// space, trimming never removes a delimiter, so every cut lies on a mark, and
+// the bytes trimmed off the line's body are trimmed off its pieces too.
+TqmQuestionPtr ParseMarkedLine(std::string_view line, bool extended, const TqmLineMarks& marks, TqmTriviaArena* arena)
 {
     const std::size_t pair = FirstPair(marks, 0);
     // No DD leaves the question part empty; no delimiter before it leaves no answer.
     if (pair == NotFound || pair == 0)
         return nullptr;
     const std::size_t questionStart = marks.at[pair] + 2;
-    std::string_view questionPart = TrimView(body.substr(questionStart));
+    std::string_view questionPart = TrimView(line.substr(questionStart));
     std::string_view message;
     std::size_t questionMarksEnd = marks.count;
     if (extended) {
         const std::size_t second = FirstPair(marks, pair + 2);
         if (second != NotFound) {
             questionMarksEnd = second;
-            questionPart = TrimView(body.substr(questionStart, marks.at[second] - questionStart));
-            message = TrimView(body.substr(marks.at[second] + 2));
+            questionPart = TrimView(line.substr(questionStart, marks.at[second] - questionStart));
+            message = TrimView(line.substr(marks.at[second] + 2));
         }
     }
     if (questionPart.empty())
@@ -204,22 +253,33 @@ TqmQuestionPtr ParseMarkedLine(std::string_view body, char d, bool extended, con
     // The answers are the pieces between the marks before the DD.
     // Left uninitialised: zeroing room for MaxMarks views on every line
     // costs more than taking the line apart.
-    alignas(std::string_view) std::byte room[MaxMarks * sizeof(std::string_view)];
+    alignas(std::string_view) std::byte room[TqmLineMarks::MaxMarks * sizeof(std::string_view)];
     auto* const answers = reinterpret_cast<std::string_view*>(room);
     std::size_t answerCount = 0;
     for (std::size_t i = 0; i < pair; ++i) {
         const std::size_t from = marks.at[i] + 1;
-        const std::string_view answer = TrimView(body.substr(from, marks.at[i + 1] - from));
+        const std::string_view answer = TrimView(line.substr(from, marks.at[i + 1] - from));
         if (!answer.empty())
             std::construct_at(answers + answerCount++, answer);
     }
+    const char d = line.front();
     const char lineBreak = extended ? d : '\x7f';
     if (answerCount == 0 || !HasQuestionText(questionPart, lineBreak))
         return nullptr;
-    const std::string_view category = TrimView(body.substr(0, marks.at[0]));
+    const std::string_view category = TrimView(line.substr(1, marks.at[0] - 1));
     // In the extended variant the question's line breaks are the marks inside it.
     const bool breaks = !extended || questionMarksEnd > pair + 2;
     return NewRecord(arena, category, questionPart, message, lineBreak, {answers, answerCount}, breaks);
+}
+
+TqmQuestionPtr ParseLine(std::string_view line, const TqmLineMarks& marks, bool extended, TqmTriviaArena* arena)
+{
+    if (line.size() < 2)
+        return nullptr;
+    const char d = line.front();
+    if (!IsTrimmed(static_cast<unsigned char>(d)) && marks.complete)
+        return ParseMarkedLine(line, extended, marks, arena);
+    return ParseAnyLine(TrimView(line.substr(1)), d, extended, arena);
 }
 
 }  // namespace
@@ -235,17 +295,18 @@ namespace {
 
 TqmQuestionPtr ParseLine(std::string_view line, bool extended, TqmTriviaArena* arena)
 {
-    if (line.size() < 2)
-        return nullptr;
-    const char d = line.front();
-    const std::string_view body = TrimView(line.substr(1));
-    TqmDelimiterMarks marks;
-    if (!IsTrimmed(static_cast<unsigned char>(d)) && MarkDelimiters(body, d, marks))
-        return ParseMarkedLine(body, d, extended, marks, arena);
-    return ParseAnyLine(body, d, extended, arena);
+    TqmLineMarks marks;
+    if (line.size() >= 2)
+        MarkLine<false>(line.data(), line.size(), line.size(), marks);
+    return ParseLine(line, marks, extended, arena);
 }
 
 }  // namespace
+
+std::size_t FindLineEndMarking(const char* data, std::size_t size, std::size_t readable, TqmLineMarks& marks)
+{
+    return MarkLine<true>(data, size, readable, marks);
+}
 
 TqmQuestionPtr ParseTriviaLine(std::string_view line, bool extended)
 {
@@ -255,4 +316,10 @@ TqmQuestionPtr ParseTriviaLine(std::string_view line, bool extended)
 TqmQuestionPtr PlaceTriviaLine(std::string_view line, bool extended, TqmTriviaArena& arena)
 {
     return ParseLine(line, extended, &arena);
+}
+
+TqmQuestionPtr PlaceMarkedTriviaLine(std::string_view line, const TqmLineMarks& marks, bool extended,
+                                     TqmTriviaArena& arena)
+{
+    return ParseLine(line, marks, extended, &arena);
 }

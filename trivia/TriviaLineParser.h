@@ -4,8 +4,31 @@
 
 #include "TriviaLineFormat.h"
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
+
+// Where a line's delimiter, its first byte, occurs again in the line: found
+// while the reader looks for the line's end, so that the parser need not go
+// over the line once more.
+struct TqmLineMarks {
+    static constexpr std::size_t MaxMarks = 64;
+    std::array<std::uint32_t, MaxMarks> at;  // offsets in the line, from 1 on, in order
+    std::size_t count = 0;
+    bool complete = false;  // false when the line holds more than MaxMarks of them
+};
+
+// The offset of the first CR or LF in data[0, size), or size when there is
+// none, marking on the way every byte before it that equals data[0]. Bytes up
+// to data[readable] may be loaded, to read whole blocks past size. size > 0.
+std::size_t FindLineEndMarking(const char* data, std::size_t size, std::size_t readable, TqmLineMarks& marks);
+
+// ParseTriviaLine for a line whose marks FindLineEndMarking found, with the
+// record placed in arena.
+TqmQuestionPtr PlaceMarkedTriviaLine(std::string_view line, const TqmLineMarks& marks, bool extended,
+                                     TqmTriviaArena& arena);
 
 // The reader's rules applied step by step, for any line; ParseTriviaLine
 // gives the same result faster.

@@ -3,6 +3,7 @@
 
 #include "TriviaArena.h"
 #include "TriviaLineFormat.h"
+#include "TriviaLineParser.h"
 #include "TriviaPosix.h"
 #include "TriviaText.h"
 
@@ -20,6 +21,9 @@
 namespace {
 
 constexpr std::size_t MaxLine = static_cast<std::size_t>(MaxLineBytes);
+// Bytes past the data that a search may load, so that it reads a line's last
+// bytes as one whole block.
+constexpr std::size_t Slack = 32;
 
 bool IsLineEnd(char c)
 {
@@ -29,8 +33,13 @@ bool IsLineEnd(char c)
 }  // namespace
 
 TqmLineReader::TqmLineReader(ReadFn read, std::size_t blockSize)
-    : read_(std::move(read)), buffer_(std::max(blockSize, 2 * MaxLine))
+    : read_(std::move(read)), buffer_(std::max(blockSize, 2 * MaxLine) + Slack)
 {}
+
+std::size_t TqmLineReader::Capacity() const
+{
+    return buffer_.size() - Slack;
+}
 
 bool TqmLineReader::Fill()
 {
@@ -41,7 +50,7 @@ bool TqmLineReader::Fill()
     }
     // Keep a whole line, its leading bytes and its line end in the buffer.
     while (!eof_ && !failed_ && end_ <= MaxLine) {
-        const long long got = read_(buffer_.data() + end_, static_cast<long long>(buffer_.size() - end_));
+        const long long got = read_(buffer_.data() + end_, static_cast<long long>(Capacity() - end_));
         if (got < 0) {
             failed_ = true;
             // Keep the lines already whole; the one the error cut off is lost.
@@ -53,7 +62,7 @@ bool TqmLineReader::Fill()
         } else if (got == 0) {
             eof_ = true;
         } else {
-            end_ += std::min(static_cast<std::size_t>(got), buffer_.size() - end_);
+            end_ += std::min(static_cast<std::size_t>(got), Capacity() - end_);
         }
     }
     return end_ > pos_;
@@ -103,7 +112,21 @@ void TqmLineReader::CountLineEnd(char c)
 
 std::string_view TqmLineReader::ReadLine()
 {
+    return ReadLine(nullptr);
+}
+
+std::string_view TqmLineReader::ReadLine(TqmLineMarks& marks)
+{
+    return ReadLine(&marks);
+}
+
+std::string_view TqmLineReader::ReadLine(TqmLineMarks* marks)
+{
     cut_ = false;
+    if (marks) {
+        marks->count = 0;
+        marks->complete = false;
+    }
     if (AtEnd())
         return {};
     const char* base = buffer_.data();
@@ -120,7 +143,9 @@ std::string_view TqmLineReader::ReadLine()
     }
     pieceLine_ = line_;
     afterCr_ = false;
-    const std::size_t stop = FindLineEnd(first, limit);
+    const std::size_t stop =
+        marks ? first + FindLineEndMarking(base + first, limit - first, buffer_.size() - first, *marks)
+              : FindLineEnd(first, limit);
     if (stop < limit) {
         CountLineEnd(base[stop]);
         pos_ = stop + 1;
@@ -155,6 +180,7 @@ struct TqmTriviaScanner::TState {
     TqmFileStamp stamp;
     TqmFileDescriptor file;
     std::unique_ptr<TqmLineReader> reader;
+    TqmLineMarks marks;  // of the last line read
     // The memory of the records read; made with the first of them.
     TqmTriviaArena::TOwner arena;
 
@@ -276,13 +302,13 @@ bool TqmTriviaScanner::Next(TqmScannedLine& line)
                 s.Fail("A read error stopped the reading: " + ErrnoText(s.readError) + ".");
             return false;
         }
-        const std::string_view text = reader.ReadLine();
+        const std::string_view text = reader.ReadLine(s.marks);
         line.lineNumber = reader.LineNumber();
         line.cut = reader.Cut();
         if (std::exchange(s.firstPiece, false) && HoldsTriviaHeader(text)) {
             s.extended = true;
             line.kind = TqmScannedLine::TKind::Header;
-        } else if ((line.question = PlaceTriviaLine(text, s.extended, Arena(s)))) {
+        } else if ((line.question = PlaceMarkedTriviaLine(text, s.marks, s.extended, Arena(s)))) {
             line.kind = TqmScannedLine::TKind::Question;
         } else {
             // Blank by the reader's own trimming: line ends, spaces and control bytes only.

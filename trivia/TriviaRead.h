@@ -14,6 +14,8 @@
 #include "TriviaFileStamp.h"
 #include "TriviaQuestion.h"
 
+struct TqmLineMarks;
+
 // Hands out the lines of a byte stream, read in blocks, by the reader's
 // rules: leading CR and LF bytes are dropped, a line ends at CR or LF, and
 // one call takes at most MaxLineBytes bytes, the dropped ones included. A call
@@ -29,6 +31,8 @@ public:
     bool AtEnd();
     bool Failed() const;          // the source reported an error
     std::string_view ReadLine();  // valid until the next call
+    // The same, with the marks of the line's first byte in it found on the way.
+    std::string_view ReadLine(TqmLineMarks& marks);
 
     // The line of the source, counted from 1 as a text editor counts them
     // (CR LF, CR and LF each end one), on which the last line handed out
@@ -39,7 +43,9 @@ public:
     bool Cut() const { return cut_; }
 
 private:
+    std::string_view ReadLine(TqmLineMarks* marks);
     bool Fill();
+    std::size_t Capacity() const;
     std::size_t FindLineEnd(std::size_t from, std::size_t to);
     void CountLineEnd(char c);
     ReadFn read_;

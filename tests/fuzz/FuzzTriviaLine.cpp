@@ -3,6 +3,7 @@
 // parsed questions must be valid and, when their lines are clean, survive the
 // writer's own line.
 #include "FuzzCheck.h"
+#include "TriviaArena.h"
 #include "TriviaLineParser.h"
 
 #include <algorithm>
@@ -94,11 +95,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         pos += n;
         return static_cast<long long>(n);
     });
+    // The reader's own path: the marks found with the line end, the record in an arena.
+    const TqmTriviaArena::TOwner arena = TqmTriviaArena::Create(bytes.size());
+    TqmLineMarks marks;
     std::size_t taken = 0;
     std::size_t lineNumber = 1;
     std::size_t after = 0;  // where the last piece ended in bytes
     while (!reader.AtEnd()) {
-        const std::string_view line = reader.ReadLine();
+        const std::string_view line = reader.ReadLine(marks);
         // Line numbers never go back.
         FUZZ_CHECK(reader.LineNumber() >= lineNumber);
         lineNumber = reader.LineNumber();
@@ -122,8 +126,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const auto q = ParseTriviaLine(line, extended);
         const auto reference = ParseReferenceTriviaLine(line, extended);
         const auto expected = ParseStepByStep(line, extended);
+        const auto placed = PlaceMarkedTriviaLine(line, marks, extended, *arena);
         FUZZ_CHECK((q == nullptr) == (expected == nullptr) && (reference == nullptr) == (expected == nullptr));
+        FUZZ_CHECK((placed == nullptr) == (expected == nullptr));
         if (q) {
+            FUZZ_CHECK(SameTexts(*placed, *expected) && placed->Delimiter == expected->Delimiter);
             FUZZ_CHECK(SameTexts(*q, *expected) && q->Delimiter == expected->Delimiter);
             FUZZ_CHECK(SameTexts(*reference, *expected) && reference->Delimiter == expected->Delimiter);
             CheckQuestion(*q, line, extended);
