@@ -175,7 +175,7 @@ char* Put(char* at, std::string_view text)
 
 // Written through a pointer into room made once: appending piece by piece
 // checked the capacity at every byte and was most of the time a save took.
-void AppendTriviaLine(std::string& out, const TqmTriviaQuestion& q, char d)
+void AppendTriviaLine(std::string& out, const TqmTriviaQuestion& q, char d, bool questionLineFeeds)
 {
     const std::string_view category = q.Category();
     const std::string_view message = TrimView(q.Message());
@@ -198,13 +198,17 @@ void AppendTriviaLine(std::string& out, const TqmTriviaQuestion& q, char d)
     *at++ = d;
     // Each line break written as D; an empty line would write DD, which the
     // reader takes for the end of the question.
-    bool first = true;
-    ForEachWrittenLine(q.Question(), [&](std::string_view line) {
-        if (!first)
-            *at++ = d;
-        at = Put(at, line);
-        first = false;
-    });
+    if (!questionLineFeeds) {
+        at = Put(at, q.Question());
+    } else {
+        bool first = true;
+        ForEachWrittenLine(q.Question(), [&](std::string_view line) {
+            if (!first)
+                *at++ = d;
+            at = Put(at, line);
+            first = false;
+        });
+    }
     if (!message.empty()) {
         *at++ = d;
         *at++ = d;

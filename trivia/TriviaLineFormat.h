@@ -41,7 +41,9 @@ std::vector<std::string> QuestionLines(std::string_view question);
 
 // The record line of q with delimiter d, without its CR LF.
 std::string FormatTriviaLine(const TqmTriviaQuestion& q, char d);
-void AppendTriviaLine(std::string& out, const TqmTriviaQuestion& q, char d);
+// questionLineFeeds false tells that the question holds no LF, which spares
+// the search for its line breaks.
+void AppendTriviaLine(std::string& out, const TqmTriviaQuestion& q, char d, bool questionLineFeeds = true);
 // The size of that line, whatever the delimiter.
 std::size_t TriviaLineLength(const TqmTriviaQuestion& q);
 

@@ -120,14 +120,14 @@ TqmCheckOutcome CheckQuestions(const TqmQuestionList& questions)
 }
 
 // Whether q holds a line break that its line cannot, given its texts
-// (DelimitedBytes) and message: a CR anywhere, an LF but in the question,
-// whose line breaks are written as delimiters. Most questions hold none at
-// all, which two searches over the texts tell.
-bool HoldsStrayLineBreak(const TqmTriviaQuestion& q, std::string_view texts, std::string_view message)
+// (DelimitedBytes), whether they hold an LF, and its message: a CR anywhere,
+// an LF but in the question, whose line breaks are written as delimiters.
+// Most questions hold none at all, which two searches over the texts tell.
+bool HoldsStrayLineBreak(const TqmTriviaQuestion& q, std::string_view texts, bool lineFeeds, std::string_view message)
 {
     if (FindByte(texts, '\r') != NotFound || HoldsLineBreak(message, false))
         return true;
-    if (FindByte(texts, '\n') == NotFound)
+    if (!lineFeeds)
         return false;
     if (FindByte(q.Category(), '\n') != NotFound)
         return true;
@@ -148,10 +148,13 @@ std::string AppendCheckedLine(std::string& block, const TqmTriviaQuestion& q, st
     // At least the length of the line: no text grows on its way into it, and
     // the delimiters add six at most beside one an answer.
     const std::size_t lengthBound = 6 + texts.size() + static_cast<std::size_t>(q.AnswerCount()) + message.size();
-    if (d == 0 || lengthBound > static_cast<std::size_t>(MaxRecordBytes) || HoldsStrayLineBreak(q, texts, message))
+    // No LF in the texts spares the line maker its search of the question.
+    const bool lineFeeds = FindByte(texts, '\n') != NotFound;
+    if (d == 0 || lengthBound > static_cast<std::size_t>(MaxRecordBytes) ||
+        HoldsStrayLineBreak(q, texts, lineFeeds, message))
         if (std::string reason = QuestionRefusal(q, i); !reason.empty())
             return reason;
-    AppendTriviaLine(block, q, d);
+    AppendTriviaLine(block, q, d, lineFeeds);
     block += "\r\n";
     return {};
 }
