@@ -1,0 +1,10 @@
+// The makers of each format, for MakeConvertFormat.
+#pragma once
+
+#include <memory>
+
+#include "ConvertFormat.h"
+
+std::unique_ptr<TConvertFormat> MakeCsvFormat(char separator);
+std::unique_ptr<TConvertFormat> MakeStarsFormat();
+std::unique_ptr<TConvertFormat> MakeYamlFormat();
