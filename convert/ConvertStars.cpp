@@ -71,17 +71,23 @@ public:
                 report.push_back({line, "the question holds a *, which stars cannot write: left out"});
                 continue;
             }
-            std::string record = question;
+            std::u32string refused;
+            std::string record = Transcode(question, set.encoding, set.sideEncoding, &refused);
             bool answered = false;
             for (const std::string_view answer : q.Answers()) {
                 if (answer.find('*') != std::string_view::npos) {
                     report.push_back({line, "the answer " + Quoted(AsUtf8(answer, set)) + " holds a *: left out"});
                     continue;
                 }
-                record += "*" + std::string(answer);
-                answered = true;
+                const std::string written = Transcode(answer, set.encoding, set.sideEncoding, &refused);
+                if (!written.empty()) {
+                    record += "*" + written;
+                    answered = true;
+                }
             }
-            if (!answered) {
+            if (!refused.empty())
+                report.push_back({line, "characters without a byte in the trivia encoding are left out"});
+            if (!answered || TrimView(record.substr(0, record.find('*'))).empty()) {
                 report.push_back({line, "no answer can be written: the question is left out"});
                 continue;
             }
@@ -91,10 +97,7 @@ public:
                 report.push_back({line, "the message is not held"});
             if (question != WrittenQuestion(q.Question()))
                 report.push_back({line, "the lines of the question are joined into one"});
-            std::u32string refused;
-            out += Transcode(record, set.encoding, set.sideEncoding, &refused) + "\r\n";
-            if (!refused.empty())
-                report.push_back({line, "characters without a byte in the trivia encoding are left out"});
+            out += record + "\r\n";
         }
         return out;
     }

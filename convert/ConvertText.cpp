@@ -46,12 +46,13 @@ std::string EncodingName(TTextEncoding encoding)
     return encoding == TTextEncoding::Utf8 ? "UTF-8" : "Windows-1252";
 }
 
-// The text in the set's encoding; the characters it has no byte for go to refused.
+// The text in the set's encoding, trimmed as the trivia reader trims; the
+// characters the encoding has no byte for go to refused.
 std::string Held(std::string_view utf8, const TConvertSet& set, std::u32string& refused)
 {
     if (set.encoding == TTextEncoding::Utf8)
-        return std::string(utf8);
-    return Transcode(utf8, TTextEncoding::Utf8, set.encoding, &refused);
+        return Trim(utf8);
+    return Trim(Transcode(utf8, TTextEncoding::Utf8, set.encoding, &refused));
 }
 
 std::string Utf8Of(std::u32string_view chars)
@@ -103,11 +104,16 @@ void AddDraft(TConvertDraft draft, TConvertSet& set, TConvertReport& report)
     q->SetCategory(Held(draft.category, set, refused));
     q->SetQuestion(Held(draft.question, set, refused));
     for (const std::string& answer : draft.answers)
-        q->AddAnswer(Held(answer, set, refused));
+        if (std::string held = Held(answer, set, refused); !held.empty())
+            q->AddAnswer(held);
     q->SetMessage(Held(draft.message, set, refused));
     if (!refused.empty())
         report.push_back({draft.line, "characters without a byte in " + EncodingName(set.encoding) +
                                           " are left out: " + Utf8Of(refused)});
+    if (q->Question().empty() || q->AnswerCount() == 0) {
+        report.push_back({draft.line, "nothing is left of its question or answers: the question is left out"});
+        return;
+    }
     const std::string refusal = TriviaQuestionRefusal(*q, set.questions.size());
     if (!refusal.empty()) {
         report.push_back({draft.line, "the question is left out: " + refusal});
