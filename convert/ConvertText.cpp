@@ -78,6 +78,22 @@ std::string Utf8Of(std::u32string_view chars)
     return out;
 }
 
+// The line, as a text editor counts them, of the first byte that is no UTF-8.
+std::size_t FirstInvalidLine(std::string_view bytes)
+{
+    std::size_t line = 1;
+    for (std::size_t at = 0; at < bytes.size();) {
+        char32_t c = 0;
+        const std::size_t length = DecodeUtf8(bytes, at, c);
+        if (length == 0)
+            return line;
+        if (c == '\n' || (c == '\r' && (at + 1 >= bytes.size() || bytes[at + 1] != '\n')))
+            ++line;
+        at += length;
+    }
+    return line;
+}
+
 }  // namespace
 
 std::string Quoted(std::string_view text)
@@ -132,9 +148,11 @@ std::string AsUtf8(std::string_view text, const TConvertSet& set)
 
 std::string DecodeInput(std::string_view bytes, bool windows1252Allowed)
 {
-    if (bytes.starts_with(ByteOrderMark))
-        bytes.remove_prefix(ByteOrderMark.size());
-    if (!windows1252Allowed || IsValidUtf8(bytes))
-        return std::string(bytes);
+    // A byte-order mark says UTF-8 only where the rest is UTF-8; elsewhere
+    // its bytes are three Windows-1252 characters.
+    if (IsValidUtf8(bytes))
+        return std::string(bytes.starts_with(ByteOrderMark) ? bytes.substr(ByteOrderMark.size()) : bytes);
+    if (!windows1252Allowed)
+        throw EConvertError(FirstInvalidLine(bytes), "not valid UTF-8");
     return Transcode(bytes, TTextEncoding::Windows1252, TTextEncoding::Utf8);
 }

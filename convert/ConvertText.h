@@ -28,7 +28,8 @@ void AddDraft(TConvertDraft draft, TConvertSet& set, TConvertReport& report);
 // A text of the set as UTF-8.
 std::string AsUtf8(std::string_view text, const TConvertSet& set);
 // Bytes read as UTF-8 when they are (a byte-order mark dropped), else as
-// Windows-1252, made UTF-8.
+// Windows-1252 made UTF-8 where that is allowed; otherwise throws
+// EConvertError naming the line of the first byte that is no UTF-8.
 std::string DecodeInput(std::string_view bytes, bool windows1252Allowed);
 
 // Quotes for a text in a report.

@@ -5,6 +5,7 @@
 
 #include <yaml-cpp/yaml.h>
 
+#include <algorithm>
 #include <regex>
 #include <set>
 
@@ -30,6 +31,24 @@ bool ReadsAsNonText(const std::string& text)
     return std::regex_match(text, NonText);
 }
 
+// The line of the first character YAML does not take as it stands (a C0 or
+// C1 control other than tab, line ends and NEL, DEL, U+FFFE or U+FFFF), or 0.
+std::size_t FirstControlLine(std::string_view text)
+{
+    std::size_t line = 1;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const unsigned char c = static_cast<unsigned char>(text[at]);
+        const bool c1 = c == 0xC2 && at + 1 < text.size() && static_cast<unsigned char>(text[at + 1]) < 0xA0 &&
+                        static_cast<unsigned char>(text[at + 1]) != 0x85;
+        const bool nonCharacter = c == 0xEF && text.substr(at, 3) >= "\xEF\xBF\xBE";
+        if ((c < 32 && c != '\t' && c != '\n' && c != '\r') || c == 127 || c1 || nonCharacter)
+            return line;
+        if (c == '\n' || (c == '\r' && (at + 1 >= text.size() || text[at + 1] != '\n')))
+            ++line;
+    }
+    return 0;
+}
+
 std::size_t LineOf(const YAML::Node& node)
 {
     return node.Mark().is_null() ? 0 : static_cast<std::size_t>(node.Mark().line) + 1;
@@ -47,9 +66,12 @@ public:
 
     void Read(std::string_view bytes, TConvertSet& set, TConvertReport& report) const override
     {
+        const std::string text = DecodeInput(bytes, false);
+        if (const std::size_t line = FirstControlLine(text))
+            throw EConvertError(line, "a control character, which YAML holds only as an escape");
         YAML::Node root;
         try {
-            root = YAML::Load(DecodeInput(bytes, false));
+            root = YAML::Load(text);
         } catch (const YAML::Exception& error) {
             throw EConvertError(error.mark.is_null() ? 0 : static_cast<std::size_t>(error.mark.line) + 1, error.msg);
         }
@@ -117,7 +139,10 @@ public:
 private:
     static void WriteText(YAML::Emitter& out, const std::string& text)
     {
-        if (ReadsAsNonText(text))
+        // Control characters only a double-quoted scalar holds, as escapes.
+        const bool control =
+            std::ranges::any_of(text, [](char c) { return static_cast<unsigned char>(c) < 32 || c == 127; });
+        if (control || ReadsAsNonText(text))
             out << YAML::DoubleQuoted;
         out << text;
     }

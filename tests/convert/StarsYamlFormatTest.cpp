@@ -34,6 +34,7 @@ TEST_P(FormatRead, TakesQuestionsAndReportsChanges)
 INSTANTIATE_TEST_SUITE_P(Cases, FormatRead, testing::Values(
     FormatReadCase{"StarsLine", "stars", "What barks?*dog*a dog\r\n\r\nWhat purrs?*cat", U8, {"[] {What barks?} <dog> <a dog> ()", "[] {What purrs?} <cat> ()"}, {}, ""},
     FormatReadCase{"StarsWithoutAnswer", "stars", "q*a\nno answer here\nr**b\n", U8, {"[] {q} <a> ()", "[] {r} <b> ()"}, {"2: no answer: the question is left out"}, ""},
+    FormatReadCase{"StarsMarkBeforeWindows1252IsText", "stars", "\xEF\xBB\xBF" "Caf\xE9*x\n", U8, {"[] {\xC3\xAF\xC2\xBB\xC2\xBF" "Caf\xC3\xA9} <x> ()"}, {}, ""},
     FormatReadCase{"StarsWindows1252", "stars", "Caf\xE9*\x80\n", W1252, {"[] {Caf\xE9} <\x80> ()"}, {}, ""},
     FormatReadCase{"StarsUtf8IntoWindows1252", "stars", "Caf\xC3\xA9*\xE2\x98\x83*x\n", W1252, {"[] {Caf\xE9} <x> ()"}, {"1: characters without a byte in Windows-1252 are left out: \xE2\x98\x83"}, ""},
     FormatReadCase{"YamlListOfAnswers", "yaml", "What is 2+2?:\n  - 4\n  - four\n", U8, {"[Animals] {What is 2+2?} <4> <four> ()"}, {}, ""},
@@ -43,6 +44,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, FormatRead, testing::Values(
     FormatReadCase{"YamlAnswerNotText", "yaml", "q:\n  - a\n  - [b, c]\nr:\n", U8, {"[Animals] {q} <a> ()"}, {"3: an answer that is not text is left out", "4: no answer: the question is left out"}, ""},
     FormatReadCase{"YamlByteOrderMarkAndEmptyFile", "yaml", "\xEF\xBB\xBF", U8, {}, {}, ""},
     FormatReadCase{"YamlNotAMapping", "yaml", "- a\n- b\n", U8, {}, {}, "1: not a mapping of questions to their answers"},
+    FormatReadCase{"YamlNotUtf8NamesItsLine", "yaml", "q:\n  - a\n  - Caf\xE9\n", U8, {}, {}, "3: not valid UTF-8"},
+    FormatReadCase{"YamlControlCharacterNamesItsLine", "yaml", "q:\n  - \"a\\x01\"\n  - b\x01\n", U8, {}, {}, "3: a control character, which YAML holds only as an escape"},
     FormatReadCase{"YamlMalformedNamesItsLine", "yaml", "q:\n  - a\nr: [b\n", U8, {}, {}, "4: end of sequence flow not found"}
 ), CaseName);
 // clang-format on
@@ -82,6 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FormatWrite, testing::Values(
     FormatWriteCase{"StarsCannotWriteAStar", "stars", {Q("", "2*3", {"6"}), Q("", "q", {"a*b", "c"}), Q("", "r", {"*"})}, "q*c\r\n", {"2: the question holds a *, which stars cannot write: left out", "3: the answer \"a*b\" holds a *: left out", "4: the answer \"*\" holds a *: left out", "4: no answer can be written: the question is left out"}},
     FormatWriteCase{"StarsInTheTriviaSideEncoding", "stars", {Q("", "Caf\xC3\xA9", {"\xE2\x98\x83", "x"})}, "Caf\xE9*x\r\n", {"2: characters without a byte in the trivia encoding are left out"}},
     FormatWriteCase{"YamlPlain", "yaml", {Q("Animals", "What barks?", {"dog", "a dog"})}, "What barks?:\n  - dog\n  - a dog\n", {}},
+    FormatWriteCase{"YamlControlCharactersEscaped", "yaml", {Q("", "q", {"a\x01" "b"})}, "q:\n  - \"a\\x01b\"\n", {}},
     FormatWriteCase{"YamlQuotesWhatReadsAsOtherTypes", "yaml", {Q("", "q", {"Off", "yes", "1e3", "null", "0x1F", "2024-01-02", "Offside"})}, "q:\n  - \"Off\"\n  - \"yes\"\n  - \"1e3\"\n  - \"null\"\n  - \"0x1F\"\n  - \"2024-01-02\"\n  - Offside\n", {}},
     FormatWriteCase{"YamlOtherCategoryAndMessage", "yaml", {Q("Plants", "q", {"a"}, "m")}, "q:\n  - a\n", {"2: the category \"Plants\" is not held", "2: the message is not held"}},
     FormatWriteCase{"YamlSameQuestionTwice", "yaml", {Q("", "q", {"a"}), Q("", "q", {"b"})}, "q:\n  - a\n", {"3: the same question is already written: left out"}}
