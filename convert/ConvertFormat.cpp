@@ -25,6 +25,8 @@ std::unique_ptr<TConvertFormat> MakeConvertFormat(std::string_view name)
         return MakeStarsFormat();
     if (name == "yaml")
         return MakeYamlFormat();
+    if (name == "opentdb")
+        return MakeOpenTdbFormat();
     return nullptr;
 }
 
