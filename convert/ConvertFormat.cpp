@@ -27,6 +27,8 @@ std::unique_ptr<TConvertFormat> MakeConvertFormat(std::string_view name)
         return MakeYamlFormat();
     if (name == "opentdb")
         return MakeOpenTdbFormat();
+    if (name == "blocks")
+        return MakeBlocksFormat();
     return nullptr;
 }
 

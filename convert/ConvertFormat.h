@@ -33,7 +33,7 @@ struct TConvertSet {
     // The encoding the texts are held in.
     TTextEncoding encoding = TTextEncoding::Utf8;
     // The encoding of the trivia side, which the formats without an encoding
-    // of their own (stars) are written in.
+    // of their own (stars, blocks) are written in.
     TTextEncoding sideEncoding = TTextEncoding::Windows1252;
     // The name of the file read or written, without folder and ending: the
     // category of the formats that keep one set a file.
@@ -60,7 +60,7 @@ public:
     virtual std::string Write(const TConvertSet& set, TConvertReport& report) const = 0;
 };
 
-// The format of that name (csv, tsv, stars, yaml, opentdb), or null.
+// The format of that name (csv, tsv, stars, yaml, opentdb, blocks), or null.
 std::unique_ptr<TConvertFormat> MakeConvertFormat(std::string_view name);
 // The format a file's ending names: "trivia" for .txt and .trivia, a
 // format's name, or empty when the ending names none.

@@ -9,3 +9,4 @@ std::unique_ptr<TConvertFormat> MakeCsvFormat(char separator);
 std::unique_ptr<TConvertFormat> MakeStarsFormat();
 std::unique_ptr<TConvertFormat> MakeYamlFormat();
 std::unique_ptr<TConvertFormat> MakeOpenTdbFormat();
+std::unique_ptr<TConvertFormat> MakeBlocksFormat();

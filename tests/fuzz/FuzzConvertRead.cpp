@@ -15,12 +15,12 @@ void CheckReadBack(const TConvertFormat& format, const TConvertSet& set)
     if (!report.empty())
         return;  // a format that holds less says so; only what it holds comes back
     // Windows-1252 bytes that are valid UTF-8 as well read as UTF-8, as the
-    // editor detects them.
-    // A question that starts with a byte-order mark reads as one at the start of the file.
+    // editor detects them, in the formats of the trivia side; a question
+    // that starts with a byte-order mark reads as one at the start of the file.
+    const bool sideFormat = format.Name() == "stars" || format.Name() == "blocks";
     const bool highBytes = std::ranges::any_of(bytes, [](char c) { return static_cast<unsigned char>(c) > 127; });
-    if (format.Name() == "stars" &&
-        ((set.sideEncoding == TTextEncoding::Windows1252 && IsValidUtf8(bytes) && highBytes) ||
-         bytes.starts_with("\xEF\xBB\xBF")))
+    if (sideFormat && ((set.sideEncoding == TTextEncoding::Windows1252 && IsValidUtf8(bytes) && highBytes) ||
+                       bytes.starts_with("\xEF\xBB\xBF")))
         return;
     TConvertSet back;
     back.encoding = set.encoding;
