@@ -29,6 +29,8 @@ std::unique_ptr<TConvertFormat> MakeConvertFormat(std::string_view name)
         return MakeOpenTdbFormat();
     if (name == "blocks")
         return MakeBlocksFormat();
+    if (name == "gift")
+        return MakeGiftFormat();
     return nullptr;
 }
 

@@ -60,7 +60,7 @@ public:
     virtual std::string Write(const TConvertSet& set, TConvertReport& report) const = 0;
 };
 
-// The format of that name (csv, tsv, stars, yaml, opentdb, blocks), or null.
+// The format of that name (csv, tsv, stars, yaml, opentdb, blocks, gift), or null.
 std::unique_ptr<TConvertFormat> MakeConvertFormat(std::string_view name);
 // The format a file's ending names: "trivia" for .txt and .trivia, a
 // format's name, or empty when the ending names none.

@@ -10,3 +10,4 @@ std::unique_ptr<TConvertFormat> MakeStarsFormat();
 std::unique_ptr<TConvertFormat> MakeYamlFormat();
 std::unique_ptr<TConvertFormat> MakeOpenTdbFormat();
 std::unique_ptr<TConvertFormat> MakeBlocksFormat();
+std::unique_ptr<TConvertFormat> MakeGiftFormat();

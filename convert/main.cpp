@@ -14,7 +14,7 @@ constexpr std::string_view Usage =
     "Usage: quembar-trivia-convert [--from FORMAT] [--to FORMAT] [--encoding windows-1252|utf-8] [--strict]\n"
     "                              INPUT OUTPUT\n"
     "Converts a trivia set between formats: trivia (.txt, .trivia), csv, tsv, yaml (.yaml, .yml),\n"
-    "opentdb (.json), and stars and blocks (by name only). The format comes from the file's ending\n"
+    "opentdb (.json), gift (.gift), and stars and blocks (by name only). The format comes from the file's ending\n"
     "unless named. Every question the conversion changes is reported on standard error as\n"
     "input:line: what changes.\n"
     "  --from FORMAT     the format of INPUT\n"
