@@ -34,7 +34,7 @@ TEST_P(FormatRoundTrip, RandomSetsSaveAsAPlainSave)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, FormatRoundTrip, testing::Values("csv", "tsv"),
+INSTANTIATE_TEST_SUITE_P(Formats, FormatRoundTrip, testing::Values("csv", "tsv", "gift"),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
