@@ -73,6 +73,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ConvertProgram, testing::Values(
     ProgramCase{"StrictWritesWhenUnchanged", "question,answer\nq,a\n", {"--strict", "in.csv", "out.txt"}, 0, "", "/ /a//q\r\n"},
     ProgramCase{"EncodingUtf8ForTheTriviaFile", "question,answer\nCaf\xC3\xA9,a\n", {"--encoding", "utf-8", "in.csv", "out.txt"}, 0, "", "/ /a//Caf\xC3\xA9\r\n"},
     ProgramCase{"Windows1252ByDefault", "question,answer\nCaf\xC3\xA9 \xE2\x98\x83,a\n", {"in.csv", "out.txt"}, 1, "in.csv:2: characters without a byte in Windows-1252 are left out: \xE2\x98\x83\n", "/ /a//Caf\xE9\r\n"},
+    ProgramCase{"Windows1252TriviaToCsv", "/c/Caf\xE9//q\r\n", {"in.txt", "out.csv"}, 0, "", Bom + "category,question,answer,message\r\nc,q,Caf\xC3\xA9,\r\n"},
+    ProgramCase{"Utf8TriviaToWindows1252Trivia", "/c/Caf\xC3\xA9 \xE2\x98\x83//q\r\n", {"in.txt", "out.txt"}, 1, "in.txt:1: characters without a byte in the trivia encoding are left out\n", "/c/Caf\xE9 //q\r\n"},
     ProgramCase{"MalformedInput", "question,answer\n\"q,a\n", {"in.csv", "out.txt"}, 2, "quembar-trivia-convert: in.csv:2: a quoted field opened on this line is never closed\n", NotWritten},
     ProgramCase{"MissingInput", "", {"--from", "csv", "-", "out.txt"}, 2, "quembar-trivia-convert: cannot read \"-\"\n", NotWritten},
     ProgramCase{"UnknownEnding", "q*a\n", {"in.list", "out.txt"}, 2, "quembar-trivia-convert: cannot tell the format of \"in.list\" from its name; name it\n", NotWritten},
