@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "TriviaFileName.h"
+#include "TriviaWrite.h"  // ETriviaError
 
 // Writes bytes to fileName through a new file in the same folder, which
 // takes the old file's mode and replaces it only once it is whole and
