@@ -4,6 +4,7 @@
 
 #include "TriviaDurableWrite.h"
 #include "TriviaRead.h"
+#include "TriviaText.h"
 #include "TriviaWrite.h"
 
 #include <filesystem>
@@ -57,6 +58,20 @@ void ReadTrivia(const TFileName& input, TConvertSet& set, TConvertReport& report
     set.encoding = DetectEncoding(set.questions);
 }
 
+// Every text trimmed as the reader trims it, empty answers left out.
+void TrimTexts(TqmTriviaQuestion& q)
+{
+    std::vector<std::string> answers;
+    for (const std::string_view answer : q.Answers())
+        if (std::string trimmed = Trim(answer); !trimmed.empty())
+            answers.push_back(std::move(trimmed));
+    std::vector<std::string_view> views(answers.begin(), answers.end());
+    const std::string category = Trim(q.Category());
+    const std::string question = Trim(q.Question());
+    const std::string message = Trim(q.Message());
+    q.Assign(TqmQuestionParts{category, question, views, message});
+}
+
 std::string ReadBytes(const TFileName& input)
 {
     std::ifstream in(input.Bytes(), std::ios::binary);
@@ -68,17 +83,33 @@ std::string ReadBytes(const TFileName& input)
     return bytes;
 }
 
-// The texts of the set in another encoding, each question's loss noted.
+// The texts of the set in another encoding, each question's loss noted. A
+// question that lost characters is trimmed as the reader trims, and left out
+// when nothing is left of its question or answers.
 void Transcode(TConvertSet& set, TTextEncoding to, TConvertReport& report)
 {
     if (set.encoding == to)
         return;
+    TqmQuestionList questions;
+    std::vector<std::size_t> lines;
     for (std::size_t i = 0; i < set.questions.size(); ++i) {
+        TqmTriviaQuestion& q = *set.questions[i];
         std::u32string refused;
-        TranscodeQuestion(*set.questions[i], set.encoding, to, &refused);
-        if (!refused.empty())
+        TranscodeQuestion(q, set.encoding, to, &refused);
+        if (!refused.empty()) {
             report.push_back({set.lines[i], "characters without a byte in the trivia encoding are left out"});
+            TrimTexts(q);
+            if (q.Question().empty() || q.AnswerCount() == 0) {
+                report.push_back(
+                    {set.lines[i], "nothing is left of its question or answers: the question is left out"});
+                continue;
+            }
+        }
+        questions.push_back(std::move(set.questions[i]));
+        lines.push_back(set.lines[i]);
     }
+    set.questions = std::move(questions);
+    set.lines = std::move(lines);
     set.encoding = to;
 }
 
