@@ -7,6 +7,7 @@ TRIVIA_PACKAGES=(
   # The charts' CMake files need Qt's OpenGL ones, which Debian ships apart.
   qt6-charts-dev libqt6opengl6-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libyaml-cpp-dev
   clang libclang-rt-14-dev
   libx11-dev
   xvfb xauth xdotool x11-utils imagemagick
@@ -34,5 +35,5 @@ ensure_packages() {
 build_release_program() {
   ensure_packages "${TRIVIA_PACKAGES[@]}"
   cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTRIVIA_BUILD_TESTS=OFF
-  cmake --build build/release -j "$(nproc)" --target quembar-trivia quembar-trivia-check
+  cmake --build build/release -j "$(nproc)" --target quembar-trivia quembar-trivia-check quembar-trivia-convert
 }

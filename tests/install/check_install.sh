@@ -27,7 +27,7 @@ for file in share/applications/quembar-trivia.desktop share/mime/packages/quemba
             share/icons/hicolor/scalable/apps/quembar-trivia.svg; do
   [ -f "$root/$file" ] || fail "the package lacks ./usr/$file"
 done
-for program in quembar-trivia quembar-trivia-check; do
+for program in quembar-trivia quembar-trivia-check quembar-trivia-convert; do
   [ -x "$root/bin/$program" ] || fail "$program is not installed in bin/"
 done
 desktop-file-validate "$root/share/applications/quembar-trivia.desktop" || fail "desktop entry"
@@ -38,6 +38,8 @@ version=$(QT_QPA_PLATFORM=offscreen "$root/bin/quembar-trivia" --version)
 [ "$version" = "Quembar Trivia Editor 1.2" ] || fail "editor --version gave: $version"
 version=$("$root/bin/quembar-trivia-check" --version)
 [ "$version" = "quembar-trivia-check 1.2" ] || fail "checker --version gave: $version"
+version=$("$root/bin/quembar-trivia-convert" --version)
+[ "$version" = "quembar-trivia-convert 1.2" ] || fail "converter --version gave: $version"
 
 # The shared MIME database built from the installed package recognises sets:
 # the extended variant by its header whatever the name, any set by *.trivia.

@@ -1,0 +1,276 @@
+// CSV and TSV as spreadsheets write them (RFC 4180). The reader is our own:
+// no CSV parser packaged in Debian detects the separator from the header and
+// reads Windows-1252 as well, and the format is small.
+#include "ConvertFormats.h"
+#include "ConvertText.h"
+
+#include "TriviaText.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+namespace {
+
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
+struct TCsvRecord {
+    std::size_t line = 0;  // where the record starts
+    std::vector<std::string> cells;
+};
+
+// Takes text apart into records. A quoted cell holds separators, quotes
+// (doubled) and line breaks; a quote inside an unquoted cell, and anything
+// after a closing quote, is taken as it stands, as spreadsheets do.
+class TCsvParser {
+public:
+    TCsvParser(std::string_view text, char separator) : text_(text), separator_(separator) {}
+
+    bool Next(TCsvRecord& record)
+    {
+        if (at_ >= text_.size())
+            return false;
+        record.line = line_;
+        record.cells.assign(1, {});
+        while (at_ < text_.size()) {
+            const char c = text_[at_];
+            if (c == '"' && record.cells.back().empty() && !quotedBefore_) {
+                ReadQuoted(record.cells.back());
+            } else if (c == separator_) {
+                ++at_;
+                record.cells.emplace_back();
+                quotedBefore_ = false;
+            } else if (c == '\r' || c == '\n') {
+                EndLine();
+                quotedBefore_ = false;
+                return true;
+            } else {
+                record.cells.back() += c;
+                ++at_;
+            }
+        }
+        quotedBefore_ = false;
+        return true;
+    }
+
+private:
+    void ReadQuoted(std::string& cell)
+    {
+        const std::size_t opened = line_;
+        ++at_;
+        for (;;) {
+            if (at_ >= text_.size())
+                throw EConvertError(opened, "a quoted field opened on this line is never closed");
+            const char c = text_[at_];
+            if (c == '"') {
+                if (at_ + 1 < text_.size() && text_[at_ + 1] == '"') {
+                    cell += '"';
+                    at_ += 2;
+                    continue;
+                }
+                ++at_;
+                quotedBefore_ = true;
+                return;
+            }
+            if (c == '\r' || c == '\n') {
+                EndLine();
+                cell += '\n';
+                continue;
+            }
+            cell += c;
+            ++at_;
+        }
+    }
+
+    // Steps over a CR LF, CR or LF.
+    void EndLine()
+    {
+        if (text_[at_] == '\r' && at_ + 1 < text_.size() && text_[at_ + 1] == '\n')
+            ++at_;
+        ++at_;
+        ++line_;
+    }
+
+    std::string_view text_;
+    char separator_;
+    std::size_t at_ = 0;
+    std::size_t line_ = 1;
+    bool quotedBefore_ = false;  // the cell began with a quoted part
+};
+
+// The separator of the header row, outside quotes: the most frequent of
+// comma, semicolon and tab; fallback when it holds none.
+char DetectSeparator(std::string_view text, char fallback)
+{
+    std::array<std::size_t, 3> counts{};
+    constexpr std::array<char, 3> Separators{',', ';', '\t'};
+    bool quoted = false;
+    for (const char c : text) {
+        if (c == '"')
+            quoted = !quoted;
+        else if (!quoted && (c == '\r' || c == '\n'))
+            break;
+        for (std::size_t i = 0; i < Separators.size(); ++i)
+            if (!quoted && c == Separators[i])
+                ++counts[i];
+    }
+    const auto most = std::ranges::max_element(counts);
+    return *most == 0 ? fallback : Separators[static_cast<std::size_t>(most - counts.begin())];
+}
+
+enum class TColumn { Category, Question, Answer, OtherAnswers, Message, Unknown };
+
+std::string Lowered(std::string_view text)
+{
+    std::string out(TrimView(text));
+    std::ranges::transform(out, out.begin(), [](unsigned char c) { return std::tolower(c); });
+    return out;
+}
+
+TColumn ColumnOf(std::string_view name)
+{
+    const std::string lowered = Lowered(name);
+    if (lowered == "category")
+        return TColumn::Category;
+    if (lowered == "question")
+        return TColumn::Question;
+    if (lowered == "answer" || lowered.starts_with("answer ") || lowered == "other answer")
+        return TColumn::Answer;
+    if (lowered == "other answers")
+        return TColumn::OtherAnswers;
+    if (lowered == "message")
+        return TColumn::Message;
+    return TColumn::Unknown;
+}
+
+std::vector<std::string> SplitOnBar(std::string_view cell)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t bar = cell.find('|', start);
+        parts.emplace_back(cell.substr(start, bar - start));
+        if (bar == std::string_view::npos)
+            return parts;
+        start = bar + 1;
+    }
+}
+
+class TCsvFormat : public TConvertFormat {
+public:
+    explicit TCsvFormat(char separator) : separator_(separator) {}
+
+    std::string_view Name() const override { return separator_ == '\t' ? "tsv" : "csv"; }
+
+    void Read(std::string_view bytes, TConvertSet& set, TConvertReport& report) const override
+    {
+        const std::string text = DecodeInput(bytes, true);
+        TCsvParser parser(text, DetectSeparator(text, separator_));
+        TCsvRecord header;
+        if (!parser.Next(header))
+            throw EConvertError(1, "no header row");
+        std::vector<TColumn> columns;
+        for (const std::string& name : header.cells)
+            columns.push_back(ColumnOf(name));
+        if (std::ranges::count(columns, TColumn::Question) != 1 ||
+            (std::ranges::count(columns, TColumn::Answer) == 0 &&
+             std::ranges::count(columns, TColumn::OtherAnswers) == 0))
+            throw EConvertError(header.line, "the header names no question column or no answer column");
+        TCsvRecord record;
+        while (parser.Next(record))
+            ReadRecord(record, header.cells, columns, set, report);
+    }
+
+    std::string Write(const TConvertSet& set, TConvertReport&) const override
+    {
+        int answerColumns = 1;
+        for (const auto& q : set.questions)
+            answerColumns = std::max(answerColumns, q->AnswerCount());
+        std::string out(ByteOrderMark);
+        std::vector<std::string> cells{"category", "question"};
+        cells.insert(cells.end(), static_cast<std::size_t>(answerColumns), "answer");
+        cells.push_back("message");
+        WriteRecord(cells, out);
+        for (const auto& q : set.questions) {
+            cells.assign({AsUtf8(q->Category(), set), AsUtf8(q->Question(), set)});
+            for (int i = 0; i < answerColumns; ++i)
+                cells.push_back(AsUtf8(q->Answer(i), set));
+            cells.push_back(AsUtf8(q->Message(), set));
+            WriteRecord(cells, out);
+        }
+        return out;
+    }
+
+private:
+    static void ReadRecord(const TCsvRecord& record, const std::vector<std::string>& names,
+                           const std::vector<TColumn>& columns, TConvertSet& set, TConvertReport& report)
+    {
+        if (std::ranges::all_of(record.cells, [](const std::string& cell) { return cell.empty(); }))
+            return;
+        TConvertDraft draft;
+        draft.line = record.line;
+        for (std::size_t i = 0; i < record.cells.size(); ++i) {
+            const std::string& cell = record.cells[i];
+            switch (i < columns.size() ? columns[i] : TColumn::Unknown) {
+            case TColumn::Category:
+                draft.category = cell;
+                break;
+            case TColumn::Question:
+                draft.question = cell;
+                break;
+            case TColumn::Answer:
+                draft.answers.push_back(cell);
+                break;
+            case TColumn::OtherAnswers:
+                for (std::string& answer : SplitOnBar(cell))
+                    draft.answers.push_back(std::move(answer));
+                break;
+            case TColumn::Message:
+                draft.message = cell;
+                break;
+            case TColumn::Unknown:
+                if (!cell.empty())
+                    report.push_back({record.line, i < names.size()
+                                                       ? "the column " + Quoted(names[i]) + " is not held: left out"
+                                                       : "a cell beyond the header's columns is left out"});
+                break;
+            }
+        }
+        AddDraft(std::move(draft), set, report);
+    }
+
+    void WriteRecord(const std::vector<std::string>& cells, std::string& out) const
+    {
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            if (i > 0)
+                out += separator_;
+            WriteCell(cells[i], out);
+        }
+        out += "\r\n";
+    }
+
+    void WriteCell(std::string_view cell, std::string& out) const
+    {
+        const char special[] = {separator_, '"', '\r', '\n', '\0'};
+        if (cell.find_first_of(special) == std::string_view::npos) {
+            out += cell;
+            return;
+        }
+        out += '"';
+        for (const char c : cell) {
+            if (c == '"')
+                out += '"';
+            out += c;
+        }
+        out += '"';
+    }
+
+    char separator_;
+};
+
+}  // namespace
+
+std::unique_ptr<TConvertFormat> MakeCsvFormat(char separator)
+{
+    return std::make_unique<TCsvFormat>(separator);
+}

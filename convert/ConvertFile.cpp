@@ -1,0 +1,171 @@
+#include "ConvertFile.h"
+
+#include "ConvertFormat.h"
+
+#include "TriviaDurableWrite.h"
+#include "TriviaRead.h"
+#include "TriviaText.h"
+#include "TriviaWrite.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+namespace {
+
+constexpr std::string_view TriviaName = "trivia";
+
+class EConvertFailed : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+std::string FormatOf(const std::string& given, const TFileName& file)
+{
+    const std::string name = given.empty() ? FormatOfFileName(file.Bytes()) : given;
+    if (name.empty())
+        throw EConvertFailed("cannot tell the format of \"" + file.Bytes() + "\" from its name; name it");
+    if (name != TriviaName && !MakeConvertFormat(name))
+        throw EConvertFailed("unknown format \"" + name + "\"");
+    return name;
+}
+
+std::string StemOf(const TFileName& file)
+{
+    return std::filesystem::path(file.Bytes()).stem().string();
+}
+
+void ReadTrivia(const TFileName& input, TConvertSet& set, TConvertReport& report)
+{
+    TqmTriviaScanner scanner(input);
+    if (!scanner.Opened())
+        throw EConvertFailed(scanner.Exists() ? scanner.Problem()
+                                              : "cannot read \"" + input.Bytes() + "\": no such file");
+    TqmScannedLine line;
+    while (scanner.Next(line)) {
+        if (line.cut)
+            report.push_back({line.lineNumber, "the line is longer than the reader takes: cut"});
+        if (line.kind == TqmScannedLine::TKind::NotQuestion) {
+            report.push_back({line.lineNumber, "not a question: left out"});
+        } else if (line.kind == TqmScannedLine::TKind::Question) {
+            set.questions.push_back(std::move(line.question));
+            set.lines.push_back(line.lineNumber);
+        }
+    }
+    if (scanner.Failed())
+        throw EConvertFailed(scanner.Problem());
+    set.encoding = DetectEncoding(set.questions);
+}
+
+// Every text trimmed as the reader trims it, empty answers left out.
+void TrimTexts(TqmTriviaQuestion& q)
+{
+    std::vector<std::string> answers;
+    for (const std::string_view answer : q.Answers())
+        if (std::string trimmed = Trim(answer); !trimmed.empty())
+            answers.push_back(std::move(trimmed));
+    std::vector<std::string_view> views(answers.begin(), answers.end());
+    const std::string category = Trim(q.Category());
+    const std::string question = Trim(q.Question());
+    const std::string message = Trim(q.Message());
+    q.Assign(TqmQuestionParts{category, question, views, message});
+}
+
+std::string ReadBytes(const TFileName& input)
+{
+    std::ifstream in(input.Bytes(), std::ios::binary);
+    if (!in)
+        throw EConvertFailed("cannot read \"" + input.Bytes() + "\"");
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        throw EConvertFailed("cannot read \"" + input.Bytes() + "\"");
+    return bytes;
+}
+
+// The texts of the set in another encoding, each question's loss noted. A
+// question that lost characters is trimmed as the reader trims, and left out
+// when nothing is left of its question or answers.
+void Transcode(TConvertSet& set, TTextEncoding to, TConvertReport& report)
+{
+    if (set.encoding == to)
+        return;
+    TqmQuestionList questions;
+    std::vector<std::size_t> lines;
+    for (std::size_t i = 0; i < set.questions.size(); ++i) {
+        TqmTriviaQuestion& q = *set.questions[i];
+        std::u32string refused;
+        TranscodeQuestion(q, set.encoding, to, &refused);
+        if (!refused.empty()) {
+            report.push_back({set.lines[i], "characters without a byte in the trivia encoding are left out"});
+            TrimTexts(q);
+            if (q.Question().empty() || q.AnswerCount() == 0) {
+                report.push_back(
+                    {set.lines[i], "nothing is left of its question or answers: the question is left out"});
+                continue;
+            }
+        }
+        questions.push_back(std::move(set.questions[i]));
+        lines.push_back(set.lines[i]);
+    }
+    set.questions = std::move(questions);
+    set.lines = std::move(lines);
+    set.encoding = to;
+}
+
+void Write(const TConvertSet& set, const std::string& format, const TFileName& output, TConvertReport& report,
+           bool strict)
+{
+    std::string bytes;
+    if (format != TriviaName)
+        bytes = MakeConvertFormat(format)->Write(set, report);
+    if (strict && !report.empty())
+        return;
+    if (format == TriviaName && !set.questions.empty())
+        SaveTrivia(set.questions, output);
+    else
+        WriteFileDurably(output, bytes);
+}
+
+}  // namespace
+
+TConvertOutcome ConvertFile(const TFileName& input, const TFileName& output, const TConvertOptions& options)
+{
+    TConvertOutcome outcome;
+    TConvertReport report;
+    try {
+        const std::string from = FormatOf(options.from, input);
+        const std::string to = FormatOf(options.to, output);
+        TConvertSet set;
+        set.sideEncoding = options.triviaEncoding;
+        if (from == TriviaName) {
+            ReadTrivia(input, set, report);
+        } else {
+            set.encoding = to == TriviaName ? options.triviaEncoding : TTextEncoding::Utf8;
+            set.name = StemOf(input);
+            try {
+                MakeConvertFormat(from)->Read(ReadBytes(input), set, report);
+            } catch (const EConvertError& error) {
+                throw EConvertFailed(ReportLine(input.Bytes(), {error.Line(), error.what()}));
+            }
+        }
+        if (to == TriviaName)
+            Transcode(set, options.triviaEncoding, report);
+        set.name = StemOf(output);
+        Write(set, to, output, report, options.strict);
+    } catch (const EConvertFailed& error) {
+        outcome.status = ConvertFailed;
+        outcome.problem = error.what();
+    } catch (const ETriviaError& error) {
+        outcome.status = ConvertFailed;
+        outcome.problem = error.what();
+    } catch (const std::bad_alloc&) {
+        outcome.status = ConvertFailed;
+        outcome.problem = "there is not enough memory to convert it";
+    }
+    for (const TConvertNote& note : report)
+        outcome.report.push_back(ReportLine(input.Bytes(), note));
+    if (outcome.status != ConvertFailed && !report.empty())
+        outcome.status = ConvertChanged;
+    return outcome;
+}

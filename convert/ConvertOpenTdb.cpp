@@ -1,0 +1,279 @@
+// The JSON of open trivia databases: "results" of category, type,
+// difficulty, question, correct_answer and incorrect_answers. The texts come
+// with HTML entities by default, or percent-encoded (url3986) or in base64.
+#include "ConvertFormats.h"
+#include "ConvertText.h"
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace {
+
+enum class TTextCoding { Html, Url3986, Base64 };
+
+// UTF-8 as a QString, a mark at the start kept: QString::fromUtf8 drops it.
+QString FromUtf8(std::string_view bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    return decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+
+// The named entities the databases send. Qt Core decodes no HTML (only the
+// Gui module's text document does, which the layers below the window do not
+// use), so the few that occur are listed here.
+constexpr std::array<std::pair<std::string_view, char32_t>, 60> NamedEntities{{
+    {"quot", U'"'},    {"amp", U'&'},     {"lt", U'<'},       {"gt", U'>'},      {"apos", U'\''},   {"nbsp", 0xA0},
+    {"shy", 0xAD},     {"deg", 0xB0},     {"sup2", 0xB2},     {"sup3", 0xB3},    {"micro", 0xB5},   {"middot", 0xB7},
+    {"frac12", 0xBD},  {"times", 0xD7},   {"divide", 0xF7},   {"laquo", 0xAB},   {"raquo", 0xBB},   {"copy", 0xA9},
+    {"reg", 0xAE},     {"trade", 0x2122}, {"hellip", 0x2026}, {"ndash", 0x2013}, {"mdash", 0x2014}, {"lsquo", 0x2018},
+    {"rsquo", 0x2019}, {"ldquo", 0x201C}, {"rdquo", 0x201D},  {"prime", 0x2032}, {"Prime", 0x2033}, {"pi", 0x3C0},
+    {"aacute", 0xE1},  {"Aacute", 0xC1},  {"agrave", 0xE0},   {"acirc", 0xE2},   {"atilde", 0xE3},  {"auml", 0xE4},
+    {"Auml", 0xC4},    {"aring", 0xE5},   {"Aring", 0xC5},    {"aelig", 0xE6},   {"ccedil", 0xE7},  {"eacute", 0xE9},
+    {"Eacute", 0xC9},  {"egrave", 0xE8},  {"ecirc", 0xEA},    {"euml", 0xEB},    {"iacute", 0xED},  {"iuml", 0xEF},
+    {"ntilde", 0xF1},  {"oacute", 0xF3},  {"ocirc", 0xF4},    {"ouml", 0xF6},    {"Ouml", 0xD6},    {"oslash", 0xF8},
+    {"uacute", 0xFA},  {"uuml", 0xFC},    {"Uuml", 0xDC},     {"szlig", 0xDF},   {"scaron", 0x161}, {"Scaron", 0x160},
+}};
+
+QString DecodeEntities(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype end = text[i] == u'&' ? text.indexOf(u';', i) : -1;
+        if (end < 0 || end - i > 12) {
+            out += text[i];
+            continue;
+        }
+        const QString name = text.mid(i + 1, end - i - 1);
+        char32_t c = 0;
+        bool known = false;
+        if (name.startsWith(u'#')) {
+            const bool hex = name.size() > 1 && (name[1] == u'x' || name[1] == u'X');
+            const uint value = name.mid(hex ? 2 : 1).toUInt(&known, hex ? 16 : 10);
+            known = known && value > 0 && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF);
+            c = value;
+        } else {
+            for (const auto& [entity, character] : NamedEntities)
+                if (name == QLatin1StringView(entity.data(), static_cast<qsizetype>(entity.size()))) {
+                    c = character;
+                    known = true;
+                }
+        }
+        if (!known) {
+            out += text[i];
+            continue;
+        }
+        // Not QString::fromUcs4, which drops a zero-width no-break space.
+        if (QChar::requiresSurrogates(c)) {
+            out += QChar(QChar::highSurrogate(c));
+            out += QChar(QChar::lowSurrogate(c));
+        } else {
+            out += QChar(static_cast<char16_t>(c));
+        }
+        i = end;
+    }
+    return out;
+}
+
+// The entities the databases write for the characters HTML gives a meaning
+// to, for the percent sign, so that the text is never taken as url3986, and
+// for a zero-width no-break space.
+QString EncodeEntities(const QString& text)
+{
+    QString out;
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'&':
+            out += u"&amp;";
+            break;
+        case u'<':
+            out += u"&lt;";
+            break;
+        case u'>':
+            out += u"&gt;";
+            break;
+        case u'"':
+            out += u"&quot;";
+            break;
+        case u'\'':
+            out += u"&#039;";
+            break;
+        case u'%':
+            out += u"&#037;";
+            break;
+        case 0xFEFF:  // Qt's JSON reader drops it at the start of a text
+            out += u"&#65279;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+// The text of a field; bytes a percent escape or base64 made that are no
+// UTF-8 become replacement characters, and set invalid.
+std::string Decoded(const QJsonValue& value, TTextCoding coding, bool& invalid)
+{
+    const QString text = value.toString();
+    QByteArray bytes;
+    switch (coding) {
+    case TTextCoding::Html:
+        return DecodeEntities(text).toStdString();
+    case TTextCoding::Url3986:
+        bytes = QByteArray::fromPercentEncoding(text.toUtf8());
+        break;
+    case TTextCoding::Base64:
+        bytes = QByteArray::fromBase64(text.toLatin1());
+        break;
+    }
+    if (IsValidUtf8(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
+        return bytes.toStdString();
+    invalid = true;
+    return FromUtf8(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))).toStdString();
+}
+
+// Base64 when the first type reads as one in base64; url3986 when no text
+// holds a space and one holds a percent escape; HTML entities otherwise.
+TTextCoding CodingOf(const QJsonArray& results)
+{
+    if (results.isEmpty())
+        return TTextCoding::Html;
+    const QString type = results.first().toObject().value(u"type").toString();
+    if (type == u"bXVsdGlwbGU=" || type == u"Ym9vbGVhbg==")
+        return TTextCoding::Base64;
+    bool escape = false;
+    for (const QJsonValue& result : results) {
+        const QJsonObject object = result.toObject();
+        for (const char16_t* key : {u"question", u"correct_answer", u"category"}) {
+            const QString text = object.value(QStringView(key)).toString();
+            if (text.contains(u' '))
+                return TTextCoding::Html;
+            escape = escape || text.contains(u'%');
+        }
+    }
+    return escape ? TTextCoding::Url3986 : TTextCoding::Html;
+}
+
+// The line on which each object of the "results" list opens, in order:
+// Qt's JSON keeps no lines.
+std::vector<std::size_t> ResultLines(std::string_view text)
+{
+    std::vector<std::size_t> lines;
+    std::size_t line = 1;
+    int depth = 0;
+    bool inResults = false;
+    std::string_view lastString;
+    std::string_view key;  // the last key of the outer object
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c == '\n') {
+            ++line;
+        } else if (c == '"') {
+            const std::size_t start = ++at;
+            while (at < text.size() && text[at] != '"') {
+                at += text[at] == '\\' ? 2 : 1;
+            }
+            lastString = text.substr(start, std::min(at, text.size()) - start);
+        } else if (c == ':' && depth == 1) {
+            key = lastString;
+        } else if (c == '{' || c == '[') {
+            if (c == '[' && depth == 1)
+                inResults = key == "results";
+            if (c == '{' && depth == 2 && inResults)
+                lines.push_back(line);
+            ++depth;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return lines;
+}
+
+std::size_t LineAt(std::string_view text, std::size_t offset)
+{
+    std::size_t line = 1;
+    for (std::size_t at = 0; at < offset && at < text.size(); ++at)
+        line += text[at] == '\n';
+    return line;
+}
+
+class TOpenTdbFormat : public TConvertFormat {
+public:
+    std::string_view Name() const override { return "opentdb"; }
+
+    void Read(std::string_view bytes, TConvertSet& set, TConvertReport& report) const override
+    {
+        const std::string text = DecodeInput(bytes, false);
+        QJsonParseError error;
+        const QJsonDocument document =
+            QJsonDocument::fromJson(QByteArray(text.data(), static_cast<qsizetype>(text.size())), &error);
+        if (error.error != QJsonParseError::NoError)
+            throw EConvertError(LineAt(text, static_cast<std::size_t>(error.offset)),
+                                error.errorString().toStdString());
+        if (!document.isObject() || !document.object().value(u"results").isArray())
+            throw EConvertError(1, "no \"results\" list of questions");
+        const QJsonArray results = document.object().value(u"results").toArray();
+        const TTextCoding coding = CodingOf(results);
+        const std::vector<std::size_t> lines = ResultLines(text);
+        for (qsizetype i = 0; i < results.size(); ++i) {
+            const QJsonObject result = results[i].toObject();
+            TConvertDraft draft;
+            draft.line = static_cast<std::size_t>(i) < lines.size() ? lines[static_cast<std::size_t>(i)] : 1;
+            bool invalid = false;
+            draft.category = Decoded(result.value(u"category"), coding, invalid);
+            draft.question = Decoded(result.value(u"question"), coding, invalid);
+            if (result.value(u"correct_answer").isString())
+                draft.answers.push_back(Decoded(result.value(u"correct_answer"), coding, invalid));
+            if (const qsizetype wrong = result.value(u"incorrect_answers").toArray().size(); wrong > 0)
+                report.push_back({draft.line, std::to_string(wrong) +
+                                                  " incorrect answers are left out: they are wrong answers, "
+                                                  "not alternatives"});
+            if (const std::string difficulty = Decoded(result.value(u"difficulty"), coding, invalid);
+                !difficulty.empty())
+                report.push_back({draft.line, "the difficulty " + Quoted(difficulty) + " is not held"});
+            if (invalid)
+                report.push_back({draft.line, "bytes that are no UTF-8 become replacement characters"});
+            AddDraft(std::move(draft), set, report);
+        }
+    }
+
+    std::string Write(const TConvertSet& set, TConvertReport& report) const override
+    {
+        QJsonArray results;
+        for (std::size_t i = 0; i < set.questions.size(); ++i) {
+            const TqmTriviaQuestion& q = *set.questions[i];
+            const std::size_t line = set.lines[i];
+            if (q.AnswerCount() > 1)
+                report.push_back({line, "only the full answer is held: " + std::to_string(q.AnswerCount() - 1) +
+                                            " more answers are left out"});
+            if (!q.Message().empty())
+                report.push_back({line, "the message is not held"});
+            const auto text = [&](std::string_view t) { return EncodeEntities(FromUtf8(AsUtf8(t, set))); };
+            results.append(QJsonObject{{"category", text(q.Category())},
+                                       {"type", "multiple"},
+                                       {"difficulty", ""},
+                                       {"question", text(q.Question())},
+                                       {"correct_answer", text(q.Answer(0))},
+                                       {"incorrect_answers", QJsonArray()}});
+        }
+        const QJsonObject root{{"response_code", 0}, {"results", results}};
+        return QJsonDocument(root).toJson(QJsonDocument::Indented).toStdString();
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<TConvertFormat> MakeOpenTdbFormat()
+{
+    return std::make_unique<TOpenTdbFormat>();
+}

@@ -1,0 +1,36 @@
+// What the readers and writers of the formats share: a question read in
+// UTF-8 made into one the set holds, and texts out of the set as UTF-8.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ConvertFormat.h"
+
+// A question as a format's reader found it, its texts UTF-8.
+struct TConvertDraft {
+    std::size_t line = 0;
+    std::string category;
+    std::string question;
+    std::vector<std::string> answers;
+    std::string message;
+};
+
+// Adds draft to set as the trivia format can hold it, noting each change:
+// line breaks in a one-line field become spaces, characters set.encoding
+// has no byte for are left out, empty answers are dropped, and a question
+// with no question text, no answer or one the trivia writer would refuse is
+// left out.
+void AddDraft(TConvertDraft draft, TConvertSet& set, TConvertReport& report);
+
+// A text of the set as UTF-8.
+std::string AsUtf8(std::string_view text, const TConvertSet& set);
+// Bytes read as UTF-8 when they are (a byte-order mark dropped), else as
+// Windows-1252 made UTF-8 where that is allowed; otherwise throws
+// EConvertError naming the line of the first byte that is no UTF-8.
+std::string DecodeInput(std::string_view bytes, bool windows1252Allowed);
+
+// Quotes for a text in a report.
+std::string Quoted(std::string_view text);

@@ -1,0 +1,98 @@
+// CSV and TSV: the header taken by name, the separator detected, quoting,
+// encodings and the records that cannot be taken whole.
+#include "ConvertTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CsvReadCase {
+    const char* name;
+    const char* format;
+    std::string input;
+    TTextEncoding encoding;
+    std::vector<std::string> questions;
+    std::vector<std::string> notes;
+    std::string error;
+};
+
+class CsvRead : public testing::TestWithParam<CsvReadCase> {};
+
+TEST_P(CsvRead, TakesQuestionsAndReportsChanges)
+{
+    const CsvReadCase& c = GetParam();
+    const TqmFormatRead read = ReadFormat(c.format, c.input, c.encoding);
+    EXPECT_EQ(read.questions, c.questions);
+    EXPECT_EQ(read.notes, c.notes);
+    EXPECT_EQ(read.error, c.error);
+}
+
+constexpr auto U8 = TTextEncoding::Utf8;
+constexpr auto W1252 = TTextEncoding::Windows1252;
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, CsvRead, testing::Values(
+    CsvReadCase{"ColumnsByNameInAnyOrder", "csv", "message,answer,question,category\nm,4,2+2,Math\n", U8, {"[Math] {2+2} <4> (m)"}, {}, ""},
+    CsvReadCase{"HeaderNamesIgnoreCaseAndBlanks", "csv", " Question ,ANSWER\nq,a\n", U8, {"[] {q} <a> ()"}, {}, ""},
+    CsvReadCase{"SemicolonDetected", "csv", "category;question;answer\nA,B;q;a\n", U8, {"[A,B] {q} <a> ()"}, {}, ""},
+    CsvReadCase{"TabDetectedInCsv", "csv", "question\tanswer\nq,r\ta\n", U8, {"[] {q,r} <a> ()"}, {}, ""},
+    CsvReadCase{"CommaDetectedInTsv", "tsv", "question,answer\nq\tr,a\n", U8, {"[] {q\tr} <a> ()"}, {}, ""},
+    CsvReadCase{"QuotedSeparatorQuoteAndLineBreak", "csv", "question,answer\n\"a, \"\"b\"\"\r\nc\",x\n", U8, {"[] {a, \"b\"\nc} <x> ()"}, {}, ""},
+    CsvReadCase{"OtherAnswersSplitOnBar", "csv", "question,answer,other answers\nq,a,b|c||d\n", U8, {"[] {q} <a> <b> <c> <d> ()"}, {}, ""},
+    CsvReadCase{"FurtherAnswerColumns", "csv", "question,answer,answer,answer\nq,a,,c\n", U8, {"[] {q} <a> <c> ()"}, {}, ""},
+    CsvReadCase{"CrLfRecordsAndNoFinalLineEnd", "csv", "question,answer\r\nq,a\r\nr,b", U8, {"[] {q} <a> ()", "[] {r} <b> ()"}, {}, ""},
+    CsvReadCase{"ByteOrderMarkDropped", "csv", "\xEF\xBB\xBFquestion,answer\nq,a\n", U8, {"[] {q} <a> ()"}, {}, ""},
+    CsvReadCase{"Windows1252WhenNotUtf8", "csv", "question,answer\nCaf\xE9,\x80\n", U8, {"[] {Caf\xC3\xA9} <\xE2\x82\xAC> ()"}, {}, ""},
+    CsvReadCase{"Utf8HeldInWindows1252", "csv", "question,answer\nCaf\xC3\xA9,\xE2\x82\xAC\n", W1252, {"[] {Caf\xE9} <\x80> ()"}, {}, ""},
+    CsvReadCase{"CharacterWithoutByteLeftOut", "csv", "question,answer\nsnow\xE2\x98\x83man,a\n", W1252, {"[] {snowman} <a> ()"}, {"2: characters without a byte in Windows-1252 are left out: \xE2\x98\x83"}, ""},
+    CsvReadCase{"LineBreakInOneLineField", "csv", "category,question,answer\n\"a\nb\",q,\"x\r\ny\"\n", U8, {"[a b] {q} <x y> ()"}, {"2: the line breaks of the category become spaces", "2: the line breaks of the answer become spaces"}, ""},
+    CsvReadCase{"RecordsWithoutAnswerOrQuestion", "csv", "question,answer\n\"two\nlines\",\nq,a\n,b\n", U8, {"[] {q} <a> ()"}, {"2: no answer: the question is left out", "5: no question text: the question is left out"}, ""},
+    CsvReadCase{"UnknownColumnAndExtraCell", "csv", "question,answer,difficulty\nq,a,hard,more\nr,b,,\n", U8, {"[] {q} <a> ()", "[] {r} <b> ()"}, {"2: the column \"difficulty\" is not held: left out", "2: a cell beyond the header's columns is left out"}, ""},
+    CsvReadCase{"EmptyRowsSkipped", "csv", "question,answer\n\n,\nq,a\n", U8, {"[] {q} <a> ()"}, {}, ""},
+    CsvReadCase{"QuoteInsideUnquotedCell", "csv", "question,answer\n5\" disk,a\"b\n", U8, {"[] {5\" disk} <a\"b> ()"}, {}, ""},
+    CsvReadCase{"UnclosedQuoteNamesItsLine", "csv", "question,answer\nq,a\nr,\"b\nc\n", U8, {"[] {q} <a> ()"}, {}, "3: a quoted field opened on this line is never closed"},
+    CsvReadCase{"HeaderWithoutQuestion", "csv", "category,answer\nc,a\n", U8, {}, {}, "1: the header names no question column or no answer column"},
+    CsvReadCase{"EmptyInput", "csv", "", U8, {}, {}, "1: no header row"}
+), CaseName);
+// clang-format on
+
+struct CsvWriteCase {
+    const char* name;
+    const char* format;
+    std::vector<TqmTriviaQuestion> questions;
+    TTextEncoding encoding;
+    std::string output;
+};
+
+class CsvWrite : public testing::TestWithParam<CsvWriteCase> {};
+
+TEST_P(CsvWrite, WritesEveryFieldQuotedWhereNeeded)
+{
+    const CsvWriteCase& c = GetParam();
+    TqmQuestionList list;
+    for (const TqmTriviaQuestion& q : c.questions)
+        list.push_back(std::make_unique<TqmTriviaQuestion>(q));
+    TConvertSet set = SetOf(std::move(list));
+    set.encoding = c.encoding;
+    TConvertReport report;
+    EXPECT_EQ(MakeConvertFormat(c.format)->Write(set, report), c.output);
+    EXPECT_EQ(NotesOf(report), std::vector<std::string>());
+}
+
+TqmTriviaQuestion Q(std::string category, std::string question, std::vector<std::string> answers,
+                    std::string message = {})
+{
+    return *MakeQuestion(std::move(category), std::move(question), std::move(answers), std::move(message));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, CsvWrite, testing::Values(
+    CsvWriteCase{"Plain", "csv", {Q("c", "q", {"a"})}, U8, "\xEF\xBB\xBF" "category,question,answer,message\r\nc,q,a,\r\n"},
+    CsvWriteCase{"AnswerColumnsForTheMost", "csv", {Q("", "q", {"a", "b", "c"}, "m"), Q("", "r", {"x"})}, U8, "\xEF\xBB\xBF" "category,question,answer,answer,answer,message\r\n,q,a,b,c,m\r\n,r,x,,,\r\n"},
+    CsvWriteCase{"SeparatorQuoteAndLineBreakQuoted", "csv", {Q("a,b", "two\nlines", {"5\" disk", "x;y\tz"})}, U8, "\xEF\xBB\xBF" "category,question,answer,answer,message\r\n\"a,b\",\"two\nlines\",\"5\"\" disk\",x;y\tz,\r\n"},
+    CsvWriteCase{"TabQuotedInTsv", "tsv", {Q("a,b", "q", {"x\ty"})}, U8, "\xEF\xBB\xBF" "category\tquestion\tanswer\tmessage\r\na,b\tq\t\"x\ty\"\t\r\n"},
+    CsvWriteCase{"Windows1252WrittenAsUtf8", "csv", {Q("", "Caf\xE9", {"\x80", "\x81"})}, W1252, "\xEF\xBB\xBF" "category,question,answer,answer,message\r\n,Caf\xC3\xA9,\xE2\x82\xAC,\xC2\x81,\r\n"}
+), CaseName);
+// clang-format on
+
+}  // namespace

@@ -1,0 +1,103 @@
+// The formats that hold less than a trivia set: stars (one line, no category,
+// no message), YAML (a file per category, no message) and blocks (one line),
+// read and written.
+#include "ConvertTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr auto U8 = TTextEncoding::Utf8;
+constexpr auto W1252 = TTextEncoding::Windows1252;
+
+struct FormatReadCase {
+    const char* name;
+    const char* format;
+    std::string input;
+    TTextEncoding encoding;
+    std::vector<std::string> questions;
+    std::vector<std::string> notes;
+    std::string error;
+};
+
+class FormatRead : public testing::TestWithParam<FormatReadCase> {};
+
+TEST_P(FormatRead, TakesQuestionsAndReportsChanges)
+{
+    const FormatReadCase& c = GetParam();
+    const TqmFormatRead read = ReadFormat(c.format, c.input, c.encoding, "Animals");
+    EXPECT_EQ(read.questions, c.questions);
+    EXPECT_EQ(read.notes, c.notes);
+    EXPECT_EQ(read.error, c.error);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, FormatRead, testing::Values(
+    FormatReadCase{"StarsLine", "stars", "What barks?*dog*a dog\r\n\r\nWhat purrs?*cat", U8, {"[] {What barks?} <dog> <a dog> ()", "[] {What purrs?} <cat> ()"}, {}, ""},
+    FormatReadCase{"StarsWithoutAnswer", "stars", "q*a\nno answer here\nr**b\n", U8, {"[] {q} <a> ()", "[] {r} <b> ()"}, {"2: no answer: the question is left out"}, ""},
+    FormatReadCase{"StarsMarkBeforeWindows1252IsText", "stars", "\xEF\xBB\xBF" "Caf\xE9*x\n", U8, {"[] {\xC3\xAF\xC2\xBB\xC2\xBF" "Caf\xC3\xA9} <x> ()"}, {}, ""},
+    FormatReadCase{"StarsWindows1252", "stars", "Caf\xE9*\x80\n", W1252, {"[] {Caf\xE9} <\x80> ()"}, {}, ""},
+    FormatReadCase{"StarsUtf8IntoWindows1252", "stars", "Caf\xC3\xA9*\xE2\x98\x83*x\n", W1252, {"[] {Caf\xE9} <x> ()"}, {"1: characters without a byte in Windows-1252 are left out: \xE2\x98\x83"}, ""},
+    FormatReadCase{"BlocksEveryField", "blocks", "# a comment\nCategory: Animals\nQuestion: What barks?\nAnswer: dog\nAnswer:  a dog \nComment: easy\n\n\nQuestion: q2\r\nAnswer: x", U8, {"[Animals] {What barks?} <dog> <a dog> (easy)", "[] {q2} <x> ()"}, {}, ""},
+    FormatReadCase{"BlocksRegexpAndStrayLine", "blocks", "Question: q\nAnswer: a\nRegexp: d.g\nwhat\n", U8, {"[] {q} <a> ()"}, {"3: a Regexp line is not held: left out", "4: a line of no known kind is left out"}, ""},
+    FormatReadCase{"BlocksWithoutAnswer", "blocks", "Category: c\nQuestion: q\n\nQuestion: r\nAnswer: b", U8, {"[] {r} <b> ()"}, {"2: no answer: the question is left out"}, ""},
+    FormatReadCase{"BlocksWithoutBlankLineBetween", "blocks", "Question: q\nAnswer: a\nQuestion: r\nAnswer: b\n", U8, {"[] {q} <a> ()", "[] {r} <b> ()"}, {}, ""},
+    FormatReadCase{"BlocksWindows1252UnlessUtf8", "blocks", "Question: Caf\xE9\nAnswer: x\n", U8, {"[] {Caf\xC3\xA9} <x> ()"}, {}, ""},
+    FormatReadCase{"YamlListOfAnswers", "yaml", "What is 2+2?:\n  - 4\n  - four\n", U8, {"[Animals] {What is 2+2?} <4> <four> ()"}, {}, ""},
+    FormatReadCase{"YamlQuotedLooksLikeOtherTypes", "yaml", "q:\n  - Off\n  - 'yes'\n  - \"1e3\"\n  - \"null\"\n", U8, {"[Animals] {q} <Off> <yes> <1e3> <null> ()"}, {}, ""},
+    FormatReadCase{"YamlSettingsKeysKept", "yaml", "AUTHOR: someone\nCONFIG:\n  max: 3\nq:\n  - a\n", U8, {"[Animals] {q} <a> ()"}, {}, ""},
+    FormatReadCase{"YamlSingleAnswer", "yaml", "q: a\n", U8, {"[Animals] {q} <a> ()"}, {}, ""},
+    FormatReadCase{"YamlAnswerNotText", "yaml", "q:\n  - a\n  - [b, c]\nr:\n", U8, {"[Animals] {q} <a> ()"}, {"3: an answer that is not text is left out", "4: no answer: the question is left out"}, ""},
+    FormatReadCase{"YamlByteOrderMarkAndEmptyFile", "yaml", "\xEF\xBB\xBF", U8, {}, {}, ""},
+    FormatReadCase{"YamlNotAMapping", "yaml", "- a\n- b\n", U8, {}, {}, "1: not a mapping of questions to their answers"},
+    FormatReadCase{"YamlNotUtf8NamesItsLine", "yaml", "q:\n  - a\n  - Caf\xE9\n", U8, {}, {}, "3: not valid UTF-8"},
+    FormatReadCase{"YamlControlCharacterNamesItsLine", "yaml", "q:\n  - \"a\\x01\"\n  - b\x01\n", U8, {}, {}, "3: a control character, which YAML holds only as an escape"},
+    FormatReadCase{"YamlMalformedNamesItsLine", "yaml", "q:\n  - a\nr: [b\n", U8, {}, {}, "4: end of sequence flow not found"}
+), CaseName);
+// clang-format on
+
+struct FormatWriteCase {
+    const char* name;
+    const char* format;
+    std::vector<TqmTriviaQuestion> questions;
+    std::string output;
+    std::vector<std::string> notes;
+};
+
+class FormatWrite : public testing::TestWithParam<FormatWriteCase> {};
+
+TEST_P(FormatWrite, WritesAndReportsWhatIsNotHeld)
+{
+    const FormatWriteCase& c = GetParam();
+    TqmQuestionList list;
+    for (const TqmTriviaQuestion& q : c.questions)
+        list.push_back(std::make_unique<TqmTriviaQuestion>(q));
+    TConvertSet set = SetOf(std::move(list), "Animals");
+    TConvertReport report;
+    EXPECT_EQ(MakeConvertFormat(c.format)->Write(set, report), c.output);
+    EXPECT_EQ(NotesOf(report), c.notes);
+}
+
+TqmTriviaQuestion Q(std::string category, std::string question, std::vector<std::string> answers,
+                    std::string message = {})
+{
+    return *MakeQuestion(std::move(category), std::move(question), std::move(answers), std::move(message));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, FormatWrite, testing::Values(
+    FormatWriteCase{"StarsPlain", "stars", {Q("", "q", {"a", "b"})}, "q*a*b\r\n", {}},
+    FormatWriteCase{"StarsDropsCategoryMessageAndLines", "stars", {Q("c", "two\n\nlines", {"a"}, "m")}, "two lines*a\r\n", {"2: the category is not held", "2: the message is not held", "2: the lines of the question are joined into one"}},
+    FormatWriteCase{"StarsCannotWriteAStar", "stars", {Q("", "2*3", {"6"}), Q("", "q", {"a*b", "c"}), Q("", "r", {"*"})}, "q*c\r\n", {"2: the question holds a *, which stars cannot write: left out", "3: the answer \"a*b\" holds a *: left out", "4: the answer \"*\" holds a *: left out", "4: no answer can be written: the question is left out"}},
+    FormatWriteCase{"StarsInTheTriviaSideEncoding", "stars", {Q("", "Caf\xC3\xA9", {"\xE2\x98\x83", "x"})}, "Caf\xE9*x\r\n", {"2: characters without a byte in the trivia encoding are left out"}},
+    FormatWriteCase{"BlocksEveryField", "blocks", {Q("c", "two\nlines", {"a", "b"}, "m"), Q("", "q", {"x"})}, "Category: c\nQuestion: two lines\nAnswer: a\nAnswer: b\nComment: m\n\nQuestion: q\nAnswer: x\n\n", {"2: the lines of the question are joined into one"}},
+    FormatWriteCase{"BlocksInTheTriviaSideEncoding", "blocks", {Q("", "Caf\xC3\xA9 \xE2\x98\x83", {"x"})}, "Question: Caf\xE9 \nAnswer: x\n\n", {"2: characters without a byte in the trivia encoding are left out"}},
+    FormatWriteCase{"YamlPlain", "yaml", {Q("Animals", "What barks?", {"dog", "a dog"})}, "What barks?:\n  - dog\n  - a dog\n", {}},
+    FormatWriteCase{"YamlControlCharactersEscaped", "yaml", {Q("", "q", {"a\x01" "b"})}, "q:\n  - \"a\\x01b\"\n", {}},
+    FormatWriteCase{"YamlQuotesWhatReadsAsOtherTypes", "yaml", {Q("", "q", {"Off", "yes", "1e3", "null", "0x1F", "2024-01-02", "Offside"})}, "q:\n  - \"Off\"\n  - \"yes\"\n  - \"1e3\"\n  - \"null\"\n  - \"0x1F\"\n  - \"2024-01-02\"\n  - Offside\n", {}},
+    FormatWriteCase{"YamlOtherCategoryAndMessage", "yaml", {Q("Plants", "q", {"a"}, "m")}, "q:\n  - a\n", {"2: the category \"Plants\" is not held", "2: the message is not held"}},
+    FormatWriteCase{"YamlSameQuestionTwice", "yaml", {Q("", "q", {"a"}), Q("", "q", {"b"})}, "q:\n  - a\n", {"3: the same question is already written: left out"}}
+), CaseName);
+// clang-format on
+
+}  // namespace
