@@ -192,17 +192,7 @@ public:
     {
         const std::string text = DecodeInput(bytes, false);
         TGiftReader reader(set, report);
-        std::size_t number = 1;
-        for (std::size_t start = 0; start <= text.size();) {
-            std::size_t end = text.find_first_of("\r\n", start);
-            if (end == std::string::npos)
-                end = text.size();
-            reader.Take(std::string_view(text).substr(start, end - start), number);
-            if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n')
-                ++end;
-            start = end + 1;
-            ++number;
-        }
+        ForEachLine(text, [&reader](std::string_view line, std::size_t number) { reader.Take(line, number); });
         reader.End();
     }
 

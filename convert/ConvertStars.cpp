@@ -38,26 +38,16 @@ public:
     void Read(std::string_view bytes, TConvertSet& set, TConvertReport& report) const override
     {
         const std::string text = DecodeInput(bytes, true);
-        std::size_t line = 1;
-        std::size_t start = 0;
-        while (start <= text.size()) {
-            std::size_t end = text.find_first_of("\r\n", start);
-            if (end == std::string::npos)
-                end = text.size();
-            const std::string_view content = std::string_view(text).substr(start, end - start);
-            if (!TrimView(content).empty()) {
-                std::vector<std::string> parts = SplitOnStar(content);
-                TConvertDraft draft;
-                draft.line = line;
-                draft.question = std::move(parts.front());
-                draft.answers.assign(parts.begin() + 1, parts.end());
-                AddDraft(std::move(draft), set, report);
-            }
-            if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n')
-                ++end;
-            start = end + 1;
-            ++line;
-        }
+        ForEachLine(text, [&](std::string_view content, std::size_t line) {
+            if (TrimView(content).empty())
+                return;
+            std::vector<std::string> parts = SplitOnStar(content);
+            TConvertDraft draft;
+            draft.line = line;
+            draft.question = std::move(parts.front());
+            draft.answers.assign(parts.begin() + 1, parts.end());
+            AddDraft(std::move(draft), set, report);
+        });
     }
 
     std::string Write(const TConvertSet& set, TConvertReport& report) const override

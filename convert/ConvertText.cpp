@@ -1,5 +1,6 @@
 #include "ConvertText.h"
 
+#include "TriviaEncoding.h"
 #include "TriviaText.h"
 #include "TriviaWrite.h"
 
@@ -58,23 +59,8 @@ std::string Held(std::string_view utf8, const TConvertSet& set, std::u32string& 
 std::string Utf8Of(std::u32string_view chars)
 {
     std::string out;
-    for (const char32_t c : chars) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
+    for (const char32_t c : chars)
+        AppendUtf8(out, c);
     return out;
 }
 

@@ -2,6 +2,7 @@
 // UTF-8 made into one the set holds, and texts out of the set as UTF-8.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -31,6 +32,22 @@ std::string AsUtf8(std::string_view text, const TConvertSet& set);
 // Windows-1252 made UTF-8 where that is allowed; otherwise throws
 // EConvertError naming the line of the first byte that is no UTF-8.
 std::string DecodeInput(std::string_view bytes, bool windows1252Allowed);
+
+// Calls visit(line, number) for each line of text, the lines ended by CR,
+// LF or CR LF and numbered from 1; a text that ends with a line end has an
+// empty last line.
+template <typename Visit>
+void ForEachLine(std::string_view text, Visit&& visit)
+{
+    std::size_t number = 1;
+    for (std::size_t start = 0; start <= text.size(); ++number) {
+        std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+        visit(text.substr(start, end - start), number);
+        if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n')
+            ++end;
+        start = end + 1;
+    }
+}
 
 // Quotes for a text in a report.
 std::string Quoted(std::string_view text);

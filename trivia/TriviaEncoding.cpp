@@ -37,7 +37,21 @@ bool HasHighByte(const TqmTriviaQuestion& q)
     return high;
 }
 
-// One UTF-8 character; the caller makes sure c is a valid code point.
+void EncodeChar(std::string& out, char32_t c, TTextEncoding to, std::u32string* refused)
+{
+    if (to == TTextEncoding::Utf8) {
+        AppendUtf8(out, c);
+        return;
+    }
+    const int byte = CharToWindows1252(c);
+    if (byte >= 0)
+        out += static_cast<char>(byte);
+    else if (refused)
+        *refused += c;
+}
+
+}  // namespace
+
 void AppendUtf8(std::string& out, char32_t c)
 {
     if (c < 0x80) {
@@ -56,21 +70,6 @@ void AppendUtf8(std::string& out, char32_t c)
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
 }
-
-void EncodeChar(std::string& out, char32_t c, TTextEncoding to, std::u32string* refused)
-{
-    if (to == TTextEncoding::Utf8) {
-        AppendUtf8(out, c);
-        return;
-    }
-    const int byte = CharToWindows1252(c);
-    if (byte >= 0)
-        out += static_cast<char>(byte);
-    else if (refused)
-        *refused += c;
-}
-
-}  // namespace
 
 std::size_t DecodeUtf8(std::string_view bytes, std::size_t at, char32_t& c)
 {

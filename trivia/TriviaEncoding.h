@@ -22,6 +22,8 @@ bool IsValidUtf8(std::string_view bytes);
 // Decodes the character at bytes[at] into c; its length in bytes, or 0 when
 // the bytes from at on are no strict UTF-8 character.
 std::size_t DecodeUtf8(std::string_view bytes, std::size_t at, char32_t& c);
+// Appends one UTF-8 character; the caller makes sure c is a valid code point.
+void AppendUtf8(std::string& out, char32_t c);
 bool IsValidUtf8(const TqmTriviaQuestion& q);
 
 // The index of the first question that is not valid UTF-8, or -1.
