@@ -13,38 +13,15 @@ program=$1
 name=$(printf "${2:-set.txt}")
 title=${3:-'^ set\.txt$'}
 
-work=$(mktemp -d)
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-# Waits up to 20 s for a condition given as a command.
-wait_for() {
-  local deadline=$((SECONDS + 20))
-  until "$@"; do
-    [ $SECONDS -lt $deadline ] || return 1
-    sleep 0.1
-  done
-}
+# shellcheck source=common.sh
+source "$(dirname "$0")/common.sh"
 
 file="$work/$name"
 printf '/Geography/Paris//Capital of France?\r\n/History/1789//Year of the Bastille?\r\n/Caf\351/cr\350me//Which dessert?\r\n' >"$file"
 printf '/Geography/Paris//Capital of France?\r\n/Histoire \351t\351/1789//Year of the Bastille?\r\n/Caf\351/cr\350me//Which dessert?\r\n' >"$work/expected.txt"
 cp "$file" "$work/before.txt"
 
-"$program" "$file" &
-pid=$!
-
-wid=$(timeout 60 xdotool search --sync --onlyvisible --name "$title" | head -n 1)
-[ -n "$wid" ] || fail "the editor window did not appear"
-xdotool windowfocus --sync "$wid"
-
-key() { xdotool key --clearmodifiers --delay 50 "$@"; }
+start_editor "$program" "$file" "$title"
 visible_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
 menu_open() { [ "$(visible_windows)" -ge 2 ]; }
 

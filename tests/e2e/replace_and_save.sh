@@ -7,38 +7,15 @@
 set -euo pipefail
 program=$1
 
-work=$(mktemp -d)
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-# Waits up to 20 s for a condition given as a command.
-wait_for() {
-  local deadline=$((SECONDS + 20))
-  until "$@"; do
-    [ $SECONDS -lt $deadline ] || return 1
-    sleep 0.1
-  done
-}
+# shellcheck source=common.sh
+source "$(dirname "$0")/common.sh"
 
 file="$work/set.txt"
 printf '/Pets/cat//A cat, or a Cat\351?\r\n/Pets/dog//A dog?\r\n/Wild/bobcat//A wild cat?\r\n' >"$file"
 printf '/Pets/cow//A cow, or a cow\351?\r\n/Pets/dog//A dog?\r\n/Wild/bobcow//A wild cow?\r\n' >"$work/expected.txt"
 cp "$file" "$work/before.txt"
 
-"$program" "$file" &
-pid=$!
-
-wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^ set\.txt$' | head -n 1)
-[ -n "$wid" ] || fail "the editor window did not appear"
-xdotool windowfocus --sync "$wid"
-
-key() { xdotool key --clearmodifiers --delay 50 "$@"; }
+start_editor "$program" "$file" '^ set\.txt$'
 
 key ctrl+h
 dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^ replace$' | head -n 1)
