@@ -84,7 +84,12 @@ std::size_t FirstInvalidLine(std::string_view bytes)
 
 std::string Quoted(std::string_view text)
 {
-    return "\"" + std::string(text) + "\"";
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += '"';
+    quoted += text;
+    quoted += '"';
+    return quoted;
 }
 
 void AddDraft(TConvertDraft draft, TConvertSet& set, TConvertReport& report)
