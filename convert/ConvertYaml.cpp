@@ -2,6 +2,7 @@
 // written; the category is the file's name.
 #include "ConvertFormats.h"
 #include "ConvertText.h"
+#include "TriviaEncoding.h"
 
 #include <yaml-cpp/yaml.h>
 
@@ -49,15 +50,47 @@ std::size_t FirstControlLine(std::string_view text)
     return 0;
 }
 
+// Whether UTF-8 text holds a character from U+0080 to U+009F.
+bool HasC1Control(std::string_view text)
+{
+    for (std::size_t at = text.find('\xC2'); at != std::string_view::npos; at = text.find('\xC2', at + 1)) {
+        if (at + 1 < text.size() && static_cast<unsigned char>(text[at + 1]) < 0xA0)
+            return true;
+    }
+    return false;
+}
+
 std::size_t LineOf(const YAML::Node& node)
 {
     return node.Mark().is_null() ? 0 : static_cast<std::size_t>(node.Mark().line) + 1;
 }
 
+// yaml-cpp gives the escapes \N and \_ as the single bytes 0x85 and 0xA0
+// rather than in UTF-8. Every other byte of a scalar is UTF-8 already, since
+// the input was, so a byte that is not is taken as the character of its value.
+std::string Utf8Scalar(const std::string& scalar)
+{
+    if (IsValidUtf8(scalar))
+        return scalar;
+    std::string out;
+    for (std::size_t at = 0; at < scalar.size();) {
+        char32_t c = 0;
+        const std::size_t length = DecodeUtf8(scalar, at, c);
+        if (length == 0) {
+            AppendUtf8(out, static_cast<unsigned char>(scalar[at]));
+            ++at;
+        } else {
+            out.append(scalar, at, length);
+            at += length;
+        }
+    }
+    return out;
+}
+
 // The text of a scalar as written, null included.
 std::string ScalarText(const YAML::Node& node)
 {
-    return node.IsNull() ? std::string() : node.Scalar();
+    return node.IsNull() ? std::string() : Utf8Scalar(node.Scalar());
 }
 
 class TYamlFormat : public TConvertFormat {
@@ -92,7 +125,7 @@ public:
             TConvertDraft draft;
             draft.line = line;
             draft.category = set.name;
-            draft.question = key.Scalar();
+            draft.question = Utf8Scalar(key.Scalar());
             if (value.IsSequence()) {
                 for (const auto& answer : value) {
                     if (answer.IsScalar() || answer.IsNull())
@@ -101,7 +134,7 @@ public:
                         report.push_back({LineOf(answer), "an answer that is not text is left out"});
                 }
             } else if (value.IsScalar()) {
-                draft.answers.push_back(value.Scalar());
+                draft.answers.push_back(Utf8Scalar(value.Scalar()));
             }
             AddDraft(std::move(draft), set, report);
         }
@@ -139,9 +172,11 @@ public:
 private:
     static void WriteText(YAML::Emitter& out, const std::string& text)
     {
-        // Control characters only a double-quoted scalar holds, as escapes.
+        // Control characters only a double-quoted scalar holds, as escapes:
+        // C0, DEL, and C1 (NEL among them, which YAML reads as a line break).
         const bool control =
-            std::ranges::any_of(text, [](char c) { return static_cast<unsigned char>(c) < 32 || c == 127; });
+            std::ranges::any_of(text, [](char c) { return static_cast<unsigned char>(c) < 32 || c == 127; }) ||
+            HasC1Control(text);
         if (control || ReadsAsNonText(text))
             out << YAML::DoubleQuoted;
         out << text;
