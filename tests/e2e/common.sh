@@ -33,3 +33,13 @@ start_editor() {
   [ -n "$wid" ] || fail "the editor window did not appear"
   xdotool windowfocus --sync "$wid"
 }
+
+# Waits for the program to end after its last window closed; it must end cleanly.
+expect_clean_exit() {
+  wait_for bash -c '! kill -0 "$0" 2>/dev/null' "$pid" || fail "the program did not end"
+  local status=0
+  wait "$pid" || status=$?
+  pid=
+  [ "$status" -eq 0 ] || fail "the program ended with status $status"
+  echo "PASS"
+}

@@ -66,9 +66,4 @@ cmp "$file" "$work/expected2.txt" || {
 key alt+f
 wait_for menu_open || fail "the File menu did not open"
 key c
-wait_for bash -c '! kill -0 "$0" 2>/dev/null' "$pid" || fail "the program did not end"
-status=0
-wait "$pid" || status=$?
-pid=
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
-echo "PASS"
+expect_clean_exit
