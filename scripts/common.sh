@@ -8,6 +8,8 @@ TRIVIA_PACKAGES=(
   qt6-charts-dev libqt6opengl6-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libyaml-cpp-dev
+  # Spell checking: Enchant with an English dictionary that works out of the box.
+  libenchant-2-dev hunspell-en-us
   clang libclang-rt-14-dev
   libx11-dev
   xvfb xauth xdotool x11-utils imagemagick
