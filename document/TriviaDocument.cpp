@@ -127,6 +127,10 @@ public:
         Show([&] { document_.ShowFields(index, fields); });
     }
     int CurrentIndex() const override { return document_.CurrentIndex(); }
+    void ReadAs(TTextEncoding encoding) override
+    {
+        Show([&] { document_.ReadSetAs(encoding); });
+    }
 
 private:
     // A step's change is made whole before it shows the outcome. Showing may
@@ -735,17 +739,25 @@ bool TTriviaDocument::ShowInEncoding(TTextEncoding encoding)
             return false;
         }
     }
-    // The find text keeps its characters where the new encoding has them all.
-    std::u32string refused;
-    std::string findText = Transcode(find_.FindText, encoding_, encoding, &refused);
-    if (refused.empty())
-        find_.FindText = std::move(findText);
-    SetEncoding(encoding);
+    ReadSetAs(encoding);
     if (current != -1) {
         const QScopedValueRollback updating(updating_, true);
         DisplayBuffer();
     }
     return true;
+}
+
+// The set read in another encoding: the find text keeps its characters
+// where the new encoding has them all. The encoding is taken first, so that
+// a step of the history holds it even when memory runs out after.
+void TTriviaDocument::ReadSetAs(TTextEncoding encoding)
+{
+    const TTextEncoding before = encoding_;
+    SetEncoding(encoding);
+    std::u32string refused;
+    std::string findText = Transcode(find_.FindText, before, encoding, &refused);
+    if (refused.empty())
+        find_.FindText = std::move(findText);
 }
 
 void TTriviaDocument::SetEncoding(TTextEncoding encoding)

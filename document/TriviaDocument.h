@@ -9,6 +9,7 @@
 #include "TriviaAnalysis.h"
 #include "TriviaEncoding.h"
 #include "TriviaFileName.h"
+#include "TriviaRepair.h"
 #include "TriviaView.h"
 #include "qmTrivia.h"
 
@@ -93,6 +94,15 @@ public:
     // Shows the same stored bytes in another encoding; nothing stored
     // changes. UTF-8 is refused while a question is not valid UTF-8.
     bool SwitchEncoding(TTextEncoding encoding);
+    // Transcodes every question from the set's encoding into encoding and
+    // shows the set in it, as one step of the history (TriviaRepairCommands.cpp).
+    // A character encoding has no byte for refuses it, unless the user agrees
+    // to leave the questions that hold one as they are; they are then listed.
+    bool ConvertSet(TTextEncoding encoding);
+    // Repairs the questions at indices (as for the list's commands) that need
+    // the repair, as one step of the history; reports what it had to leave.
+    // False when nothing changed.
+    bool RepairText(TTextRepair repair, std::vector<int> indices);
 
     // The set's history. Undo first takes back typing not yet committed.
     void Undo();
@@ -175,6 +185,7 @@ private:
     void AppendFile();
     TqmLoadResult ReadTrivia(const TFileName& path, bool append);
     void SetEncoding(TTextEncoding encoding);
+    void ReadSetAs(TTextEncoding encoding);
     void AddQuestion(const char* what, const char* text, bool last);
     bool ReplaceFields(const char* text, const TqmTriviaQuestion& after);
     void ShowFields(int index, const TqmTriviaQuestion& fields);

@@ -97,6 +97,13 @@ void TTextsChange::Swap()
     set_.ShowQuestion(set_.CurrentIndex());
 }
 
+// ---- TEncodingChange ----
+
+TEncodingChange::TEncodingChange(ITriviaSet& set, const QString& text, std::vector<int> indices,
+                                 std::vector<TqmTriviaQuestion> others, TTextEncoding before, TTextEncoding after)
+    : TTextsChange(set, text, std::move(indices), std::move(others)), before_(before), after_(after)
+{}
+
 // ---- TQuestionsReorder ----
 
 TQuestionsReorder::TQuestionsReorder(ITriviaSet& set, const QString& text, std::vector<int> order)

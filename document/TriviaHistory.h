@@ -8,6 +8,7 @@
 
 #include <QUndoCommand>
 
+#include "TriviaEncoding.h"
 #include "qmTrivia.h"
 
 // Whether two questions hold the same texts; the delimiter does not count.
@@ -35,6 +36,8 @@ public:
     // Shows fields as the fields of the question at index; nothing is stored.
     virtual void ShowFields(int index, const TqmTriviaQuestion& fields) = 0;
     virtual int CurrentIndex() const = 0;
+    // Shows the set in encoding from now on; the stored bytes stay as they are.
+    virtual void ReadAs(TTextEncoding encoding) = 0;
 
 protected:
     ~ITriviaSet() = default;
@@ -115,6 +118,29 @@ private:
     void Swap();
     std::vector<int> indices_;
     std::vector<TqmTriviaQuestion> others_;
+};
+
+// A set converted to another encoding: the texts of its questions changed
+// as TTextsChange changes them, and the encoding it is read in with them.
+class TEncodingChange : public TTextsChange {
+public:
+    TEncodingChange(ITriviaSet& set, const QString& text, std::vector<int> indices,
+                    std::vector<TqmTriviaQuestion> others, TTextEncoding before, TTextEncoding after);
+    // The encoding first, so that the question shown is shown in it.
+    void undo() override
+    {
+        set_.ReadAs(before_);
+        TTextsChange::undo();
+    }
+    void redo() override
+    {
+        set_.ReadAs(after_);
+        TTextsChange::redo();
+    }
+
+private:
+    TTextEncoding before_;
+    TTextEncoding after_;
 };
 
 // The set put in another order: order[k] is the position, before the

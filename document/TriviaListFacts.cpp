@@ -43,6 +43,22 @@ bool FoldedLess(std::string_view a, std::string_view b)
                                         [&folded](char x, char y) { return folded(x) < folded(y); });
 }
 
+void AppendProblem(std::string& text, const char* problem)
+{
+    text += text.empty() ? "" : ", ";
+    text += problem;
+}
+
+void AppendTextFlaws(std::string& text, TTextFlaws flaws)
+{
+    if (flaws.Has(TTextFlaw::Utf8InWindows1252))
+        AppendProblem(text, "UTF-8 text in a Windows-1252 set");
+    if (flaws.Has(TTextFlaw::DoubleEncoded))
+        AppendProblem(text, "double-encoded text");
+    if (flaws.Has(TTextFlaw::HtmlEntity))
+        AppendProblem(text, "HTML entity");
+}
+
 }  // namespace
 
 void TTriviaProblems::Recompute(const TqmQuestionList& questions)
@@ -67,6 +83,24 @@ void TTriviaProblems::Recompute(const TqmQuestionList& questions)
     duplicates_ = std::move(duplicates);
     firsts_ = std::move(firsts);
     similar_.reset();
+    textFlaws_.clear();
+}
+
+void TTriviaProblems::RecomputeTextFlaws(const TqmQuestionList& questions, TTextEncoding encoding)
+{
+    std::vector<std::pair<int, TTextFlaws>> flaws;
+    for (std::size_t i = 0; i < questions.size(); ++i)
+        if (const TTextFlaws found = FindTextFlaws(*questions[i], encoding); found.Any())
+            flaws.emplace_back(static_cast<int>(i), found);
+    flaws.shrink_to_fit();
+    textFlaws_ = std::move(flaws);
+}
+
+TTextFlaws TTriviaProblems::TextFlaws(int index) const
+{
+    const auto found = std::lower_bound(textFlaws_.begin(), textFlaws_.end(), index,
+                                        [](const auto& flawed, int i) { return flawed.first < i; });
+    return found != textFlaws_.end() && found->first == index ? found->second : TTextFlaws();
 }
 
 bool TTriviaProblems::HasDuplicate(int index) const
@@ -124,7 +158,8 @@ bool TTriviaProblems::HasProblem(int index) const
         return false;
     const std::uint16_t mark = marks_[static_cast<std::size_t>(index)];
     // A count held at its largest is past its limit already.
-    return (mark & DuplicateMark) != 0 || !Unpacked(mark).Compatible() || SimilarTo(index) >= 0;
+    return (mark & DuplicateMark) != 0 || !Unpacked(mark).Compatible() || SimilarTo(index) >= 0 ||
+           TextFlaws(index).Any();
 }
 
 std::string TTriviaProblems::Text(const TqmQuestionList& questions, int index) const
@@ -134,6 +169,7 @@ std::string TTriviaProblems::Text(const TqmQuestionList& questions, int index) c
         text += (text.empty() ? "duplicate of " : ", duplicate of ") + std::to_string(first + 1);
     if (const int first = SimilarTo(index); first >= 0)
         text += (text.empty() ? "similar to " : ", similar to ") + std::to_string(first + 1);
+    AppendTextFlaws(text, TextFlaws(index));
     return text;
 }
 

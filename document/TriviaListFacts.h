@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "TriviaAnalysis.h"
+#include "TriviaRepair.h"
 #include "qmTrivia.h"
 
 // Questions similar to an earlier one, with that question, ascending.
@@ -21,8 +22,9 @@ std::shared_ptr<const TSimilarPairs> SimilarPairs(const std::vector<int>& firstS
 
 // The problems of every question of a set: the limits of Jorvex it exceeds,
 // the earlier question with the same text and, once the similar search has
-// given it, the earlier question it is similar to. Two bytes a question, and
-// eight more for each question that repeats or resembles an earlier one.
+// given it, the earlier question it is similar to, and text garbled by an
+// encoding. Two bytes a question, and eight more for each question that
+// repeats or resembles an earlier one or holds garbled text.
 class TTriviaProblems {
 public:
     void Recompute(const TqmQuestionList& questions);
@@ -48,6 +50,11 @@ public:
     // (numbers one-based); empty for a question without problems.
     std::string Text(const TqmQuestionList& questions, int index) const;
 
+    // The text flaws of the questions of the last Recompute, read in
+    // encoding; Recompute forgets them.
+    void RecomputeTextFlaws(const TqmQuestionList& questions, TTextEncoding encoding);
+    TTextFlaws TextFlaws(int index) const;
+
 private:
     // Per question: answers in bits 0 to 6 and lines in bits 7 to 13, each
     // held at 127; a message in bit 14, a repeated text in bit 15.
@@ -59,6 +66,9 @@ private:
     // The questions similar to an earlier one, in list order, with that
     // question; shared with the search's owner, which keeps them too.
     std::shared_ptr<const TSimilarPairs> similar_;
+    // The questions with text flaws, ascending, with their flaws: few in a
+    // set, so kept apart from the marks.
+    std::vector<std::pair<int, TTextFlaws>> textFlaws_;
 };
 
 // One category of a set. Its name is the category of its first question.

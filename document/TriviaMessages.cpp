@@ -1,6 +1,8 @@
 // The wording of the boxes, titles and status texts a document shows.
 #include "TriviaMessages.h"
 
+#include <algorithm>
+
 #include "TriviaListFacts.h"
 #include "qmTrivia.h"
 
@@ -45,6 +47,30 @@ std::string SkippedInPartText(const TqmLoadResult& result)
         return "Line " + first + " is not a question and was left out.";
     return std::to_string(result.skippedLineCount) +
            " non-empty lines are not questions and were left out; the first is line " + first + ".";
+}
+
+// "ř, ő": each character once, the first eight, in UTF-8.
+std::string CharactersText(const std::u32string& characters)
+{
+    constexpr std::size_t Shown = 8;
+    std::u32string distinct;
+    for (const char32_t c : characters)
+        if (distinct.find(c) == std::u32string::npos)
+            distinct += c;
+    std::string text;
+    for (std::size_t i = 0; i < distinct.size() && i < Shown; ++i) {
+        if (i > 0)
+            text += ", ";
+        AppendUtf8(text, distinct[i]);
+    }
+    if (distinct.size() > Shown)
+        text += ", ...";
+    return text;
+}
+
+const char* EncodingName(TTextEncoding encoding)
+{
+    return encoding == TTextEncoding::Utf8 ? "UTF-8" : "Windows-1252";
 }
 
 }  // namespace
@@ -121,4 +147,58 @@ std::string NotUtf8Text(int index)
 std::string DeleteQuestionsText(std::size_t count)
 {
     return "Delete " + QuestionCountText(count) + "?";
+}
+
+std::string QuestionNumbersText(const std::vector<int>& indices)
+{
+    constexpr std::size_t Shown = 20;
+    std::string text = indices.size() == 1 ? "question" : "questions";
+    for (std::size_t i = 0; i < indices.size() && i < Shown; ++i)
+        text += (i > 0 ? ", " : " ") + std::to_string(indices[i] + 1);
+    if (indices.size() > Shown)
+        text += ", ...";
+    return text;
+}
+
+std::string RepairStepText(TTextRepair repair, std::size_t count)
+{
+    switch (repair) {
+    case TTextRepair::Utf8ToWindows1252:
+        return "transcode " + QuestionCountText(count) + " to Windows-1252";
+    case TTextRepair::DoubleEncoding:
+        return "undo the double encoding of " + QuestionCountText(count);
+    case TTextRepair::HtmlEntities:
+        return "decode the HTML entities of " + QuestionCountText(count);
+    }
+    return "repair " + QuestionCountText(count);
+}
+
+std::string ConvertStepText(TTextEncoding encoding)
+{
+    return std::string("convert the set to ") + EncodingName(encoding);
+}
+
+std::string RepairLeftText(TTextRepair repair, const std::vector<int>& left, const std::u32string& characters)
+{
+    const std::string lacking = "Windows-1252 has no byte for " + CharactersText(characters) + ", so ";
+    if (repair == TTextRepair::HtmlEntities)
+        return lacking + "their HTML entities were left in " + QuestionNumbersText(left) + ".";
+    return lacking + QuestionNumbersText(left) + (left.size() == 1 ? " was left as it is." : " were left as they are.");
+}
+
+std::string ConvertUnstorableText(int first, std::size_t count, const std::u32string& characters)
+{
+    std::string text = "Question " + std::to_string(first + 1) + " holds " + CharactersText(characters) +
+                       ", which Windows-1252 has no byte for, so the set cannot be converted whole. Convert the rest "
+                       "and leave ";
+    text += count == 1 ? "that question" : "the " + QuestionCountText(count) + " that hold such characters";
+    return text + " as they are?";
+}
+
+std::string ConvertLeftText(const std::vector<int>& left)
+{
+    std::string text = QuestionNumbersText(left);
+    text[0] = 'Q';
+    return text + (left.size() == 1 ? " was left as it is: it holds" : " were left as they are: they hold") +
+           " characters Windows-1252 has no byte for.";
 }

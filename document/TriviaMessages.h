@@ -4,11 +4,13 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include <QString>
 
 #include "TriviaFileName.h"
 #include "TriviaRead.h"
+#include "TriviaRepair.h"
 
 extern const std::string UnsavedText;
 extern const std::string DeleteText;
@@ -35,6 +37,22 @@ std::string SkippedLinesText(const TFileName& path, const TqmLoadResult& result)
 std::string ChangedOnDiskText(const TFileName& path);
 // Why the set cannot be shown as UTF-8: the question at index is not valid UTF-8.
 std::string NotUtf8Text(int index);
+// Text repairs and conversions of the set. Characters stand in these texts
+// as UTF-8, as file names do; questions are given by index.
+// The undo step of a repair of count questions: "undo the double encoding of 2 questions".
+std::string RepairStepText(TTextRepair repair, std::size_t count);
+// The undo step of a conversion: "convert the set to UTF-8".
+std::string ConvertStepText(TTextEncoding encoding);
+// What a repair left: the questions, and the characters Windows-1252 has no byte for.
+std::string RepairLeftText(TTextRepair repair, const std::vector<int>& left, const std::u32string& characters);
+// The question whether to convert the set to Windows-1252 all but the
+// count questions that hold characters it has no byte for; first is the
+// first of them, characters those it holds.
+std::string ConvertUnstorableText(int first, std::size_t count, const std::u32string& characters);
+// The questions a conversion to Windows-1252 left as they were.
+std::string ConvertLeftText(const std::vector<int>& left);
+// "question 4", "questions 4, 9": one-based numbers, the first twenty.
+std::string QuestionNumbersText(const std::vector<int>& indices);
 // The confirmation of the question list's delete.
 std::string DeleteQuestionsText(std::size_t count);
 

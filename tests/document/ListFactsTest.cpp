@@ -270,4 +270,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, SimilarProblemsTest, ::testing::Values(
     SimilarCase{"a new Recompute forgets it", [](TTriviaProblems& p, const TqmQuestionList& list) { SearchGiven(p, list); p.Recompute(list); }, WithoutSimilar, {}, {2, 3}}));
 // clang-format on
 
+TEST(TextFlawProblemsTest, NameEachKindInTheSetsEncodingAndPassTheProblemFilter)
+{
+    const TqmQuestionList list = MakeList({{"Plain"},
+                                           {"\xc5\xa0koda"},
+                                           {"Caf\xc3\x83\xc2\xa9", {"a"}, "", "note"},
+                                           {"Tom &amp; Jerry", {"R&B"}},
+                                           {"Q&A"}});
+    TTriviaProblems problems;
+    problems.Recompute(list);
+    problems.RecomputeTextFlaws(list, TTextEncoding::Windows1252);
+    Strings texts;
+    for (int i = 0; i < problems.Count(); ++i)
+        texts.push_back(problems.Text(list, i));
+    EXPECT_EQ(texts,
+              (Strings{"", "UTF-8 text in a Windows-1252 set",
+                       "has a message, UTF-8 text in a Windows-1252 set, double-encoded text", "HTML entity", ""}));
+    EXPECT_EQ(FilterQuestions(list, problems, {.OnlyProblems = true}), (Indices{1, 2, 3}));
+
+    problems.RecomputeTextFlaws(list, TTextEncoding::Utf8);
+    EXPECT_EQ(problems.Text(list, 1), "");
+    EXPECT_EQ(problems.Text(list, 2), "has a message, double-encoded text");
+    EXPECT_TRUE(problems.TextFlaws(3).Has(TTextFlaw::HtmlEntity));
+
+    problems.Recompute(list);  // forgets them
+    EXPECT_FALSE(problems.TextFlaws(3).Any());
+    EXPECT_FALSE(problems.TextFlaws(-1).Any());
+}
+
 }  // namespace
