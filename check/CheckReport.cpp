@@ -150,6 +150,17 @@ void AddStatistics(TqmTextReport& report, const TqmSetStatistics& stats)
     report.Add(0, "not valid UTF-8: " + Counted(stats.notUtf8, "question", "questions"));
 }
 
+void AddGarbledText(TqmTextReport& report, const TqmFileCheck& check)
+{
+    for (const std::size_t line : check.utf8InWindows1252)
+        report.Add(line, "UTF-8 text in a Windows-1252 set");
+    // The word is UTF-8, or it would not be double-encoded; controls in it are escaped as in names.
+    for (const TqmGarbledLine& garbled : check.doubleEncoded)
+        report.Add(garbled.line, "double-encoded text (\"" + ShownName(garbled.found) + "\")");
+    for (const TqmGarbledLine& garbled : check.htmlEntities)
+        report.Add(garbled.line, "HTML entity \"" + garbled.found + "\"");
+}
+
 const std::string LimitText = std::to_string(MaxTriviaQuestions);
 const std::string LineBytesText = std::to_string(MaxLineBytes);
 
@@ -188,6 +199,7 @@ std::string CheckText(const TqmFileCheck& check)
                                      std::to_string(similar.earlierLine) + " (" + ScoreText(similar.score) + ")");
     for (const TqmIncompatibleQuestion& question : check.incompatible)
         report.Add(question.line, "not Jorvex compatible: " + question.reasons.Text());
+    AddGarbledText(report, check);
     if (!check.saveRefusal.empty())
         report.Add(check.saveRefusalLine, "saving would be refused: " + check.saveRefusal);
     if (check.Unreadable())
@@ -287,6 +299,21 @@ QJsonObject StatisticsJson(const TqmSetStatistics& stats)
     };
 }
 
+QJsonArray GarbledJson(const std::vector<TqmGarbledLine>& lines, const char* key)
+{
+    QJsonArray array;
+    for (const TqmGarbledLine& garbled : lines)
+        array.append(QJsonObject{{"line", static_cast<qint64>(garbled.line)}, {key, JsonText(garbled.found)}});
+    return array;
+}
+
+void InsertGarbledText(QJsonObject& json, const TqmFileCheck& check)
+{
+    json.insert("utf8InWindows1252", LineArray(check.utf8InWindows1252));
+    json.insert("doubleEncoded", GarbledJson(check.doubleEncoded, "text"));
+    json.insert("htmlEntity", GarbledJson(check.htmlEntities, "entity"));
+}
+
 }  // namespace
 
 QJsonObject CheckJson(const TqmFileCheck& check, const TqmCheckOptions& options)
@@ -321,6 +348,7 @@ QJsonObject CheckJson(const TqmFileCheck& check, const TqmCheckOptions& options)
         {"saveRefused", refusal},
         {"problems", static_cast<qint64>(check.ProblemCount())},
     };
+    InsertGarbledText(json, check);
     if (options.similar > 0)
         json.insert("similar", SimilarJson(check.similar));
     if (check.comparedWithEarlier) {

@@ -4,12 +4,14 @@
 #include <new>
 #include <utility>
 
+#include "TriviaRepair.h"
 #include "TriviaSimilar.h"
 
 std::size_t TqmFileCheck::ProblemCount() const
 {
     return notQuestions.count + cutLines.count + beyondLimit.count + duplicates.size() + similar.size() +
-           sameAsEarlier.size() + similarToEarlier.size() + incompatible.size() + (saveRefusal.empty() ? 0 : 1);
+           sameAsEarlier.size() + similarToEarlier.size() + incompatible.size() + utf8InWindows1252.size() +
+           doubleEncoded.size() + htmlEntities.size() + (saveRefusal.empty() ? 0 : 1);
 }
 
 namespace {
@@ -68,6 +70,25 @@ void FindIncompatible(TqmFileCheck& check)
     }
 }
 
+// As the question list finds it, in the encoding the editor would read the set in.
+void FindGarbledText(TqmFileCheck& check)
+{
+    const TTextEncoding encoding = DetectEncoding(check.questions);
+    for (std::size_t i = 0; i < check.questions.size(); ++i) {
+        const TqmTriviaQuestion& q = *check.questions[i];
+        const TTextFlaws flaws = FindTextFlaws(q, encoding);
+        if (!flaws.Any())
+            continue;
+        const std::size_t line = check.questionLines[i];
+        if (flaws.Has(TTextFlaw::Utf8InWindows1252))
+            check.utf8InWindows1252.push_back(line);
+        if (flaws.Has(TTextFlaw::DoubleEncoded))
+            check.doubleEncoded.push_back({line, FirstWordAbove127(q)});
+        if (flaws.Has(TTextFlaw::HtmlEntity))
+            check.htmlEntities.push_back({line, FirstHtmlEntity(q)});
+    }
+}
+
 void FindSaveRefusal(TqmFileCheck& check)
 {
     std::size_t refused = 0;
@@ -103,6 +124,7 @@ TqmFileCheck CheckFile(const TFileName& fileName, const TqmCheckOptions& options
         check.statistics = ComputeStatistics(check.questions, similar ? &*similar : nullptr);
     if (options.jorvex)
         FindIncompatible(check);
+    FindGarbledText(check);
     FindSaveRefusal(check);
     return check;
 }

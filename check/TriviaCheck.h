@@ -34,6 +34,13 @@ struct TqmEarlierFileMatch {
     float score = 0;  // for a similar question; 0 for a repeat
 };
 
+// A question whose text an encoding garbled, with what the report quotes:
+// the garbled word or the entity as its bytes.
+struct TqmGarbledLine {
+    std::size_t line = 0;
+    std::string found;
+};
+
 struct TqmCheckOptions {
     bool jorvex = true;  // report the questions Jorvex would reject
     double similar = 0;  // report similar questions from this score on, in (0, 1]; 0 does not
@@ -57,6 +64,10 @@ struct TqmFileCheck {
     std::vector<TqmEarlierFileMatch> similarToEarlier;  // with options.similar
     bool comparedWithEarlier = false;                   // the file was held against earlier files
     std::vector<TqmIncompatibleQuestion> incompatible;
+    // Text an encoding garbled, in the encoding the editor reads the set in.
+    std::vector<std::size_t> utf8InWindows1252;
+    std::vector<TqmGarbledLine> doubleEncoded;   // with the first garbled word
+    std::vector<TqmGarbledLine> htmlEntities;    // with the first entity
     std::optional<TqmSetStatistics> statistics;  // with options.stats
     std::string saveRefusal;                     // why saving the set as it stands would be refused
     std::size_t saveRefusalLine = 0;             // the line of the question refused; 0 when no one question is
@@ -65,7 +76,8 @@ struct TqmFileCheck {
     bool Unreadable() const { return !readProblem.empty(); }
     // Each line of the three line kinds, each group of duplicates, each
     // question similar to an earlier one or repeating one of an earlier
-    // file, each question Jorvex would reject and a refused save count as one.
+    // file, each question Jorvex would reject, each kind of garbled text of a
+    // question and a refused save count as one.
     std::size_t ProblemCount() const;
 };
 

@@ -62,6 +62,9 @@ QJsonObject CleanFile(const QJsonValue& name)
             {"beyondLimit", none},
             {"duplicates", QJsonArray()},
             {"notJorvexCompatible", QJsonArray()},
+            {"utf8InWindows1252", QJsonArray()},
+            {"doubleEncoded", QJsonArray()},
+            {"htmlEntity", QJsonArray()},
             {"saveRefused", QJsonValue()},
             {"problems", 0}};
 }
@@ -162,6 +165,18 @@ const std::string Figures = "/Geography/Paris//Capital of France?\r\n"
 // ESC, a backslash, CR, LF, a tab, DEL, the C1 control U+009B and an é.
 const std::string ControlName = "a\x1b[2J\\\r\n\t\x7f\xc2\x9b\xc3\xa9.trivia";
 const std::string ControlNameShown = "a\\x1b[2J\\\\\\r\\n\\x09\\x7f\\xc2\\x9b\xc3\xa9.trivia";
+
+// Read as Windows-1252 (line 2 is no UTF-8): UTF-8 text on lines 1 and 5,
+// the latter encoded twice, an entity on line 3 and a lone "&" on line 4.
+const std::string GarbledWindows1252 = "/Cars/\xc5\xa0koda//Who makes the Octavia?\r\n"
+                                       "/Food/Caf\xe9//Where do you drink coffee?\r\n"
+                                       "/TV/Tom//Tom &amp; who?\r\n"
+                                       "/Quiz/A//Q&A time?\r\n"
+                                       "/Food/Caf\xc3\x83\xc2\xa9//Where is the \"Caf\xc3\x83\xc2\xa9\"?\r\n";
+// Read as UTF-8: "Itâ€™s" encoded twice on line 1, entities on line 3.
+const std::string GarbledUtf8 = "/Food/yes//It\xc3\xa2\xe2\x82\xac\xe2\x84\xa2s here?\r\n"
+                                "/Food/Caf\xc3\xa9//Where?\r\n"
+                                "/TV/x//Don&#039;t &amp; won&#039;t?\r\n";
 
 // A line of exactly MaxLineBytes: cut at its end, the rest read on its own.
 std::string CutLine(const std::string& rest)
@@ -285,6 +300,30 @@ INSTANTIATE_TEST_SUITE_P(
                        "notQuestions": {"count": 2, "lines": [3, 5]}, "cutLines": {"count": 1, "lines": [5]},
                        "duplicates": [[2, 4]], "notJorvexCompatible": [{"line": 4, "reasons": ["has a message"]}],
                        "problems": 5}])"},
+        CheckCase{"GarbledTextInAWindows1252Set",
+                  {{"set.trivia", GarbledWindows1252}},
+                  {"set.trivia"},
+                  1,
+                  "set.trivia: plain variant, 5 questions read\n"
+                  "set.trivia:1: UTF-8 text in a Windows-1252 set\n"
+                  "set.trivia:5: UTF-8 text in a Windows-1252 set\n"
+                  "set.trivia:5: double-encoded text (\"Caf\xc3\x83\xc2\xa9\")\n"
+                  "set.trivia:3: HTML entity \"&amp;\"\n"
+                  "set.trivia: 4 problems found\n",
+                  R"([{"file": "set.trivia", "questions": 5, "utf8InWindows1252": [1, 5],
+                       "doubleEncoded": [{"line": 5, "text": "Caf\u00c3\u00a9"}],
+                       "htmlEntity": [{"line": 3, "entity": "&amp;"}], "problems": 4}])"},
+        CheckCase{"GarbledTextInAUtf8Set",
+                  {{"set.trivia", GarbledUtf8}},
+                  {"set.trivia"},
+                  1,
+                  "set.trivia: plain variant, 3 questions read\n"
+                  "set.trivia:1: double-encoded text (\"It\xc3\xa2\xe2\x82\xac\xe2\x84\xa2s\")\n"
+                  "set.trivia:3: HTML entity \"&#039;\"\n"
+                  "set.trivia: 2 problems found\n",
+                  R"([{"file": "set.trivia", "questions": 3,
+                       "doubleEncoded": [{"line": 1, "text": "It\u00e2\u20ac\u2122s"}],
+                       "htmlEntity": [{"line": 3, "entity": "&#039;"}], "problems": 2}])"},
         CheckCase{"ControlCharactersInTheName",
                   {{ControlName, Clean}},
                   {ControlName},
