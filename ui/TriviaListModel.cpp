@@ -360,6 +360,7 @@ void TTriviaListModel::Follow()
 {
     const TqmQuestionList& questions = document_.Questions();
     problems_.Recompute(questions);
+    problems_.RecomputeTextFlaws(questions, document_.Encoding());
     categoryCounts_ = CountCategories(questions);
     // A category that no question has any more no longer filters.
     if (filter_.Category && categories_.RowOf(filter_.Category) == 0)

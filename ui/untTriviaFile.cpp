@@ -276,7 +276,20 @@ void TfrmTriviaFile::CreateMenu()
         mnuEncodings->addAction(item);
     }
     mnuWindows1252->setChecked(true);
+    CreateConvertItems();
     SetMenuShortcuts();
+}
+
+// Unlike the reading chosen above, a conversion changes the stored bytes.
+void TfrmTriviaFile::CreateConvertItems()
+{
+    mnuTextEncoding->addSeparator();
+    mnuConvertToUtf8 = mnuTextEncoding->addAction(QStringLiteral("&Convert the set to UTF-8"));
+    mnuConvertToWindows1252 = mnuTextEncoding->addAction(QStringLiteral("C&onvert the set to Windows-1252"));
+    mnuConvertToWindows1252->setEnabled(false);
+    connect(mnuConvertToUtf8, &QAction::triggered, this, [this] { document_->ConvertSet(TTextEncoding::Utf8); });
+    connect(mnuConvertToWindows1252, &QAction::triggered, this,
+            [this] { document_->ConvertSet(TTextEncoding::Windows1252); });
 }
 
 void TfrmTriviaFile::SetMenuShortcuts()
@@ -669,6 +682,8 @@ void TfrmTriviaFile::SetTextEncoding(TTextEncoding encoding)
     for (TByteMemo* memo : {editQuestion, editMore})
         memo->SetEncoding(encoding);
     (encoding == TTextEncoding::Utf8 ? mnuUtf8 : mnuWindows1252)->setChecked(true);
+    mnuConvertToUtf8->setEnabled(encoding != TTextEncoding::Utf8);
+    mnuConvertToWindows1252->setEnabled(encoding != TTextEncoding::Windows1252);
 }
 
 void TfrmTriviaFile::ReportUnstorable(const std::u32string& characters)

@@ -135,6 +135,9 @@ public:
     QActionGroup* mnuEncodings;
     QAction* mnuWindows1252;
     QAction* mnuUtf8;
+    // Last in Text encoding: the set's bytes transcoded, one step of the history.
+    QAction* mnuConvertToUtf8;
+    QAction* mnuConvertToWindows1252;
     QAction* QuestionList1;
     QAction* Statistics1;
     // Ctrl+F and Ctrl+G, which have no menu item.
@@ -165,6 +168,7 @@ private:
     void CreateFields();
     void CreateSpeedButtons();
     void CreateMenu();
+    void CreateConvertItems();
     void SetMenuShortcuts();
     void CreateKeyActions();
     void CreateReplaceAction();

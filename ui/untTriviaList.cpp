@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -197,6 +198,7 @@ void TfrmTriviaList::CreateButtons()
     row->addWidget(btnSetCategory);
     row->addWidget(btnSelectRepeats);
     row->addWidget(btnSortSet);
+    CreateRepairButton(*row);
     row->addStretch(1);
     static_cast<QVBoxLayout*>(layout())->addLayout(row);
 
@@ -204,6 +206,61 @@ void TfrmTriviaList::CreateButtons()
     connect(btnSetCategory, &QPushButton::clicked, this, &TfrmTriviaList::SetCategoryOfSelected);
     connect(btnSelectRepeats, &QPushButton::clicked, this, &TfrmTriviaList::SelectRepeats);
     connect(btnSortSet, &QPushButton::clicked, this, &TfrmTriviaList::SortSetAsShown);
+}
+
+void TfrmTriviaList::CreateRepairButton(QBoxLayout& row)
+{
+    btnRepairText = new QPushButton(QStringLiteral("repair text"), this);
+    btnRepairText->setToolTip(QStringLiteral("repairs text garbled by an encoding, in the selected questions or all"));
+    btnRepairText->setAutoDefault(false);
+    auto* menu = new QMenu(btnRepairText);
+    btnRepairText->setMenu(menu);
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { OfferRepairs(*menu); });
+    row.addWidget(btnRepairText);
+}
+
+// The repairs that some question needs, each for the selected questions that
+// need it and for all that do; the set's problems say which.
+void TfrmTriviaList::OfferRepairs(QMenu& menu)
+{
+    struct TOffer {
+        TTextRepair repair;
+        const char* what;
+    };
+    static constexpr TOffer Offers[] = {
+        {TTextRepair::Utf8ToWindows1252, "Transcode UTF-8 text to Windows-1252"},
+        {TTextRepair::DoubleEncoding, "Undo double encoding"},
+        {TTextRepair::HtmlEntities, "Decode HTML entities"},
+    };
+    menu.clear();
+    const TTriviaProblems& problems = model_->Problems();
+    const std::vector<int> selected = SelectedQuestions();
+    for (const TOffer& offer : Offers) {
+        const TTextFlaw flaw = FlawRepaired(offer.repair);
+        std::vector<int> all;
+        for (int i = 0; i < problems.Count(); ++i)
+            if (problems.TextFlaws(i).Has(flaw))
+                all.push_back(i);
+        if (all.empty())
+            continue;
+        std::vector<int> chosen;
+        std::copy_if(selected.begin(), selected.end(), std::back_inserter(chosen),
+                     [&problems, flaw](int i) { return problems.TextFlaws(i).Has(flaw); });
+        const auto add = [&](const char* among, std::vector<int> questions) {
+            const QString text = QStringLiteral("%1 in %2: %3")
+                                     .arg(QString::fromLatin1(offer.what), QString::fromLatin1(among),
+                                          ProgramText(QuestionCountText(questions.size())));
+            QAction* item = menu.addAction(text);
+            item->setEnabled(!questions.empty());
+            connect(item, &QAction::triggered, this, [this, repair = offer.repair, questions = std::move(questions)] {
+                editor_.Document().RepairText(repair, questions);
+            });
+        };
+        add("the selected", std::move(chosen));
+        add("all", std::move(all));
+    }
+    if (menu.isEmpty())
+        menu.addAction(QStringLiteral("no text to repair"))->setEnabled(false);
 }
 
 void TfrmTriviaList::PlaceBesideEditor()

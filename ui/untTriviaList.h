@@ -7,12 +7,14 @@
 #include <QWidget>
 
 #include "TriviaEncoding.h"
+#include "TriviaRepair.h"
 
 class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QInputDialog;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QTableView;
 class TByteLineEdit;
@@ -40,6 +42,8 @@ public:
     QPushButton* btnSetCategory;
     QPushButton* btnSelectRepeats;
     QPushButton* btnSortSet;  // reorders the set as the list shows it
+    // Offers the text repairs that apply, for the selected questions or all.
+    QPushButton* btnRepairText;
 
 private:
     // Follows the editor window's title, which names the set.
@@ -61,6 +65,8 @@ private:
     void SetCategoryOfSelected();
     void SelectRepeats();
     void SortSetAsShown();
+    void CreateRepairButton(QBoxLayout& row);
+    void OfferRepairs(QMenu& menu);
     static TByteLineEdit& CategoryEntry(QInputDialog& dialog, TTextEncoding encoding);
 
     TfrmTriviaFile& editor_;
