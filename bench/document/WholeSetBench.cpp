@@ -1,5 +1,6 @@
 // Looking at the whole set at once, against the find command's miss over the
-// same set in the same run: the similar questions and the set's figures.
+// same set in the same run: the similar questions, the set's figures and
+// the text an encoding garbled.
 //
 // The set is the generated one with its question texts written afresh from
 // a vocabulary as real questions have: a few function words that nearly
@@ -20,6 +21,7 @@
 #include "BenchTriviaSet.h"
 #include "BenchView.h"
 #include "TriviaDocument.h"
+#include "TriviaListFacts.h"
 #include "TriviaSimilar.h"
 #include "TriviaStatistics.h"
 
@@ -179,6 +181,42 @@ void BM_Statistics(benchmark::State& state)
 }
 BENCHMARK(BM_Statistics)->Unit(benchmark::kMillisecond);
 
+// The set with garbled text planted as a set gathered from the web holds
+// it: one question in a hundred with UTF-8 text, one with text encoded
+// twice, one with an HTML entity; the rest, clean, keep their Windows-1252
+// words and their lone "&" of "Food & Drink".
+TqmQuestionList GarbledCopy(const TqmQuestionList& questions)
+{
+    static const char* const Planted[] = {" \xc5\xa0koda", " Caf\xc3\x83\xc2\xa9", " Tom &amp; Jerry"};
+    TqmQuestionList copy;
+    copy.reserve(questions.size());
+    for (std::size_t i = 0; i < questions.size(); ++i) {
+        copy.push_back(std::make_unique<TqmTriviaQuestion>(*questions[i]));
+        if (i % 100 < 3) {
+            TqmTriviaQuestion& q = *copy.back();
+            // UTF-8 and double encoding count only where every text is UTF-8.
+            const std::vector<std::string_view> answers{"yes"};
+            const std::string question = std::string(q.Question()) + Planted[i % 100];
+            q.Assign(TqmQuestionParts{"Garbled", question, answers, ""});
+        }
+    }
+    return copy;
+}
+
+void BM_TextFlaws(benchmark::State& state)
+{
+    static const TqmQuestionList garbled = GarbledCopy(Set().document.Questions());
+    TTriviaProblems problems;
+    problems.Recompute(garbled);
+    for (auto _ : state)
+        problems.RecomputeTextFlaws(garbled, TTextEncoding::Windows1252);
+    int flawed = 0;
+    for (int i = 0; i < problems.Count(); ++i)
+        flawed += problems.TextFlaws(i).Any() ? 1 : 0;
+    state.counters["flawed"] = flawed;
+}
+BENCHMARK(BM_TextFlaws)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -193,6 +231,8 @@ int main(int argc, char** argv)
     reporter.PrintLabelledRatio("similar questions over the whole set / one search miss", "BM_SimilarQuestions",
                                 "BM_SearchMiss", 20.0);
     reporter.PrintLabelledRatio("statistics of the whole set / one search miss", "BM_Statistics", "BM_SearchMiss", 2.0);
+    reporter.PrintLabelledRatio("the three encoding problems over the set / one search miss", "BM_TextFlaws",
+                                "BM_SearchMiss", 2.0);
     benchmark::Shutdown();
     return 0;
 }
