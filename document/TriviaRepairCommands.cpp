@@ -72,7 +72,8 @@ bool TTriviaDocument::RepairText(TTextRepair repair, std::vector<int> indices)
 bool TTriviaDocument::ConvertSet(TTextEncoding encoding)
 {
     return WholeSetCommand("convert the set", [&] {
-        if (encoding == encoding_) {
+        // An empty set has nothing to convert: choosing its reading is enough.
+        if (encoding == encoding_ || questions_.empty()) {
             view_.Beep();
             return false;
         }

@@ -142,12 +142,15 @@ INSTANTIATE_TEST_SUITE_P(Table, ConvertTest, ::testing::Values(
     CaseName);
 // clang-format on
 
-TEST_F(TextRepairCommandsTest, ConvertingToTheEncodingTheSetIsReadInDoesNothing)
+TEST_F(TextRepairCommandsTest, ConvertingToTheEncodingTheSetIsReadInOrAnEmptySetDoesNothing)
 {
+    EXPECT_FALSE(doc.ConvertSet(Utf8));
+    EXPECT_EQ(doc.Encoding(), W1252);
     Arrange({CafeUtf8}, Utf8);
     EXPECT_FALSE(doc.ConvertSet(Utf8));
-    EXPECT_EQ(view.beeps, 1);
+    EXPECT_EQ(view.beeps, 2);
     EXPECT_EQ(doc.History().count(), 0);
+    EXPECT_FALSE(doc.IsModified());
 }
 
 TEST_F(TextRepairCommandsTest, Windows1252IsRefusedNamingTheFirstQuestionWithoutABytes)
