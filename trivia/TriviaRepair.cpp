@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -158,6 +159,25 @@ bool HasHtmlEntity(std::string_view text)
     return false;
 }
 
+// IsValidUtf8 for a text found to hold a byte above 127, stepping over ASCII
+// without decoding it: most of a text is ASCII, and this runs for every
+// question of a Windows-1252 set that has an accent.
+bool IsUtf8Text(std::string_view text)
+{
+    for (std::size_t at = 0; at < text.size();) {
+        if (static_cast<unsigned char>(text[at]) < 0x80) {
+            ++at;
+            continue;
+        }
+        char32_t c = 0;
+        const std::size_t length = DecodeUtf8(text, at, c);
+        if (length == 0)
+            return false;
+        at += length;
+    }
+    return true;
+}
+
 // Whether text, read as UTF-8 and written as Windows-1252, loses nothing and
 // gives valid UTF-8; multiByte is set once that gives a byte above 127. The
 // bytes are checked as they come, one UTF-8 sequence at a time, so that
@@ -168,6 +188,10 @@ bool ReencodesToUtf8(std::string_view text, bool& multiByte)
     std::size_t have = 0;
     std::size_t need = 0;
     for (std::size_t at = 0; at < text.size();) {
+        if (have == 0 && static_cast<unsigned char>(text[at]) < 0x80) {
+            ++at;
+            continue;
+        }
         char32_t c = 0;
         const std::size_t length = DecodeUtf8(text, at, c);
         if (length == 0)
@@ -198,18 +222,30 @@ bool ReencodesToUtf8(std::string_view text, bool& multiByte)
     return have == 0;
 }
 
-// Whether text holds a byte above 127 (high) or an '&' (amp). No early exit,
-// so that the compiler takes many bytes at a time: most texts hold neither.
+// Whether text holds a byte above 127 (high) or an '&' (amp): most texts
+// hold neither. Eight bytes at a time, as GCC leaves a loop over the bytes
+// unvectorised; a word has an '&' where its bytes xor '&' have a zero.
 void QuickScan(std::string_view text, bool& high, bool& amp)
 {
-    unsigned char bits = 0;
-    bool ampersand = false;
-    for (const char b : text) {
-        bits |= static_cast<unsigned char>(b);
-        ampersand |= b == '&';
+    constexpr std::uint64_t Ones = 0x0101010101010101u;
+    constexpr std::uint64_t Highs = 0x8080808080808080u;
+    constexpr std::uint64_t Ampersands = Ones * '&';
+    std::uint64_t bytes = 0;
+    std::uint64_t zeros = 0;
+    std::size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, 8);
+        bytes |= word;
+        const std::uint64_t x = word ^ Ampersands;
+        zeros |= (x - Ones) & ~x;
     }
-    high = high || (bits & 0x80) != 0;
-    amp = amp || ampersand;
+    for (; at < text.size(); ++at) {
+        bytes |= static_cast<unsigned char>(text[at]);
+        zeros |= text[at] == '&' ? Highs : 0;
+    }
+    high = high || (bytes & Highs) != 0;
+    amp = amp || (zeros & Highs) != 0;
 }
 
 bool IsWordEdge(char c)
@@ -260,7 +296,10 @@ TTextFlaws FindTextFlaws(const TqmTriviaQuestion& q, TTextEncoding encoding)
         if (entity)
             flaws.Add(TTextFlaw::HtmlEntity);
     }
-    if (high && IsValidUtf8(q)) {
+    bool utf8 = high;
+    if (high)
+        ForEachText(q, [&](std::string_view text) { utf8 = utf8 && IsUtf8Text(text); });
+    if (utf8) {
         if (encoding == TTextEncoding::Windows1252)
             flaws.Add(TTextFlaw::Utf8InWindows1252);
         if (IsDoubleEncoded(q))

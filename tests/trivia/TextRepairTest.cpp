@@ -73,6 +73,20 @@ INSTANTIATE_TEST_SUITE_P(Table, TextFlaws, testing::Values(
     CaseName);
 // clang-format on
 
+TEST(TextFlaws, AreFoundAtEveryPlaceOfATextOfAnyLength)
+{
+    for (std::size_t length = 0; length <= 20; ++length) {
+        for (std::size_t at = 0; at <= length; ++at) {
+            std::string entity(length, 'x');
+            entity.insert(at, "&lt;");
+            EXPECT_EQ(FindTextFlaws(*MakeQuestion("", entity, {"a"}), Utf8).Bits(), Entity) << entity;
+            std::string accent(length, 'x');
+            accent.insert(at, "\xc3\xa9");
+            EXPECT_EQ(FindTextFlaws(*MakeQuestion("", accent, {"a"}), W1252).Bits(), InW1252) << accent;
+        }
+    }
+}
+
 struct EntityCase {
     const char* name;
     std::string text;
