@@ -36,7 +36,8 @@ std::string FreshName(const std::string& target, std::mt19937& random)
     constexpr std::string_view Letters = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::uniform_int_distribution<std::size_t> pick(0, Letters.size() - 1);
     const std::filesystem::path path(target);
-    std::string hidden = "." + path.filename().string().substr(0, 200) + ".";
+    std::string hidden(1, '.');
+    hidden.append(path.filename().string(), 0, 200).push_back('.');
     for (int i = 0; i < 6; ++i)
         hidden += Letters[pick(random)];
     return (path.parent_path() / hidden).string();
