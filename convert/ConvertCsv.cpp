@@ -156,6 +156,20 @@ std::vector<std::string> SplitOnBar(std::string_view cell)
     }
 }
 
+bool NamesQuestionAndAnswer(const std::vector<TColumn>& columns)
+{
+    return std::ranges::count(columns, TColumn::Question) == 1 &&
+           (std::ranges::count(columns, TColumn::Answer) > 0 || std::ranges::count(columns, TColumn::OtherAnswers) > 0);
+}
+
+std::vector<TColumn> ColumnsOf(const std::vector<std::string>& names)
+{
+    std::vector<TColumn> columns;
+    for (const std::string& name : names)
+        columns.push_back(ColumnOf(name));
+    return columns;
+}
+
 class TCsvFormat : public TConvertFormat {
 public:
     explicit TCsvFormat(char separator) : separator_(separator) {}
@@ -169,12 +183,8 @@ public:
         TCsvRecord header;
         if (!parser.Next(header))
             throw EConvertError(1, "no header row");
-        std::vector<TColumn> columns;
-        for (const std::string& name : header.cells)
-            columns.push_back(ColumnOf(name));
-        if (std::ranges::count(columns, TColumn::Question) != 1 ||
-            (std::ranges::count(columns, TColumn::Answer) == 0 &&
-             std::ranges::count(columns, TColumn::OtherAnswers) == 0))
+        const std::vector<TColumn> columns = ColumnsOf(header.cells);
+        if (!NamesQuestionAndAnswer(columns))
             throw EConvertError(header.line, "the header names no question column or no answer column");
         TCsvRecord record;
         while (parser.Next(record))
@@ -269,6 +279,27 @@ private:
 };
 
 }  // namespace
+
+std::string FormatOfContent(std::string_view bytes)
+{
+    if (bytes.starts_with(ByteOrderMark))
+        bytes.remove_prefix(ByteOrderMark.size());
+    // The header alone: a file that is no CSV must not be read through.
+    const std::size_t end = bytes.find_first_of("\r\n");
+    const std::string_view firstLine = bytes.substr(0, end);
+    const char separator = DetectSeparator(firstLine, '\0');
+    if (separator == '\0')
+        return {};
+    TCsvParser parser(firstLine, separator);
+    TCsvRecord header;
+    try {
+        if (!parser.Next(header) || !NamesQuestionAndAnswer(ColumnsOf(header.cells)))
+            return {};
+    } catch (const EConvertError&) {
+        return {};
+    }
+    return separator == '\t' ? "tsv" : "csv";
+}
 
 std::unique_ptr<TConvertFormat> MakeCsvFormat(char separator)
 {
