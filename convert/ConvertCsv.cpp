@@ -45,8 +45,10 @@ public:
                 quotedBefore_ = false;
                 return true;
             } else {
-                record.cells.back() += c;
-                ++at_;
+                // The rest of the cell up to a separator or line end, taken at once.
+                const std::size_t end = FindFrom(at_ + 1, [this](char d) { return d == separator_ || IsLineEnd(d); });
+                record.cells.back().append(text_, at_, end - at_);
+                at_ = end;
             }
         }
         quotedBefore_ = false;
@@ -72,14 +74,26 @@ private:
                 quotedBefore_ = true;
                 return;
             }
-            if (c == '\r' || c == '\n') {
+            if (IsLineEnd(c)) {
                 EndLine();
                 cell += '\n';
                 continue;
             }
-            cell += c;
-            ++at_;
+            const std::size_t end = FindFrom(at_ + 1, [](char d) { return d == '"' || IsLineEnd(d); });
+            cell.append(text_, at_, end - at_);
+            at_ = end;
         }
+    }
+
+    static bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+    // The first place from start on whose byte stops, or the end of the text.
+    template <typename Stops>
+    std::size_t FindFrom(std::size_t start, Stops stops) const
+    {
+        const auto found = std::find_if(text_.begin() + static_cast<std::ptrdiff_t>(std::min(start, text_.size())),
+                                        text_.end(), stops);
+        return static_cast<std::size_t>(found - text_.begin());
     }
 
     // Steps over a CR LF, CR or LF.
@@ -197,16 +211,22 @@ public:
         for (const auto& q : set.questions)
             answerColumns = std::max(answerColumns, q->AnswerCount());
         std::string out(ByteOrderMark);
-        std::vector<std::string> cells{"category", "question"};
+        std::vector<std::string_view> cells{"category", "question"};
         cells.insert(cells.end(), static_cast<std::size_t>(answerColumns), "answer");
         cells.push_back("message");
         WriteRecord(cells, out);
+        std::string buffer;
         for (const auto& q : set.questions) {
-            cells.assign({AsUtf8(q->Category(), set), AsUtf8(q->Question(), set)});
-            for (int i = 0; i < answerColumns; ++i)
-                cells.push_back(AsUtf8(q->Answer(i), set));
-            cells.push_back(AsUtf8(q->Message(), set));
-            WriteRecord(cells, out);
+            WriteCell(Utf8View(q->Category(), set, buffer), out);
+            out += separator_;
+            WriteCell(Utf8View(q->Question(), set, buffer), out);
+            for (int i = 0; i < answerColumns; ++i) {
+                out += separator_;
+                WriteCell(Utf8View(q->Answer(i), set, buffer), out);
+            }
+            out += separator_;
+            WriteCell(Utf8View(q->Message(), set, buffer), out);
+            out += "\r\n";
         }
         return out;
     }
@@ -249,7 +269,7 @@ private:
         AddDraft(std::move(draft), set, report);
     }
 
-    void WriteRecord(const std::vector<std::string>& cells, std::string& out) const
+    void WriteRecord(const std::vector<std::string_view>& cells, std::string& out) const
     {
         for (std::size_t i = 0; i < cells.size(); ++i) {
             if (i > 0)
@@ -261,16 +281,19 @@ private:
 
     void WriteCell(std::string_view cell, std::string& out) const
     {
-        const char special[] = {separator_, '"', '\r', '\n', '\0'};
-        if (cell.find_first_of(special) == std::string_view::npos) {
+        const auto special = [this](char c) { return c == separator_ || c == '"' || c == '\r' || c == '\n'; };
+        if (std::ranges::none_of(cell, special)) {
             out += cell;
             return;
         }
         out += '"';
-        for (const char c : cell) {
-            if (c == '"')
-                out += '"';
-            out += c;
+        for (std::size_t start = 0;;) {
+            const std::size_t quote = cell.find('"', start);
+            out.append(cell.substr(start, quote - start));
+            if (quote == std::string_view::npos)
+                break;
+            out += "\"\"";
+            start = quote + 1;
         }
         out += '"';
     }

@@ -74,7 +74,11 @@ std::string ReadBytes(const TFileName& input)
     std::ifstream in(input.Bytes(), std::ios::binary);
     if (!in)
         throw EConvertFailed("cannot read \"" + input.Bytes() + "\"");
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes;
+    std::error_code error;
+    if (const auto size = std::filesystem::file_size(input.Bytes(), error); !error)
+        bytes.reserve(static_cast<std::size_t>(size));
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (in.bad())
         throw EConvertFailed("cannot read \"" + input.Bytes() + "\"");
     return bytes;

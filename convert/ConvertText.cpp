@@ -47,11 +47,17 @@ std::string EncodingName(TTextEncoding encoding)
     return encoding == TTextEncoding::Utf8 ? "UTF-8" : "Windows-1252";
 }
 
+// ASCII reads the same in either encoding, and spares the transcoding.
+bool IsAscii(std::string_view text)
+{
+    return std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 // The text in the set's encoding, trimmed as the trivia reader trims; the
 // characters the encoding has no byte for go to refused.
 std::string Held(std::string_view utf8, const TConvertSet& set, std::u32string& refused)
 {
-    if (set.encoding == TTextEncoding::Utf8)
+    if (set.encoding == TTextEncoding::Utf8 || IsAscii(utf8))
         return Trim(utf8);
     return Trim(Transcode(utf8, TTextEncoding::Utf8, set.encoding, &refused));
 }
@@ -132,9 +138,17 @@ void AddDraft(TConvertDraft draft, TConvertSet& set, TConvertReport& report)
 
 std::string AsUtf8(std::string_view text, const TConvertSet& set)
 {
-    if (set.encoding == TTextEncoding::Utf8)
+    if (set.encoding == TTextEncoding::Utf8 || IsAscii(text))
         return std::string(text);
     return Transcode(text, set.encoding, TTextEncoding::Utf8);
+}
+
+std::string_view Utf8View(std::string_view text, const TConvertSet& set, std::string& buffer)
+{
+    if (set.encoding == TTextEncoding::Utf8 || IsAscii(text))
+        return text;
+    buffer = Transcode(text, set.encoding, TTextEncoding::Utf8);
+    return buffer;
 }
 
 std::string DecodeInput(std::string_view bytes, bool windows1252Allowed)
