@@ -215,24 +215,24 @@ public:
         cells.insert(cells.end(), static_cast<std::size_t>(answerColumns), "answer");
         cells.push_back("message");
         WriteRecord(cells, out);
-        std::string buffer;
+        out.reserve(out.size() + set.questions.size() * 160);
         for (const auto& q : set.questions) {
-            WriteCell(Utf8View(q->Category(), set, buffer), out);
+            WriteCell(q->Category(), set, out);
             out += separator_;
-            WriteCell(Utf8View(q->Question(), set, buffer), out);
+            WriteCell(q->Question(), set, out);
             for (int i = 0; i < answerColumns; ++i) {
                 out += separator_;
-                WriteCell(Utf8View(q->Answer(i), set, buffer), out);
+                WriteCell(q->Answer(i), set, out);
             }
             out += separator_;
-            WriteCell(Utf8View(q->Message(), set, buffer), out);
+            WriteCell(q->Message(), set, out);
             out += "\r\n";
         }
         return out;
     }
 
 private:
-    static void ReadRecord(const TCsvRecord& record, const std::vector<std::string>& names,
+    static void ReadRecord(TCsvRecord& record, const std::vector<std::string>& names,
                            const std::vector<TColumn>& columns, TConvertSet& set, TConvertReport& report)
     {
         if (std::ranges::all_of(record.cells, [](const std::string& cell) { return cell.empty(); }))
@@ -240,23 +240,24 @@ private:
         TConvertDraft draft;
         draft.line = record.line;
         for (std::size_t i = 0; i < record.cells.size(); ++i) {
-            const std::string& cell = record.cells[i];
+            // The record is read anew for the next row: its cells move into the draft.
+            std::string& cell = record.cells[i];
             switch (i < columns.size() ? columns[i] : TColumn::Unknown) {
             case TColumn::Category:
-                draft.category = cell;
+                draft.category = std::move(cell);
                 break;
             case TColumn::Question:
-                draft.question = cell;
+                draft.question = std::move(cell);
                 break;
             case TColumn::Answer:
-                draft.answers.push_back(cell);
+                draft.answers.push_back(std::move(cell));
                 break;
             case TColumn::OtherAnswers:
                 for (std::string& answer : SplitOnBar(cell))
                     draft.answers.push_back(std::move(answer));
                 break;
             case TColumn::Message:
-                draft.message = cell;
+                draft.message = std::move(cell);
                 break;
             case TColumn::Unknown:
                 if (!cell.empty())
@@ -271,31 +272,26 @@ private:
 
     void WriteRecord(const std::vector<std::string_view>& cells, std::string& out) const
     {
+        const TConvertSet utf8;
         for (std::size_t i = 0; i < cells.size(); ++i) {
             if (i > 0)
                 out += separator_;
-            WriteCell(cells[i], out);
+            WriteCell(cells[i], utf8, out);
         }
         out += "\r\n";
     }
 
-    void WriteCell(std::string_view cell, std::string& out) const
+    // A text of the set as a cell in UTF-8: quoted when it holds a separator,
+    // a quote or a line end, which are the same bytes in either encoding.
+    void WriteCell(std::string_view cell, const TConvertSet& set, std::string& out) const
     {
-        const auto special = [this](char c) { return c == separator_ || c == '"' || c == '\r' || c == '\n'; };
-        if (std::ranges::none_of(cell, special)) {
-            out += cell;
-            return;
-        }
-        out += '"';
-        for (std::size_t start = 0;;) {
-            const std::size_t quote = cell.find('"', start);
-            out.append(cell.substr(start, quote - start));
-            if (quote == std::string_view::npos)
-                break;
-            out += "\"\"";
-            start = quote + 1;
-        }
-        out += '"';
+        const bool quoted =
+            std::ranges::any_of(cell, [this](char c) { return c == separator_ || c == '"' || c == '\r' || c == '\n'; });
+        if (quoted)
+            out += '"';
+        AppendAsUtf8(out, cell, set, quoted);
+        if (quoted)
+            out += '"';
     }
 
     char separator_;

@@ -74,11 +74,15 @@ std::string ReadBytes(const TFileName& input)
     std::ifstream in(input.Bytes(), std::ios::binary);
     if (!in)
         throw EConvertFailed("cannot read \"" + input.Bytes() + "\"");
+    // Read in blocks: a file may grow or shrink meanwhile, or tell no size.
     std::string bytes;
-    std::error_code error;
-    if (const auto size = std::filesystem::file_size(input.Bytes(), error); !error)
-        bytes.reserve(static_cast<std::size_t>(size));
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    constexpr std::size_t Block = 1 << 20;
+    for (std::size_t got = 0; in;) {
+        bytes.resize(got + Block);
+        in.read(bytes.data() + got, static_cast<std::streamsize>(Block));
+        got += static_cast<std::size_t>(in.gcount());
+        bytes.resize(got);
+    }
     if (in.bad())
         throw EConvertFailed("cannot read \"" + input.Bytes() + "\"");
     return bytes;

@@ -5,6 +5,7 @@
 #include "TriviaWrite.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -12,7 +13,8 @@ constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
 bool HoldsLineBreak(std::string_view text)
 {
-    return text.find_first_of("\r\n") != std::string_view::npos;
+    // Not find_first_of, which looks each byte up in the set of two.
+    return std::ranges::any_of(text, [](char c) { return c == '\r' || c == '\n'; });
 }
 
 // CR LF and CR as LF.
@@ -53,13 +55,50 @@ bool IsAscii(std::string_view text)
     return std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
+// Transcode's result from UTF-8 to Windows-1252, with the Latin-1 letters,
+// which most texts hold, worked out directly.
+std::string Utf8ToWindows1252(std::string_view utf8, std::u32string& refused)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t at = 0; at < utf8.size();) {
+        const unsigned char c = static_cast<unsigned char>(utf8[at]);
+        const unsigned char next = at + 1 < utf8.size() ? static_cast<unsigned char>(utf8[at + 1]) : 0;
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+            ++at;
+        } else if (c == 0xC3 && (next & 0xC0) == 0x80) {
+            // U+00C0 to U+00FF: the same byte in Windows-1252.
+            out += static_cast<char>(0xC0 | (next & 0x3F));
+            at += 2;
+        } else {
+            char32_t ch = 0;
+            const std::size_t length = DecodeUtf8(utf8, at, ch);
+            if (length == 0) {
+                out += utf8[at++];  // not a character: kept as it stands, as Transcode keeps it
+                continue;
+            }
+            if (const int byte = CharToWindows1252(ch); byte >= 0)
+                out += static_cast<char>(byte);
+            else
+                refused += ch;
+            at += length;
+        }
+    }
+    return out;
+}
+
 // The text in the set's encoding, trimmed as the trivia reader trims; the
 // characters the encoding has no byte for go to refused.
 std::string Held(std::string_view utf8, const TConvertSet& set, std::u32string& refused)
 {
-    if (set.encoding == TTextEncoding::Utf8 || IsAscii(utf8))
-        return Trim(utf8);
-    return Trim(Transcode(utf8, TTextEncoding::Utf8, set.encoding, &refused));
+    const std::string_view trimmed = TrimView(utf8);
+    if (set.encoding == TTextEncoding::Utf8 || IsAscii(trimmed))
+        return std::string(trimmed);
+    const std::size_t before = refused.size();
+    std::string held = Utf8ToWindows1252(trimmed, refused);
+    // What was left out may leave blanks at the ends.
+    return refused.size() == before ? held : Trim(held);
 }
 
 std::string Utf8Of(std::u32string_view chars)
@@ -100,7 +139,8 @@ std::string Quoted(std::string_view text)
 
 void AddDraft(TConvertDraft draft, TConvertSet& set, TConvertReport& report)
 {
-    draft.question = UnifyLineBreaks(draft.question);
+    if (draft.question.find('\r') != std::string::npos)
+        draft.question = UnifyLineBreaks(draft.question);
     OneLine(draft.category, "category", draft, report);
     OneLine(draft.message, "message", draft, report);
     for (std::string& answer : draft.answers)
@@ -141,6 +181,31 @@ std::string AsUtf8(std::string_view text, const TConvertSet& set)
     if (set.encoding == TTextEncoding::Utf8 || IsAscii(text))
         return std::string(text);
     return Transcode(text, set.encoding, TTextEncoding::Utf8);
+}
+
+void AppendAsUtf8(std::string& out, std::string_view text, const TConvertSet& set, bool doubleQuotes)
+{
+    // Each Windows-1252 byte as UTF-8, worked out once: the set's texts go
+    // out byte by byte, and Transcode's way through characters is slower.
+    static const std::array<std::string, 256> Table = [] {
+        std::array<std::string, 256> table;
+        for (int byte = 0; byte < 256; ++byte)
+            AppendUtf8(table[static_cast<std::size_t>(byte)], Windows1252ToChar(static_cast<unsigned char>(byte)));
+        return table;
+    }();
+    const bool utf8 = set.encoding == TTextEncoding::Utf8;
+    if (!doubleQuotes && (utf8 || IsAscii(text))) {
+        out += text;
+        return;
+    }
+    for (const char c : text) {
+        if (c == '"' && doubleQuotes)
+            out += "\"\"";
+        else if (utf8 || static_cast<unsigned char>(c) < 0x80)
+            out += c;
+        else
+            out += Table[static_cast<unsigned char>(c)];
+    }
 }
 
 std::string_view Utf8View(std::string_view text, const TConvertSet& set, std::string& buffer)

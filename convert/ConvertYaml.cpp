@@ -34,8 +34,12 @@ bool ReadsAsNonText(const std::string& text)
         "|[0-9]{4}-[0-9]{1,2}-[0-9]{1,2}([Tt ].*)?");
     // Every form above starts with one of these, or is empty; the regular
     // expression is slow enough to matter for a set of thousands.
-    constexpr std::string_view Starts = "~nNyYtTfFoO+-.0123456789";
-    if (!text.empty() && Starts.find(text.front()) == std::string_view::npos)
+    // The words among them are five letters at most; the rest start with a
+    // digit, a sign or a dot.
+    constexpr std::string_view Words = "~nNyYtTfFoO";
+    constexpr std::string_view Numbers = "+-.0123456789";
+    if (!text.empty() && Numbers.find(text.front()) == std::string_view::npos &&
+        (Words.find(text.front()) == std::string_view::npos || text.size() > 5))
         return false;
     return std::regex_match(text, NonText);
 }
@@ -188,7 +192,6 @@ std::optional<std::vector<TYamlEntry>> ReadSimpleMapping(std::string_view text)
         if (text.find(odd) != std::string_view::npos)
             return std::nullopt;
     std::vector<TYamlEntry> entries;
-    std::unordered_set<std::string> keys;
     // The indentation of the answers under the last key, once one is read.
     constexpr std::size_t Unknown = std::string_view::npos;
     std::size_t indent = Unknown;
@@ -210,7 +213,8 @@ std::optional<std::vector<TYamlEntry>> ReadSimpleMapping(std::string_view text)
             indent = content;
         } else {
             std::optional<TYamlEntry> entry = content == 0 ? ReadKeyLine(line, number) : std::nullopt;
-            simple = entry && keys.insert(entry->key).second;
+            // A key given twice is two questions, as yaml-cpp reads them too.
+            simple = entry.has_value();
             if (simple)
                 entries.push_back(std::move(*entry));
             indent = Unknown;
@@ -328,6 +332,7 @@ public:
     {
         std::string out;
         std::unordered_set<std::string> written;
+        written.reserve(set.questions.size());
         for (std::size_t i = 0; i < set.questions.size(); ++i) {
             const TqmTriviaQuestion& q = *set.questions[i];
             const std::size_t line = set.lines[i];
