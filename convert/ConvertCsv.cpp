@@ -192,7 +192,8 @@ public:
 
     void Read(std::string_view bytes, TConvertSet& set, TConvertReport& report) const override
     {
-        const std::string text = DecodeInput(bytes, true);
+        std::string decoded;
+        const std::string_view text = DecodeInput(bytes, true, decoded);
         TCsvParser parser(text, DetectSeparator(text, separator_));
         TCsvRecord header;
         if (!parser.Next(header))

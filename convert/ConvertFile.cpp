@@ -74,12 +74,15 @@ std::string ReadBytes(const TFileName& input)
     std::ifstream in(input.Bytes(), std::ios::binary);
     if (!in)
         throw EConvertFailed("cannot read \"" + input.Bytes() + "\"");
-    // Read in blocks: a file may grow or shrink meanwhile, or tell no size.
+    // Read as large as it says it is, then on in blocks: a file may grow or
+    // shrink meanwhile, or tell no size.
     std::string bytes;
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(input.Bytes(), error);
     constexpr std::size_t Block = 1 << 20;
     for (std::size_t got = 0; in;) {
-        bytes.resize(got + Block);
-        in.read(bytes.data() + got, static_cast<std::streamsize>(Block));
+        bytes.resize(got == 0 && !error ? static_cast<std::size_t>(size) + 1 : got + Block);
+        in.read(bytes.data() + got, static_cast<std::streamsize>(bytes.size() - got));
         got += static_cast<std::size_t>(in.gcount());
         bytes.resize(got);
     }

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -49,6 +51,29 @@ std::string EncodingName(TTextEncoding encoding)
     return encoding == TTextEncoding::Utf8 ? "UTF-8" : "Windows-1252";
 }
 
+// IsValidUtf8, stepping over ASCII eight bytes at a time: a file is read
+// through whole before any of it is taken.
+bool IsUtf8(std::string_view bytes)
+{
+    constexpr std::uint64_t HighBits = 0x8080808080808080u;
+    for (std::size_t at = 0; at < bytes.size();) {
+        std::uint64_t word = 0;
+        if (at + sizeof word <= bytes.size()) {
+            std::memcpy(&word, bytes.data() + at, sizeof word);
+            if ((word & HighBits) == 0) {
+                at += sizeof word;
+                continue;
+            }
+        }
+        char32_t c = 0;
+        const std::size_t length = DecodeUtf8(bytes, at, c);
+        if (length == 0)
+            return false;
+        at += length;
+    }
+    return true;
+}
+
 // ASCII reads the same in either encoding, and spares the transcoding.
 bool IsAscii(std::string_view text)
 {
@@ -89,16 +114,17 @@ std::string Utf8ToWindows1252(std::string_view utf8, std::u32string& refused)
 }
 
 // The text in the set's encoding, trimmed as the trivia reader trims; the
-// characters the encoding has no byte for go to refused.
-std::string Held(std::string_view utf8, const TConvertSet& set, std::u32string& refused)
+// characters the encoding has no byte for go to refused. A view of text,
+// which holds the transcoded bytes when they differ.
+std::string_view Held(std::string& text, const TConvertSet& set, std::u32string& refused)
 {
-    const std::string_view trimmed = TrimView(utf8);
+    const std::string_view trimmed = TrimView(text);
     if (set.encoding == TTextEncoding::Utf8 || IsAscii(trimmed))
-        return std::string(trimmed);
+        return trimmed;
     const std::size_t before = refused.size();
-    std::string held = Utf8ToWindows1252(trimmed, refused);
+    text = Utf8ToWindows1252(trimmed, refused);
     // What was left out may leave blanks at the ends.
-    return refused.size() == before ? held : Trim(held);
+    return refused.size() == before ? std::string_view(text) : TrimView(text);
 }
 
 std::string Utf8Of(std::u32string_view chars)
@@ -153,13 +179,17 @@ void AddDraft(TConvertDraft draft, TConvertSet& set, TConvertReport& report)
     }
 
     std::u32string refused;
+    const std::string_view category = Held(draft.category, set, refused);
+    const std::string_view question = Held(draft.question, set, refused);
+    std::vector<std::string_view> answers;
+    answers.reserve(draft.answers.size());
+    for (std::string& answer : draft.answers)
+        if (const std::string_view held = Held(answer, set, refused); !held.empty())
+            answers.push_back(held);
+    const std::string_view message = Held(draft.message, set, refused);
+    // Built at once: each setter would move the texts already set.
     auto q = std::make_unique<TqmTriviaQuestion>();
-    q->SetCategory(Held(draft.category, set, refused));
-    q->SetQuestion(Held(draft.question, set, refused));
-    for (const std::string& answer : draft.answers)
-        if (std::string held = Held(answer, set, refused); !held.empty())
-            q->AddAnswer(held);
-    q->SetMessage(Held(draft.message, set, refused));
+    q->Assign(TqmQuestionParts{category, question, answers, message});
     if (!refused.empty())
         report.push_back({draft.line, "characters without a byte in " + EncodingName(set.encoding) +
                                           " are left out: " + Utf8Of(refused)});
@@ -216,13 +246,14 @@ std::string_view Utf8View(std::string_view text, const TConvertSet& set, std::st
     return buffer;
 }
 
-std::string DecodeInput(std::string_view bytes, bool windows1252Allowed)
+std::string_view DecodeInput(std::string_view bytes, bool windows1252Allowed, std::string& buffer)
 {
     // A byte-order mark says UTF-8 only where the rest is UTF-8; elsewhere
     // its bytes are three Windows-1252 characters.
-    if (IsValidUtf8(bytes))
-        return std::string(bytes.starts_with(ByteOrderMark) ? bytes.substr(ByteOrderMark.size()) : bytes);
+    if (IsUtf8(bytes))
+        return bytes.starts_with(ByteOrderMark) ? bytes.substr(ByteOrderMark.size()) : bytes;
     if (!windows1252Allowed)
         throw EConvertError(FirstInvalidLine(bytes), "not valid UTF-8");
-    return Transcode(bytes, TTextEncoding::Windows1252, TTextEncoding::Utf8);
+    buffer = Transcode(bytes, TTextEncoding::Windows1252, TTextEncoding::Utf8);
+    return buffer;
 }

@@ -36,7 +36,8 @@ void AppendAsUtf8(std::string& out, std::string_view text, const TConvertSet& se
 // Bytes read as UTF-8 when they are (a byte-order mark dropped), else as
 // Windows-1252 made UTF-8 where that is allowed; otherwise throws
 // EConvertError naming the line of the first byte that is no UTF-8.
-std::string DecodeInput(std::string_view bytes, bool windows1252Allowed);
+// The text is bytes itself, or made in buffer.
+std::string_view DecodeInput(std::string_view bytes, bool windows1252Allowed, std::string& buffer);
 
 // Calls visit(line, number) for each line of text, the lines ended by CR,
 // LF or CR LF and numbered from 1; a text that ends with a line end has an

@@ -282,7 +282,8 @@ public:
 
     void Read(std::string_view bytes, TConvertSet& set, TConvertReport& report) const override
     {
-        const std::string text = DecodeInput(bytes, false);
+        std::string decoded;
+        const std::string_view text = DecodeInput(bytes, false, decoded);
         if (const std::size_t line = FirstControlLine(text))
             throw EConvertError(line, "a control character, which YAML holds only as an escape");
         if (std::optional<std::vector<TYamlEntry>> entries = ReadSimpleMapping(text)) {
@@ -292,7 +293,7 @@ public:
         }
         YAML::Node root;
         try {
-            root = YAML::Load(text);
+            root = YAML::Load(std::string(text));
         } catch (const YAML::Exception& error) {
             throw EConvertError(error.mark.is_null() ? 0 : static_cast<std::size_t>(error.mark.line) + 1, error.msg);
         }
