@@ -242,7 +242,9 @@ std::string_view Utf8View(std::string_view text, const TConvertSet& set, std::st
 {
     if (set.encoding == TTextEncoding::Utf8 || IsAscii(text))
         return text;
-    buffer = Transcode(text, set.encoding, TTextEncoding::Utf8);
+    // Into the buffer's room, which a caller reuses from text to text.
+    buffer.clear();
+    AppendAsUtf8(buffer, text, set, false);
     return buffer;
 }
 

@@ -7,6 +7,7 @@
 #include <yaml-cpp/yaml.h>
 
 #include <algorithm>
+#include <deque>
 #include <optional>
 #include <regex>
 #include <string_view>
@@ -23,7 +24,7 @@ bool IsSettingKey(std::string_view key)
 
 // Whether a plain scalar of this text would be taken as something other than
 // text (a boolean, null, a number or a date) by a YAML 1.1 or 1.2 reader.
-bool ReadsAsNonText(const std::string& text)
+bool ReadsAsNonText(std::string_view text)
 {
     static const std::regex NonText(
         "|~|null|Null|NULL|y|Y|yes|Yes|YES|n|N|no|No|NO|true|True|TRUE|false|False|FALSE|on|On|ON|off|Off|OFF"
@@ -41,7 +42,7 @@ bool ReadsAsNonText(const std::string& text)
     if (!text.empty() && Numbers.find(text.front()) == std::string_view::npos &&
         (Words.find(text.front()) == std::string_view::npos || text.size() > 5))
         return false;
-    return std::regex_match(text, NonText);
+    return std::regex_match(text.begin(), text.end(), NonText);
 }
 
 // yaml-cpp's emitter and parser go through every character with regular
@@ -87,26 +88,51 @@ bool SurelyPlain(std::string_view text)
     return text.find(": ") == std::string_view::npos && text.find(" #") == std::string_view::npos;
 }
 
-// The scalar as yaml-cpp writes it, when this can say: plain, or double
-// quoted where the writer asks for it (a text that would read as another
-// type, or holds a line break).
-std::optional<std::string> SimpleScalar(const std::string& text)
+// The note for a category the file cannot hold, made in one piece: a set
+// of other categories has one for every question.
+std::string CategoryNotHeld(std::string_view category)
 {
-    const bool lines = text.find('\n') != std::string::npos;
-    if (!lines && !ReadsAsNonText(text))
-        return SurelyPlain(text) ? std::optional(text) : std::nullopt;
+    constexpr std::string_view Before = "the category \"";
+    constexpr std::string_view After = "\" is not held";
+    std::string what;
+    what.reserve(Before.size() + category.size() + After.size());
+    what += Before;
+    what += category;
+    what += After;
+    return what;
+}
+
+// How yaml-cpp writes a scalar, when this can say: plain, or double quoted
+// where the writer asks for it (a text that would read as another type, or
+// holds a line break); Other leaves it to yaml-cpp.
+enum class TScalarForm { Plain, DoubleQuoted, Other };
+
+TScalarForm FormOf(std::string_view text)
+{
+    if (text.find('\n') == std::string_view::npos && !ReadsAsNonText(text))
+        return SurelyPlain(text) ? TScalarForm::Plain : TScalarForm::Other;
     if (text.size() > LongKey || !WrittenAsTheyAre(text, true))
-        return std::nullopt;
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '\n')
-            quoted += "\\n";
-        else if (c == '"' || c == '\\')
-            quoted += {'\\', c};
-        else
-            quoted += c;
+        return TScalarForm::Other;
+    return TScalarForm::DoubleQuoted;
+}
+
+void AppendScalar(std::string& out, std::string_view text, TScalarForm form)
+{
+    if (form == TScalarForm::Plain) {
+        out += text;
+        return;
     }
-    return quoted + "\"";
+    out += '"';
+    for (const char c : text) {
+        if (c == '\n') {
+            out += "\\n";
+            continue;
+        }
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    out += '"';
 }
 
 // A plain scalar read back as the text it stands for, when it surely is
@@ -125,7 +151,7 @@ std::optional<std::string> ReadPlain(std::string_view text)
     return std::string(text);
 }
 
-// A scalar as SimpleScalar writes it.
+// A scalar as AppendScalar writes it.
 std::optional<std::string> ReadSimpleScalar(std::string_view text)
 {
     if (!text.starts_with('"'))
@@ -332,23 +358,34 @@ public:
     std::string Write(const TConvertSet& set, TConvertReport& report) const override
     {
         std::string out;
-        std::unordered_set<std::string> written;
+        // Questions written so far, as views of the set's texts or, where
+        // those are not UTF-8, of their UTF-8 kept in transcoded.
+        std::unordered_set<std::string_view> written;
         written.reserve(set.questions.size());
+        std::deque<std::string> transcoded;
+        std::vector<std::string> buffers;
+        std::vector<std::string_view> answers;
         for (std::size_t i = 0; i < set.questions.size(); ++i) {
             const TqmTriviaQuestion& q = *set.questions[i];
             const std::size_t line = set.lines[i];
-            const std::string question = AsUtf8(q.Question(), set);
+            std::string buffer;
+            std::string_view question = Utf8View(q.Question(), set, buffer);
+            if (question.data() == buffer.data())
+                question = transcoded.emplace_back(std::move(buffer));
             if (IsSettingKey(question) || !written.insert(question).second) {
                 report.push_back({line, "the same question is already written: left out"});
                 continue;
             }
-            if (!q.Category().empty() && AsUtf8(q.Category(), set) != set.name)
-                report.push_back({line, "the category " + Quoted(AsUtf8(q.Category(), set)) + " is not held"});
+            if (const std::string_view category = Utf8View(q.Category(), set, buffer);
+                !category.empty() && category != set.name)
+                report.push_back({line, CategoryNotHeld(category)});
             if (!q.Message().empty())
                 report.push_back({line, "the message is not held"});
-            std::vector<std::string> answers;
-            for (const std::string_view answer : q.Answers())
-                answers.push_back(AsUtf8(answer, set));
+            const auto count = static_cast<std::size_t>(q.AnswerCount());
+            buffers.resize(std::max(buffers.size(), count));
+            answers.clear();
+            for (std::size_t k = 0; k < count; ++k)
+                answers.push_back(Utf8View(q.Answer(static_cast<int>(k)), set, buffers[k]));
             WriteEntry(question, answers, out);
         }
         // yaml-cpp's way of writing an empty mapping.
@@ -370,33 +407,30 @@ private:
 
     // "question:" and a line "  - answer" for each answer, as yaml-cpp writes
     // them; what it would write otherwise it writes itself.
-    static void WriteEntry(const std::string& question, const std::vector<std::string>& answers, std::string& out)
+    static void WriteEntry(std::string_view question, const std::vector<std::string_view>& answers, std::string& out)
     {
-        std::string entry;
-        bool simple = false;
-        if (std::optional<std::string> key = SimpleScalar(question)) {
-            entry = std::move(*key) + ":";
-            simple = true;
-            for (const std::string& answer : answers) {
-                const std::optional<std::string> value = SimpleScalar(answer);
-                simple = simple && value.has_value();
-                if (!simple)
-                    break;
-                entry += "\n  - " + *value;
+        const TScalarForm keyForm = FormOf(question);
+        const bool simple = keyForm != TScalarForm::Other && std::ranges::all_of(answers, [](std::string_view a) {
+                                return FormOf(a) != TScalarForm::Other;
+                            });
+        if (simple) {
+            AppendScalar(out, question, keyForm);
+            out += ':';
+            for (const std::string_view answer : answers) {
+                out += "\n  - ";
+                AppendScalar(out, answer, FormOf(answer));
             }
-        }
-        if (!simple) {
+        } else {
             YAML::Emitter emitter;
             emitter.SetOutputCharset(YAML::EmitNonAscii);
             emitter << YAML::BeginMap << YAML::Key;
-            WriteText(emitter, question);
+            WriteText(emitter, std::string(question));
             emitter << YAML::Value << YAML::BeginSeq;
-            for (const std::string& answer : answers)
-                WriteText(emitter, answer);
+            for (const std::string_view answer : answers)
+                WriteText(emitter, std::string(answer));
             emitter << YAML::EndSeq << YAML::EndMap;
-            entry.assign(emitter.c_str(), emitter.size());
+            out.append(emitter.c_str(), emitter.size());
         }
-        out += entry;
         out += '\n';
     }
 
