@@ -228,14 +228,18 @@ void AppendAsUtf8(std::string& out, std::string_view text, const TConvertSet& se
         out += text;
         return;
     }
-    for (const char c : text) {
-        if (c == '"' && doubleQuotes)
-            out += "\"\"";
-        else if (utf8 || static_cast<unsigned char>(c) < 0x80)
-            out += c;
-        else
-            out += Table[static_cast<unsigned char>(c)];
+    // The runs between the bytes that change are appended whole.
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const bool quote = c == '"' && doubleQuotes;
+        if (!quote && (utf8 || c < 0x80))
+            continue;
+        out += text.substr(start, i - start);
+        out += quote ? std::string_view("\"\"") : std::string_view(Table[c]);
+        start = i + 1;
     }
+    out += text.substr(start);
 }
 
 std::string_view Utf8View(std::string_view text, const TConvertSet& set, std::string& buffer)
