@@ -175,7 +175,8 @@ TConvertSet ReadConvertSet(const TFileName& input, const std::string& format, st
     try {
         reader->Read(bytes, set, report);
     } catch (const EConvertError& error) {
-        throw EConvertFailed(ReportLine(input.Bytes(), {error.Line(), error.what()}));
+        throw EConvertFailed(error.Line() > 0 ? "line " + std::to_string(error.Line()) + ": " + error.what()
+                                              : std::string(error.what()));
     }
     return set;
 }

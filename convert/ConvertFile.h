@@ -52,6 +52,7 @@ TTextEncoding EncodingOfBytes(std::string_view bytes);
 // The questions of input read as format ("trivia" included), their texts in
 // encoding, or in the file's own (EncodingOfBytes, or as a trivia file is
 // detected) when none is given. Each changed question is in report.
-// Throws EConvertFailed when the file cannot be read as format.
+// Throws EConvertFailed when the file cannot be read as format, its message
+// "line N: what" for malformed input.
 TConvertSet ReadConvertSet(const TFileName& input, const std::string& format, std::optional<TTextEncoding> encoding,
                            TConvertReport& report);

@@ -135,6 +135,35 @@ TEST_F(ConvertWindowTest, ASpreadsheetIsKnownByItsHeader)
     EXPECT_EQ(Describe(*window.Document().Questions()[2]), "[] {A, B?} <C> (m)");
 }
 
+// Input that is not of its format is refused whole, with the line it goes wrong on.
+TEST_F(ConvertWindowTest, AMalformedFileIsRefusedWithItsLine)
+{
+    TfrmTriviaFile& window = OpenWindow(TwoQuestions);
+    TTriviaDocument& doc = window.Document();
+    const int steps = doc.History().count();
+    const QString csv = Csv("Math,2+2?,4,\nArt,\"open,x,\n");
+    QString error;
+    std::unique_ptr<ModalAnswer> box;
+    const ModalAnswer dialog([&](QWidget& modal) {
+        box = std::make_unique<ModalAnswer>([&error](QWidget& shown) {
+            auto& message = dynamic_cast<QMessageBox&>(shown);
+            error = message.text();
+            message.button(QMessageBox::Ok)->click();
+        });
+        dynamic_cast<QFileDialog&>(modal).selectFile(csv);
+        static_cast<QDialog&>(modal).accept();
+    });
+    window.Import1->trigger();
+
+    ASSERT_SOON(!error.isEmpty());
+    EXPECT_EQ(
+        error,
+        QStringLiteral("Could not read \"%1\": line 3: a quoted field opened on this line is never closed").arg(csv));
+    EXPECT_EQ(doc.Questions().size(), 2u);
+    EXPECT_EQ(doc.History().count(), steps);
+    EXPECT_FALSE(doc.IsModified());
+}
+
 struct ImportEncodingCase {
     const char* name;
     std::vector<std::string> windowLines;  // empty: a new window
