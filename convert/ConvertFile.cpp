@@ -175,8 +175,14 @@ TConvertSet ReadConvertSet(const TFileName& input, const std::string& format, st
     try {
         reader->Read(bytes, set, report);
     } catch (const EConvertError& error) {
-        throw EConvertFailed(error.Line() > 0 ? "line " + std::to_string(error.Line()) + ": " + error.what()
-                                              : std::string(error.what()));
+        // Appended in steps: GCC 12 warns of an overlap, wrongly, at "line " + number in Release.
+        std::string what;
+        if (error.Line() > 0) {
+            what = "line ";
+            what += std::to_string(error.Line());
+            what += ": ";
+        }
+        throw EConvertFailed(what + error.what());
     }
     return set;
 }
