@@ -51,20 +51,27 @@ std::string EncodingName(TTextEncoding encoding)
     return encoding == TTextEncoding::Utf8 ? "UTF-8" : "Windows-1252";
 }
 
-// IsValidUtf8, stepping over ASCII eight bytes at a time: a file is read
-// through whole before any of it is taken.
-bool IsUtf8(std::string_view bytes)
+// The length of the ASCII run text starts with, looked at eight bytes at a
+// time: the texts read and written are mostly ASCII.
+std::size_t AsciiRun(std::string_view text)
 {
     constexpr std::uint64_t HighBits = 0x8080808080808080u;
-    for (std::size_t at = 0; at < bytes.size();) {
-        std::uint64_t word = 0;
-        if (at + sizeof word <= bytes.size()) {
-            std::memcpy(&word, bytes.data() + at, sizeof word);
-            if ((word & HighBits) == 0) {
-                at += sizeof word;
-                continue;
-            }
-        }
+    std::size_t at = 0;
+    for (std::uint64_t word = 0; at + sizeof word <= text.size(); at += sizeof word) {
+        std::memcpy(&word, text.data() + at, sizeof word);
+        if ((word & HighBits) != 0)
+            break;
+    }
+    while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80)
+        ++at;
+    return at;
+}
+
+// IsValidUtf8, stepping over ASCII runs whole: a file is read through
+// before any of it is taken.
+bool IsUtf8(std::string_view bytes)
+{
+    for (std::size_t at = AsciiRun(bytes); at < bytes.size(); at += AsciiRun(bytes.substr(at))) {
         char32_t c = 0;
         const std::size_t length = DecodeUtf8(bytes, at, c);
         if (length == 0)
@@ -77,7 +84,7 @@ bool IsUtf8(std::string_view bytes)
 // ASCII reads the same in either encoding, and spares the transcoding.
 bool IsAscii(std::string_view text)
 {
-    return std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return AsciiRun(text) == text.size();
 }
 
 // Transcode's result from UTF-8 to Windows-1252, with the Latin-1 letters,
@@ -87,28 +94,30 @@ std::string Utf8ToWindows1252(std::string_view utf8, std::u32string& refused)
     std::string out;
     out.reserve(utf8.size());
     for (std::size_t at = 0; at < utf8.size();) {
+        const std::size_t ascii = AsciiRun(utf8.substr(at));
+        out += utf8.substr(at, ascii);
+        at += ascii;
+        if (at >= utf8.size())
+            break;
         const unsigned char c = static_cast<unsigned char>(utf8[at]);
         const unsigned char next = at + 1 < utf8.size() ? static_cast<unsigned char>(utf8[at + 1]) : 0;
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-            ++at;
-        } else if (c == 0xC3 && (next & 0xC0) == 0x80) {
+        if (c == 0xC3 && (next & 0xC0) == 0x80) {
             // U+00C0 to U+00FF: the same byte in Windows-1252.
             out += static_cast<char>(0xC0 | (next & 0x3F));
             at += 2;
-        } else {
-            char32_t ch = 0;
-            const std::size_t length = DecodeUtf8(utf8, at, ch);
-            if (length == 0) {
-                out += utf8[at++];  // not a character: kept as it stands, as Transcode keeps it
-                continue;
-            }
-            if (const int byte = CharToWindows1252(ch); byte >= 0)
-                out += static_cast<char>(byte);
-            else
-                refused += ch;
-            at += length;
+            continue;
         }
+        char32_t ch = 0;
+        const std::size_t length = DecodeUtf8(utf8, at, ch);
+        if (length == 0) {
+            out += utf8[at++];  // not a character: kept as it stands, as Transcode keeps it
+            continue;
+        }
+        if (const int byte = CharToWindows1252(ch); byte >= 0)
+            out += static_cast<char>(byte);
+        else
+            refused += ch;
+        at += length;
     }
     return out;
 }
