@@ -97,7 +97,8 @@ public:
 
     void Read(std::string_view bytes, TConvertSet& set, TConvertReport& report) const override
     {
-        const std::string text = DecodeInput(bytes, true);
+        std::string decoded;
+        const std::string_view text = DecodeInput(bytes, true, decoded);
         TBlockReader reader(set, report);
         ForEachLine(text, [&reader](std::string_view line, std::size_t number) { reader.Take(line, number); });
         reader.End();

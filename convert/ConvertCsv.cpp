@@ -45,8 +45,10 @@ public:
                 quotedBefore_ = false;
                 return true;
             } else {
-                record.cells.back() += c;
-                ++at_;
+                // The rest of the cell up to a separator or line end, taken at once.
+                const std::size_t end = FindFrom(at_ + 1, [this](char d) { return d == separator_ || IsLineEnd(d); });
+                record.cells.back().append(text_, at_, end - at_);
+                at_ = end;
             }
         }
         quotedBefore_ = false;
@@ -72,14 +74,26 @@ private:
                 quotedBefore_ = true;
                 return;
             }
-            if (c == '\r' || c == '\n') {
+            if (IsLineEnd(c)) {
                 EndLine();
                 cell += '\n';
                 continue;
             }
-            cell += c;
-            ++at_;
+            const std::size_t end = FindFrom(at_ + 1, [](char d) { return d == '"' || IsLineEnd(d); });
+            cell.append(text_, at_, end - at_);
+            at_ = end;
         }
+    }
+
+    static bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+    // The first place from start on whose byte stops, or the end of the text.
+    template <typename Stops>
+    std::size_t FindFrom(std::size_t start, Stops stops) const
+    {
+        const auto found = std::find_if(text_.begin() + static_cast<std::ptrdiff_t>(std::min(start, text_.size())),
+                                        text_.end(), stops);
+        return static_cast<std::size_t>(found - text_.begin());
     }
 
     // Steps over a CR LF, CR or LF.
@@ -156,6 +170,20 @@ std::vector<std::string> SplitOnBar(std::string_view cell)
     }
 }
 
+bool NamesQuestionAndAnswer(const std::vector<TColumn>& columns)
+{
+    return std::ranges::count(columns, TColumn::Question) == 1 &&
+           (std::ranges::count(columns, TColumn::Answer) > 0 || std::ranges::count(columns, TColumn::OtherAnswers) > 0);
+}
+
+std::vector<TColumn> ColumnsOf(const std::vector<std::string>& names)
+{
+    std::vector<TColumn> columns;
+    for (const std::string& name : names)
+        columns.push_back(ColumnOf(name));
+    return columns;
+}
+
 class TCsvFormat : public TConvertFormat {
 public:
     explicit TCsvFormat(char separator) : separator_(separator) {}
@@ -164,17 +192,14 @@ public:
 
     void Read(std::string_view bytes, TConvertSet& set, TConvertReport& report) const override
     {
-        const std::string text = DecodeInput(bytes, true);
+        std::string decoded;
+        const std::string_view text = DecodeInput(bytes, true, decoded);
         TCsvParser parser(text, DetectSeparator(text, separator_));
         TCsvRecord header;
         if (!parser.Next(header))
             throw EConvertError(1, "no header row");
-        std::vector<TColumn> columns;
-        for (const std::string& name : header.cells)
-            columns.push_back(ColumnOf(name));
-        if (std::ranges::count(columns, TColumn::Question) != 1 ||
-            (std::ranges::count(columns, TColumn::Answer) == 0 &&
-             std::ranges::count(columns, TColumn::OtherAnswers) == 0))
+        const std::vector<TColumn> columns = ColumnsOf(header.cells);
+        if (!NamesQuestionAndAnswer(columns))
             throw EConvertError(header.line, "the header names no question column or no answer column");
         TCsvRecord record;
         while (parser.Next(record))
@@ -187,22 +212,28 @@ public:
         for (const auto& q : set.questions)
             answerColumns = std::max(answerColumns, q->AnswerCount());
         std::string out(ByteOrderMark);
-        std::vector<std::string> cells{"category", "question"};
+        std::vector<std::string_view> cells{"category", "question"};
         cells.insert(cells.end(), static_cast<std::size_t>(answerColumns), "answer");
         cells.push_back("message");
         WriteRecord(cells, out);
+        out.reserve(out.size() + set.questions.size() * 160);
         for (const auto& q : set.questions) {
-            cells.assign({AsUtf8(q->Category(), set), AsUtf8(q->Question(), set)});
-            for (int i = 0; i < answerColumns; ++i)
-                cells.push_back(AsUtf8(q->Answer(i), set));
-            cells.push_back(AsUtf8(q->Message(), set));
-            WriteRecord(cells, out);
+            WriteCell(q->Category(), set, out);
+            out += separator_;
+            WriteCell(q->Question(), set, out);
+            for (int i = 0; i < answerColumns; ++i) {
+                out += separator_;
+                WriteCell(q->Answer(i), set, out);
+            }
+            out += separator_;
+            WriteCell(q->Message(), set, out);
+            out += "\r\n";
         }
         return out;
     }
 
 private:
-    static void ReadRecord(const TCsvRecord& record, const std::vector<std::string>& names,
+    static void ReadRecord(TCsvRecord& record, const std::vector<std::string>& names,
                            const std::vector<TColumn>& columns, TConvertSet& set, TConvertReport& report)
     {
         if (std::ranges::all_of(record.cells, [](const std::string& cell) { return cell.empty(); }))
@@ -210,23 +241,24 @@ private:
         TConvertDraft draft;
         draft.line = record.line;
         for (std::size_t i = 0; i < record.cells.size(); ++i) {
-            const std::string& cell = record.cells[i];
+            // The record is read anew for the next row: its cells move into the draft.
+            std::string& cell = record.cells[i];
             switch (i < columns.size() ? columns[i] : TColumn::Unknown) {
             case TColumn::Category:
-                draft.category = cell;
+                draft.category = std::move(cell);
                 break;
             case TColumn::Question:
-                draft.question = cell;
+                draft.question = std::move(cell);
                 break;
             case TColumn::Answer:
-                draft.answers.push_back(cell);
+                draft.answers.push_back(std::move(cell));
                 break;
             case TColumn::OtherAnswers:
                 for (std::string& answer : SplitOnBar(cell))
                     draft.answers.push_back(std::move(answer));
                 break;
             case TColumn::Message:
-                draft.message = cell;
+                draft.message = std::move(cell);
                 break;
             case TColumn::Unknown:
                 if (!cell.empty())
@@ -239,36 +271,55 @@ private:
         AddDraft(std::move(draft), set, report);
     }
 
-    void WriteRecord(const std::vector<std::string>& cells, std::string& out) const
+    void WriteRecord(const std::vector<std::string_view>& cells, std::string& out) const
     {
+        const TConvertSet utf8;
         for (std::size_t i = 0; i < cells.size(); ++i) {
             if (i > 0)
                 out += separator_;
-            WriteCell(cells[i], out);
+            WriteCell(cells[i], utf8, out);
         }
         out += "\r\n";
     }
 
-    void WriteCell(std::string_view cell, std::string& out) const
+    // A text of the set as a cell in UTF-8: quoted when it holds a separator,
+    // a quote or a line end, which are the same bytes in either encoding.
+    void WriteCell(std::string_view cell, const TConvertSet& set, std::string& out) const
     {
-        const char special[] = {separator_, '"', '\r', '\n', '\0'};
-        if (cell.find_first_of(special) == std::string_view::npos) {
-            out += cell;
-            return;
-        }
-        out += '"';
-        for (const char c : cell) {
-            if (c == '"')
-                out += '"';
-            out += c;
-        }
-        out += '"';
+        const bool quoted =
+            std::ranges::any_of(cell, [this](char c) { return c == separator_ || c == '"' || c == '\r' || c == '\n'; });
+        if (quoted)
+            out += '"';
+        AppendAsUtf8(out, cell, set, quoted);
+        if (quoted)
+            out += '"';
     }
 
     char separator_;
 };
 
 }  // namespace
+
+std::string FormatOfContent(std::string_view bytes)
+{
+    if (bytes.starts_with(ByteOrderMark))
+        bytes.remove_prefix(ByteOrderMark.size());
+    // The header alone: a file that is no CSV must not be read through.
+    const std::size_t end = bytes.find_first_of("\r\n");
+    const std::string_view firstLine = bytes.substr(0, end);
+    const char separator = DetectSeparator(firstLine, '\0');
+    if (separator == '\0')
+        return {};
+    TCsvParser parser(firstLine, separator);
+    TCsvRecord header;
+    try {
+        if (!parser.Next(header) || !NamesQuestionAndAnswer(ColumnsOf(header.cells)))
+            return {};
+    } catch (const EConvertError&) {
+        return {};
+    }
+    return separator == '\t' ? "tsv" : "csv";
+}
 
 std::unique_ptr<TConvertFormat> MakeCsvFormat(char separator)
 {

@@ -3,10 +3,12 @@
 #include "ConvertFormat.h"
 
 #include "TriviaDurableWrite.h"
+#include "TriviaEncoding.h"
 #include "TriviaRead.h"
 #include "TriviaText.h"
 #include "TriviaWrite.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,11 +17,6 @@
 namespace {
 
 constexpr std::string_view TriviaName = "trivia";
-
-class EConvertFailed : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 std::string FormatOf(const std::string& given, const TFileName& file)
 {
@@ -77,7 +74,18 @@ std::string ReadBytes(const TFileName& input)
     std::ifstream in(input.Bytes(), std::ios::binary);
     if (!in)
         throw EConvertFailed("cannot read \"" + input.Bytes() + "\"");
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read as large as it says it is, then on in blocks: a file may grow or
+    // shrink meanwhile, or tell no size.
+    std::string bytes;
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(input.Bytes(), error);
+    constexpr std::size_t Block = 1 << 20;
+    for (std::size_t got = 0; in;) {
+        bytes.resize(got == 0 && !error ? static_cast<std::size_t>(size) + 1 : got + Block);
+        in.read(bytes.data() + got, static_cast<std::streamsize>(bytes.size() - got));
+        got += static_cast<std::size_t>(in.gcount());
+        bytes.resize(got);
+    }
     if (in.bad())
         throw EConvertFailed("cannot read \"" + input.Bytes() + "\"");
     return bytes;
@@ -128,6 +136,56 @@ void Write(const TConvertSet& set, const std::string& format, const TFileName& o
 }
 
 }  // namespace
+
+std::string InputFormatOf(const std::string& chosen, const TFileName& input, std::string_view firstBytes)
+{
+    const std::string named = chosen.empty() ? FormatOfFileName(input.Bytes()) : chosen;
+    // A spreadsheet's export often ends in .txt, or in nothing.
+    const bool spreadsheet =
+        named.empty() || named == "csv" || named == "tsv" || (chosen.empty() && named == TriviaName);
+    if (!spreadsheet)
+        return named;
+    const std::string found = FormatOfContent(firstBytes);
+    return found.empty() ? named : found;
+}
+
+TTextEncoding EncodingOfBytes(std::string_view bytes)
+{
+    const bool high = std::ranges::any_of(bytes, [](char c) { return static_cast<unsigned char>(c) > 127; });
+    return high && IsValidUtf8(bytes) ? TTextEncoding::Utf8 : TTextEncoding::Windows1252;
+}
+
+TConvertSet ReadConvertSet(const TFileName& input, const std::string& format, std::optional<TTextEncoding> encoding,
+                           TConvertReport& report)
+{
+    TConvertSet set;
+    set.name = StemOf(input);
+    if (format == TriviaName) {
+        ReadTrivia(input, set, report);
+        if (encoding)
+            Transcode(set, *encoding, report);
+        return set;
+    }
+    const std::unique_ptr<TConvertFormat> reader = MakeConvertFormat(format);
+    if (!reader)
+        throw EConvertFailed("unknown format \"" + format + "\"");
+    const std::string bytes = ReadBytes(input);
+    set.encoding = encoding ? *encoding : EncodingOfBytes(bytes);
+    set.sideEncoding = set.encoding;
+    try {
+        reader->Read(bytes, set, report);
+    } catch (const EConvertError& error) {
+        // Appended in steps: GCC 12 warns of an overlap, wrongly, at "line " + number in Release.
+        std::string what;
+        if (error.Line() > 0) {
+            what = "line ";
+            what += std::to_string(error.Line());
+            what += ": ";
+        }
+        throw EConvertFailed(what + error.what());
+    }
+    return set;
+}
 
 TConvertOutcome ConvertFile(const TFileName& input, const TFileName& output, const TConvertOptions& options)
 {

@@ -10,8 +10,11 @@
 std::string ReportLine(std::string_view input, const TConvertNote& note)
 {
     std::string line(input);
-    if (note.line > 0)
-        line += ":" + std::to_string(note.line);
+    // Appended in two steps: GCC 12 warns of an overlap, wrongly, at ":" + number in Release.
+    if (note.line > 0) {
+        line += ':';
+        line += std::to_string(note.line);
+    }
     return line + ": " + note.what;
 }
 

@@ -65,3 +65,7 @@ std::unique_ptr<TConvertFormat> MakeConvertFormat(std::string_view name);
 // The format a file's ending names: "trivia" for .txt and .trivia, a
 // format's name, or empty when the ending names none.
 std::string FormatOfFileName(std::string_view fileName);
+// "csv" or "tsv" when the first row of bytes is a header that names a
+// question and an answer column, "tsv" when tabs separate it; empty
+// otherwise. For files whose ending does not tell a spreadsheet's export.
+std::string FormatOfContent(std::string_view bytes);

@@ -190,7 +190,8 @@ public:
 
     void Read(std::string_view bytes, TConvertSet& set, TConvertReport& report) const override
     {
-        const std::string text = DecodeInput(bytes, false);
+        std::string decoded;
+        const std::string_view text = DecodeInput(bytes, false, decoded);
         TGiftReader reader(set, report);
         ForEachLine(text, [&reader](std::string_view line, std::size_t number) { reader.Take(line, number); });
         reader.End();

@@ -213,7 +213,8 @@ public:
 
     void Read(std::string_view bytes, TConvertSet& set, TConvertReport& report) const override
     {
-        const std::string text = DecodeInput(bytes, false);
+        std::string decoded;
+        const std::string_view text = DecodeInput(bytes, false, decoded);
         QJsonParseError error;
         const QJsonDocument document =
             QJsonDocument::fromJson(QByteArray(text.data(), static_cast<qsizetype>(text.size())), &error);

@@ -37,7 +37,8 @@ public:
 
     void Read(std::string_view bytes, TConvertSet& set, TConvertReport& report) const override
     {
-        const std::string text = DecodeInput(bytes, true);
+        std::string decoded;
+        const std::string_view text = DecodeInput(bytes, true, decoded);
         ForEachLine(text, [&](std::string_view content, std::size_t line) {
             if (TrimView(content).empty())
                 return;

@@ -5,6 +5,9 @@
 #include "TriviaWrite.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -12,7 +15,8 @@ constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
 bool HoldsLineBreak(std::string_view text)
 {
-    return text.find_first_of("\r\n") != std::string_view::npos;
+    // Not find_first_of, which looks each byte up in the set of two.
+    return std::ranges::any_of(text, [](char c) { return c == '\r' || c == '\n'; });
 }
 
 // CR LF and CR as LF.
@@ -47,13 +51,89 @@ std::string EncodingName(TTextEncoding encoding)
     return encoding == TTextEncoding::Utf8 ? "UTF-8" : "Windows-1252";
 }
 
-// The text in the set's encoding, trimmed as the trivia reader trims; the
-// characters the encoding has no byte for go to refused.
-std::string Held(std::string_view utf8, const TConvertSet& set, std::u32string& refused)
+// The length of the ASCII run text starts with, looked at eight bytes at a
+// time: the texts read and written are mostly ASCII.
+std::size_t AsciiRun(std::string_view text)
 {
-    if (set.encoding == TTextEncoding::Utf8)
-        return Trim(utf8);
-    return Trim(Transcode(utf8, TTextEncoding::Utf8, set.encoding, &refused));
+    constexpr std::uint64_t HighBits = 0x8080808080808080u;
+    std::size_t at = 0;
+    for (std::uint64_t word = 0; at + sizeof word <= text.size(); at += sizeof word) {
+        std::memcpy(&word, text.data() + at, sizeof word);
+        if ((word & HighBits) != 0)
+            break;
+    }
+    while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80)
+        ++at;
+    return at;
+}
+
+// IsValidUtf8, stepping over ASCII runs whole: a file is read through
+// before any of it is taken.
+bool IsUtf8(std::string_view bytes)
+{
+    for (std::size_t at = AsciiRun(bytes); at < bytes.size(); at += AsciiRun(bytes.substr(at))) {
+        char32_t c = 0;
+        const std::size_t length = DecodeUtf8(bytes, at, c);
+        if (length == 0)
+            return false;
+        at += length;
+    }
+    return true;
+}
+
+// ASCII reads the same in either encoding, and spares the transcoding.
+bool IsAscii(std::string_view text)
+{
+    return AsciiRun(text) == text.size();
+}
+
+// Transcode's result from UTF-8 to Windows-1252, with the Latin-1 letters,
+// which most texts hold, worked out directly.
+std::string Utf8ToWindows1252(std::string_view utf8, std::u32string& refused)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t at = 0; at < utf8.size();) {
+        const std::size_t ascii = AsciiRun(utf8.substr(at));
+        out += utf8.substr(at, ascii);
+        at += ascii;
+        if (at >= utf8.size())
+            break;
+        const unsigned char c = static_cast<unsigned char>(utf8[at]);
+        const unsigned char next = at + 1 < utf8.size() ? static_cast<unsigned char>(utf8[at + 1]) : 0;
+        if (c == 0xC3 && (next & 0xC0) == 0x80) {
+            // U+00C0 to U+00FF: the same byte in Windows-1252.
+            out += static_cast<char>(0xC0 | (next & 0x3F));
+            at += 2;
+            continue;
+        }
+        char32_t ch = 0;
+        const std::size_t length = DecodeUtf8(utf8, at, ch);
+        if (length == 0) {
+            out += utf8[at++];  // not a character: kept as it stands, as Transcode keeps it
+            continue;
+        }
+        if (const int byte = CharToWindows1252(ch); byte >= 0)
+            out += static_cast<char>(byte);
+        else
+            refused += ch;
+        at += length;
+    }
+    return out;
+}
+
+// The text in the set's encoding, trimmed as the trivia reader trims; the
+// characters the encoding has no byte for go to refused. A view of text,
+// which holds the transcoded bytes when they differ.
+std::string_view Held(std::string& text, const TConvertSet& set, std::u32string& refused)
+{
+    const std::string_view trimmed = TrimView(text);
+    if (set.encoding == TTextEncoding::Utf8 || IsAscii(trimmed))
+        return trimmed;
+    const std::size_t before = refused.size();
+    text = Utf8ToWindows1252(trimmed, refused);
+    // What was left out may leave blanks at the ends.
+    return refused.size() == before ? std::string_view(text) : TrimView(text);
 }
 
 std::string Utf8Of(std::u32string_view chars)
@@ -94,7 +174,8 @@ std::string Quoted(std::string_view text)
 
 void AddDraft(TConvertDraft draft, TConvertSet& set, TConvertReport& report)
 {
-    draft.question = UnifyLineBreaks(draft.question);
+    if (draft.question.find('\r') != std::string::npos)
+        draft.question = UnifyLineBreaks(draft.question);
     OneLine(draft.category, "category", draft, report);
     OneLine(draft.message, "message", draft, report);
     for (std::string& answer : draft.answers)
@@ -107,13 +188,17 @@ void AddDraft(TConvertDraft draft, TConvertSet& set, TConvertReport& report)
     }
 
     std::u32string refused;
+    const std::string_view category = Held(draft.category, set, refused);
+    const std::string_view question = Held(draft.question, set, refused);
+    std::vector<std::string_view> answers;
+    answers.reserve(draft.answers.size());
+    for (std::string& answer : draft.answers)
+        if (const std::string_view held = Held(answer, set, refused); !held.empty())
+            answers.push_back(held);
+    const std::string_view message = Held(draft.message, set, refused);
+    // Built at once: each setter would move the texts already set.
     auto q = std::make_unique<TqmTriviaQuestion>();
-    q->SetCategory(Held(draft.category, set, refused));
-    q->SetQuestion(Held(draft.question, set, refused));
-    for (const std::string& answer : draft.answers)
-        if (std::string held = Held(answer, set, refused); !held.empty())
-            q->AddAnswer(held);
-    q->SetMessage(Held(draft.message, set, refused));
+    q->Assign(TqmQuestionParts{category, question, answers, message});
     if (!refused.empty())
         report.push_back({draft.line, "characters without a byte in " + EncodingName(set.encoding) +
                                           " are left out: " + Utf8Of(refused)});
@@ -132,18 +217,58 @@ void AddDraft(TConvertDraft draft, TConvertSet& set, TConvertReport& report)
 
 std::string AsUtf8(std::string_view text, const TConvertSet& set)
 {
-    if (set.encoding == TTextEncoding::Utf8)
+    if (set.encoding == TTextEncoding::Utf8 || IsAscii(text))
         return std::string(text);
     return Transcode(text, set.encoding, TTextEncoding::Utf8);
 }
 
-std::string DecodeInput(std::string_view bytes, bool windows1252Allowed)
+void AppendAsUtf8(std::string& out, std::string_view text, const TConvertSet& set, bool doubleQuotes)
+{
+    // Each Windows-1252 byte as UTF-8, worked out once: the set's texts go
+    // out byte by byte, and Transcode's way through characters is slower.
+    static const std::array<std::string, 256> Table = [] {
+        std::array<std::string, 256> table;
+        for (int byte = 0; byte < 256; ++byte)
+            AppendUtf8(table[static_cast<std::size_t>(byte)], Windows1252ToChar(static_cast<unsigned char>(byte)));
+        return table;
+    }();
+    const bool utf8 = set.encoding == TTextEncoding::Utf8;
+    if (!doubleQuotes && (utf8 || IsAscii(text))) {
+        out += text;
+        return;
+    }
+    // The runs between the bytes that change are appended whole.
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const bool quote = c == '"' && doubleQuotes;
+        if (!quote && (utf8 || c < 0x80))
+            continue;
+        out += text.substr(start, i - start);
+        out += quote ? std::string_view("\"\"") : std::string_view(Table[c]);
+        start = i + 1;
+    }
+    out += text.substr(start);
+}
+
+std::string_view Utf8View(std::string_view text, const TConvertSet& set, std::string& buffer)
+{
+    if (set.encoding == TTextEncoding::Utf8 || IsAscii(text))
+        return text;
+    // Into the buffer's room, which a caller reuses from text to text.
+    buffer.clear();
+    AppendAsUtf8(buffer, text, set, false);
+    return buffer;
+}
+
+std::string_view DecodeInput(std::string_view bytes, bool windows1252Allowed, std::string& buffer)
 {
     // A byte-order mark says UTF-8 only where the rest is UTF-8; elsewhere
     // its bytes are three Windows-1252 characters.
-    if (IsValidUtf8(bytes))
-        return std::string(bytes.starts_with(ByteOrderMark) ? bytes.substr(ByteOrderMark.size()) : bytes);
+    if (IsUtf8(bytes))
+        return bytes.starts_with(ByteOrderMark) ? bytes.substr(ByteOrderMark.size()) : bytes;
     if (!windows1252Allowed)
         throw EConvertError(FirstInvalidLine(bytes), "not valid UTF-8");
-    return Transcode(bytes, TTextEncoding::Windows1252, TTextEncoding::Utf8);
+    buffer = Transcode(bytes, TTextEncoding::Windows1252, TTextEncoding::Utf8);
+    return buffer;
 }

@@ -28,10 +28,16 @@ void AddDraft(TConvertDraft draft, TConvertSet& set, TConvertReport& report);
 
 // A text of the set as UTF-8.
 std::string AsUtf8(std::string_view text, const TConvertSet& set);
+// The same without a copy when the text needs no transcoding: the text
+// itself, or its UTF-8 made in buffer.
+std::string_view Utf8View(std::string_view text, const TConvertSet& set, std::string& buffer);
+// Appends a text of the set to out as UTF-8, each quote doubled when asked.
+void AppendAsUtf8(std::string& out, std::string_view text, const TConvertSet& set, bool doubleQuotes);
 // Bytes read as UTF-8 when they are (a byte-order mark dropped), else as
 // Windows-1252 made UTF-8 where that is allowed; otherwise throws
 // EConvertError naming the line of the first byte that is no UTF-8.
-std::string DecodeInput(std::string_view bytes, bool windows1252Allowed);
+// The text is bytes itself, or made in buffer.
+std::string_view DecodeInput(std::string_view bytes, bool windows1252Allowed, std::string& buffer);
 
 // Calls visit(line, number) for each line of text, the lines ended by CR,
 // LF or CR LF and numbered from 1; a text that ends with a line end has an

@@ -7,8 +7,12 @@
 #include <yaml-cpp/yaml.h>
 
 #include <algorithm>
+#include <deque>
+#include <optional>
 #include <regex>
-#include <set>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -20,7 +24,7 @@ bool IsSettingKey(std::string_view key)
 
 // Whether a plain scalar of this text would be taken as something other than
 // text (a boolean, null, a number or a date) by a YAML 1.1 or 1.2 reader.
-bool ReadsAsNonText(const std::string& text)
+bool ReadsAsNonText(std::string_view text)
 {
     static const std::regex NonText(
         "|~|null|Null|NULL|y|Y|yes|Yes|YES|n|N|no|No|NO|true|True|TRUE|false|False|FALSE|on|On|ON|off|Off|OFF"
@@ -29,7 +33,222 @@ bool ReadsAsNonText(const std::string& text)
         "|[-+]?[0-9][0-9_]*(:[0-5]?[0-9])+(\\.[0-9_]*)?"
         "|[-+]?\\.(inf|Inf|INF)|\\.(nan|NaN|NAN)"
         "|[0-9]{4}-[0-9]{1,2}-[0-9]{1,2}([Tt ].*)?");
-    return std::regex_match(text, NonText);
+    // Every form above starts with one of these, or is empty; the regular
+    // expression is slow enough to matter for a set of thousands.
+    // The words among them are five letters at most; the rest start with a
+    // digit, a sign or a dot.
+    constexpr std::string_view Words = "~nNyYtTfFoO";
+    constexpr std::string_view Numbers = "+-.0123456789";
+    if (!text.empty() && Numbers.find(text.front()) == std::string_view::npos &&
+        (Words.find(text.front()) == std::string_view::npos || text.size() > 5))
+        return false;
+    return std::regex_match(text.begin(), text.end(), NonText);
+}
+
+// yaml-cpp's emitter and parser go through every character with regular
+// expressions of their own, which makes a set of thousands take seconds. The
+// lists as this program writes them, and as most are written by hand, are
+// written and read here in one pass; everything else goes through yaml-cpp,
+// so that either way the bytes are the same.
+
+// Longer keys yaml-cpp writes in the explicit "? key" form.
+constexpr std::size_t LongKey = 1024;
+
+// Whether UTF-8 text holds a character from U+0080 to U+009F.
+bool HasC1Control(std::string_view text)
+{
+    for (std::size_t at = text.find('\xC2'); at != std::string_view::npos; at = text.find('\xC2', at + 1)) {
+        if (at + 1 < text.size() && static_cast<unsigned char>(text[at + 1]) < 0xA0)
+            return true;
+    }
+    return false;
+}
+
+// Bytes yaml-cpp writes as they are, in plain or double-quoted scalars
+// alike: no control character (but a line break where newline is allowed,
+// which double quotes hold as an escape) and no byte-order mark.
+bool WrittenAsTheyAre(std::string_view text, bool newline)
+{
+    const bool controls = std::ranges::any_of(text, [newline](char c) {
+        return (static_cast<unsigned char>(c) < 0x20 && !(newline && c == '\n')) || c == 0x7F;
+    });
+    return !controls && !HasC1Control(text) && text.find("\xEF\xBB\xBF") == std::string_view::npos;
+}
+
+// Whether yaml-cpp would write text as a plain scalar, judged only for a
+// text that starts with a letter, a digit or a bracket and holds nothing a
+// plain scalar must avoid; false leaves the choice to it.
+bool SurelyPlain(std::string_view text)
+{
+    if (text.empty() || text.size() > LongKey || text.back() == ' ' || text.back() == ':')
+        return false;
+    const unsigned char first = static_cast<unsigned char>(text.front());
+    if (!(std::isalnum(first) || first == '(' || first >= 0x80) || !WrittenAsTheyAre(text, false))
+        return false;
+    return text.find(": ") == std::string_view::npos && text.find(" #") == std::string_view::npos;
+}
+
+// The note for a category the file cannot hold, made in one piece: a set
+// of other categories has one for every question.
+std::string CategoryNotHeld(std::string_view category)
+{
+    constexpr std::string_view Before = "the category \"";
+    constexpr std::string_view After = "\" is not held";
+    std::string what;
+    what.reserve(Before.size() + category.size() + After.size());
+    what += Before;
+    what += category;
+    what += After;
+    return what;
+}
+
+// How yaml-cpp writes a scalar, when this can say: plain, or double quoted
+// where the writer asks for it (a text that would read as another type, or
+// holds a line break); Other leaves it to yaml-cpp.
+enum class TScalarForm { Plain, DoubleQuoted, Other };
+
+TScalarForm FormOf(std::string_view text)
+{
+    if (text.find('\n') == std::string_view::npos && !ReadsAsNonText(text))
+        return SurelyPlain(text) ? TScalarForm::Plain : TScalarForm::Other;
+    if (text.size() > LongKey || !WrittenAsTheyAre(text, true))
+        return TScalarForm::Other;
+    return TScalarForm::DoubleQuoted;
+}
+
+void AppendScalar(std::string& out, std::string_view text, TScalarForm form)
+{
+    if (form == TScalarForm::Plain) {
+        out += text;
+        return;
+    }
+    out += '"';
+    for (const char c : text) {
+        if (c == '\n') {
+            out += "\\n";
+            continue;
+        }
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    out += '"';
+}
+
+// A plain scalar read back as the text it stands for, when it surely is
+// text; the null forms and anything unusual are left to yaml-cpp.
+std::optional<std::string> ReadPlain(std::string_view text)
+{
+    if (text.empty() || text.back() == ' ' || text.back() == ':' || text.find('\t') != std::string_view::npos)
+        return std::nullopt;
+    if (text == "~" || text == "null" || text == "Null" || text == "NULL")
+        return std::nullopt;
+    constexpr std::string_view Indicators = " -?:,[]{}#&*!|>'\"%@`";
+    if (Indicators.find(text.front()) != std::string_view::npos)
+        return std::nullopt;
+    if (text.find(": ") != std::string_view::npos || text.find(" #") != std::string_view::npos)
+        return std::nullopt;
+    return std::string(text);
+}
+
+// A scalar as AppendScalar writes it.
+std::optional<std::string> ReadSimpleScalar(std::string_view text)
+{
+    if (!text.starts_with('"'))
+        return ReadPlain(text);
+    if (text.size() < 2 || !text.ends_with('"'))
+        return std::nullopt;
+    const std::string_view inner = text.substr(1, text.size() - 2);
+    std::string out;
+    out.reserve(inner.size());
+    for (std::size_t at = 0; at < inner.size(); ++at) {
+        if (inner[at] == '"')
+            return std::nullopt;
+        if (inner[at] != '\\') {
+            out += inner[at];
+            continue;
+        }
+        if (++at >= inner.size())
+            return std::nullopt;
+        if (inner[at] == 'n')
+            out += '\n';
+        else if (inner[at] == '"' || inner[at] == '\\')
+            out += inner[at];
+        else
+            return std::nullopt;
+    }
+    return out;
+}
+
+struct TYamlEntry {
+    std::size_t line = 0;
+    std::string key;
+    std::vector<std::string> answers;
+    bool inlineAnswer = false;  // "key: answer"
+};
+
+// "key:" or "key: answer" at the start of a line.
+std::optional<TYamlEntry> ReadKeyLine(std::string_view line, std::size_t number)
+{
+    TYamlEntry entry{number, {}, {}, false};
+    std::optional<std::string> key;
+    if (line.ends_with(':')) {
+        key = ReadSimpleScalar(line.substr(0, line.size() - 1));
+    } else if (const std::size_t colon = line.find(": "); colon != std::string_view::npos && line.front() != '"') {
+        key = ReadSimpleScalar(line.substr(0, colon));
+        const std::optional<std::string> answer = ReadSimpleScalar(line.substr(colon + 2));
+        if (!answer)
+            return std::nullopt;
+        entry.answers.push_back(*answer);
+        entry.inlineAnswer = true;
+    }
+    if (!key)
+        return std::nullopt;
+    entry.key = std::move(*key);
+    return entry;
+}
+
+// The entries of a mapping of "key:" lines, each followed by "- answer"
+// lines indented alike, or of "key: answer" lines; nothing when text holds
+// anything else.
+std::optional<std::vector<TYamlEntry>> ReadSimpleMapping(std::string_view text)
+{
+    // Line breaks and marks that YAML takes otherwise than as characters.
+    for (const std::string_view odd : {"\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9", "\xEF\xBB\xBF"})
+        if (text.find(odd) != std::string_view::npos)
+            return std::nullopt;
+    std::vector<TYamlEntry> entries;
+    // The indentation of the answers under the last key, once one is read.
+    constexpr std::size_t Unknown = std::string_view::npos;
+    std::size_t indent = Unknown;
+    bool simple = true;
+    ForEachLine(text, [&](std::string_view line, std::size_t number) {
+        // The empty line after the last line end.
+        if (!simple || (line.empty() && line.data() == text.data() + text.size()))
+            return;
+        const std::size_t content = line.find_first_not_of(' ');
+        if (content == std::string_view::npos) {
+            simple = false;
+        } else if (line.substr(content).starts_with("- ")) {
+            simple = !entries.empty() && !entries.back().inlineAnswer && (indent == Unknown || indent == content);
+            const std::optional<std::string> answer =
+                simple ? ReadSimpleScalar(line.substr(content + 2)) : std::nullopt;
+            simple = answer.has_value();
+            if (simple)
+                entries.back().answers.push_back(*answer);
+            indent = content;
+        } else {
+            std::optional<TYamlEntry> entry = content == 0 ? ReadKeyLine(line, number) : std::nullopt;
+            // A key given twice is two questions, as yaml-cpp reads them too.
+            simple = entry.has_value();
+            if (simple)
+                entries.push_back(std::move(*entry));
+            indent = Unknown;
+        }
+    });
+    if (!simple || entries.empty())
+        return std::nullopt;
+    return entries;
 }
 
 // The line of the first character YAML does not take as it stands (a C0 or
@@ -48,16 +267,6 @@ std::size_t FirstControlLine(std::string_view text)
             ++line;
     }
     return 0;
-}
-
-// Whether UTF-8 text holds a character from U+0080 to U+009F.
-bool HasC1Control(std::string_view text)
-{
-    for (std::size_t at = text.find('\xC2'); at != std::string_view::npos; at = text.find('\xC2', at + 1)) {
-        if (at + 1 < text.size() && static_cast<unsigned char>(text[at + 1]) < 0xA0)
-            return true;
-    }
-    return false;
 }
 
 std::size_t LineOf(const YAML::Node& node)
@@ -99,12 +308,18 @@ public:
 
     void Read(std::string_view bytes, TConvertSet& set, TConvertReport& report) const override
     {
-        const std::string text = DecodeInput(bytes, false);
+        std::string decoded;
+        const std::string_view text = DecodeInput(bytes, false, decoded);
         if (const std::size_t line = FirstControlLine(text))
             throw EConvertError(line, "a control character, which YAML holds only as an escape");
+        if (std::optional<std::vector<TYamlEntry>> entries = ReadSimpleMapping(text)) {
+            for (TYamlEntry& entry : *entries)
+                AddEntry(std::move(entry), set, report);
+            return;
+        }
         YAML::Node root;
         try {
-            root = YAML::Load(text);
+            root = YAML::Load(std::string(text));
         } catch (const YAML::Exception& error) {
             throw EConvertError(error.mark.is_null() ? 0 : static_cast<std::size_t>(error.mark.line) + 1, error.msg);
         }
@@ -142,34 +357,83 @@ public:
 
     std::string Write(const TConvertSet& set, TConvertReport& report) const override
     {
-        YAML::Emitter out;
-        out.SetOutputCharset(YAML::EmitNonAscii);
-        out << YAML::BeginMap;
-        std::set<std::string> written;
+        std::string out;
+        // Questions written so far, as views of the set's texts or, where
+        // those are not UTF-8, of their UTF-8 kept in transcoded.
+        std::unordered_set<std::string_view> written;
+        written.reserve(set.questions.size());
+        std::deque<std::string> transcoded;
+        std::vector<std::string> buffers;
+        std::vector<std::string_view> answers;
         for (std::size_t i = 0; i < set.questions.size(); ++i) {
             const TqmTriviaQuestion& q = *set.questions[i];
             const std::size_t line = set.lines[i];
-            const std::string question = AsUtf8(q.Question(), set);
+            std::string buffer;
+            std::string_view question = Utf8View(q.Question(), set, buffer);
+            if (question.data() == buffer.data())
+                question = transcoded.emplace_back(std::move(buffer));
             if (IsSettingKey(question) || !written.insert(question).second) {
                 report.push_back({line, "the same question is already written: left out"});
                 continue;
             }
-            if (!q.Category().empty() && AsUtf8(q.Category(), set) != set.name)
-                report.push_back({line, "the category " + Quoted(AsUtf8(q.Category(), set)) + " is not held"});
+            if (const std::string_view category = Utf8View(q.Category(), set, buffer);
+                !category.empty() && category != set.name)
+                report.push_back({line, CategoryNotHeld(category)});
             if (!q.Message().empty())
                 report.push_back({line, "the message is not held"});
-            out << YAML::Key;
-            WriteText(out, question);
-            out << YAML::Value << YAML::BeginSeq;
-            for (const std::string_view answer : q.Answers())
-                WriteText(out, AsUtf8(answer, set));
-            out << YAML::EndSeq;
+            const auto count = static_cast<std::size_t>(q.AnswerCount());
+            buffers.resize(std::max(buffers.size(), count));
+            answers.clear();
+            for (std::size_t k = 0; k < count; ++k)
+                answers.push_back(Utf8View(q.Answer(static_cast<int>(k)), set, buffers[k]));
+            WriteEntry(question, answers, out);
         }
-        out << YAML::EndMap;
-        return std::string(out.c_str(), out.size()) + "\n";
+        // yaml-cpp's way of writing an empty mapping.
+        return out.empty() ? "{}\n" : out;
     }
 
 private:
+    static void AddEntry(TYamlEntry entry, TConvertSet& set, TConvertReport& report)
+    {
+        if (IsSettingKey(entry.key))
+            return;
+        TConvertDraft draft;
+        draft.line = entry.line;
+        draft.category = set.name;
+        draft.question = std::move(entry.key);
+        draft.answers = std::move(entry.answers);
+        AddDraft(std::move(draft), set, report);
+    }
+
+    // "question:" and a line "  - answer" for each answer, as yaml-cpp writes
+    // them; what it would write otherwise it writes itself.
+    static void WriteEntry(std::string_view question, const std::vector<std::string_view>& answers, std::string& out)
+    {
+        const TScalarForm keyForm = FormOf(question);
+        const bool simple = keyForm != TScalarForm::Other && std::ranges::all_of(answers, [](std::string_view a) {
+                                return FormOf(a) != TScalarForm::Other;
+                            });
+        if (simple) {
+            AppendScalar(out, question, keyForm);
+            out += ':';
+            for (const std::string_view answer : answers) {
+                out += "\n  - ";
+                AppendScalar(out, answer, FormOf(answer));
+            }
+        } else {
+            YAML::Emitter emitter;
+            emitter.SetOutputCharset(YAML::EmitNonAscii);
+            emitter << YAML::BeginMap << YAML::Key;
+            WriteText(emitter, std::string(question));
+            emitter << YAML::Value << YAML::BeginSeq;
+            for (const std::string_view answer : answers)
+                WriteText(emitter, std::string(answer));
+            emitter << YAML::EndSeq << YAML::EndMap;
+            out.append(emitter.c_str(), emitter.size());
+        }
+        out += '\n';
+    }
+
     static void WriteText(YAML::Emitter& out, const std::string& text)
     {
         // Control characters only a double-quoted scalar holds, as escapes:

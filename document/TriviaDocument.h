@@ -14,6 +14,7 @@
 #include "qmTrivia.h"
 
 class ITriviaSet;
+class QString;
 class QUndoStack;
 class ITriviaSet;
 class TSetChange;
@@ -87,6 +88,12 @@ public:
     void Append1Click();
     void Save1Click();
     void Saveas1Click();
+    // The set's questions from a file of another format (Import), or the set
+    // written in one (Export), each once the user saw what changes. Import
+    // appends as one step, or loads untitled into an empty window; Export
+    // changes nothing in the window (TriviaDocumentConvert.cpp).
+    void Import1Click();
+    void Export1Click();
     // Load without the file dialog: replaces the set by the named file once
     // the unsaved-changes confirmation allows it.
     void LoadFile(const TFileName& path);
@@ -183,6 +190,11 @@ private:
     void ReadFile(const TFileName& path);
     void ReadAndReport(const TFileName& path, bool append, const std::function<int(const TqmLoadResult&)>& settle);
     void AppendFile();
+    void TakeLoadedSet(const TFileName& name, const TqmFileStamp& stamp, TTextEncoding encoding, int first);
+    int PushAppended(std::size_t before, const QString& stepName);
+    void ImportFile();
+    void ImportInto(const TFileName& path, const std::string& format);
+    void ExportFile();
     TqmLoadResult ReadTrivia(const TFileName& path, bool append);
     void SetEncoding(TTextEncoding encoding);
     void ReadSetAs(TTextEncoding encoding);

@@ -80,20 +80,26 @@ void TTriviaDocument::ReadFile(const TFileName& path)
 {
     ReadAndReport(path, false, [this, &path](const TqmLoadResult& result) {
         if (Opened(result)) {
-            // The set was replaced. Name, mark and history are settled before the
-            // first question is shown, which may run out of memory.
-            QuestionsTouched();
-            modified_ = false;
             // A set that is less than its file stays untitled, so that Save cannot overwrite the file with less.
             const bool whole = !ReadInPart(result);
-            fileName_ = whole ? path : TFileName();
-            fileStamp_ = whole ? result.stamp : TqmFileStamp();
-            StartHistory();
-            SetEncoding(DetectEncoding(questions_));
-            ShowQuestion(result.firstNew);
+            TakeLoadedSet(whole ? path : TFileName(), whole ? result.stamp : TqmFileStamp(), DetectEncoding(questions_),
+                          result.firstNew);
         }
         return static_cast<int>(questions_.size());
     });
+}
+
+// The set was replaced. Name, mark and history are settled before the
+// first question is shown, which may run out of memory.
+void TTriviaDocument::TakeLoadedSet(const TFileName& name, const TqmFileStamp& stamp, TTextEncoding encoding, int first)
+{
+    QuestionsTouched();
+    modified_ = false;
+    fileName_ = name;
+    fileStamp_ = stamp;
+    StartHistory();
+    SetEncoding(encoding);
+    ShowQuestion(first);
 }
 
 void TTriviaDocument::Append1Click()
@@ -117,28 +123,34 @@ void TTriviaDocument::AppendFile()
     if (!path)
         return;
     const std::size_t before = questions_.size();
-    ReadAndReport(*path, true, [this, before](const TqmLoadResult&) {
-        const int appended = static_cast<int>(questions_.size() - before);
-        // An append that adds nothing changes nothing.
-        if (appended > 0) {
-            QuestionsTouched();
-            // Keeps the edits of the current question, which the appended ones follow;
-            // showing the first appended one then replaces the fields.
-            CommitCurrent();
-            const int current = CurrentIndex();
-            const int first = static_cast<int>(questions_.size()) - appended;
-            modified_ = true;
-            // The window keeps its encoding: the file's bytes are added as they are.
-            auto step = std::make_unique<TQuestionsMove>(SetAccess(), QStringLiteral("append file"),
-                                                         TQuestionsMove::TKind::Insert, PositionsFrom(first, appended),
-                                                         TqmQuestionList(), current, first, true);
-            // The questions read leave the set for the step only once it is built;
-            // its redo puts them back within the room they left.
-            step->Hold(SetAccess().TakeOut(step->Positions()));
-            Push(std::move(step));
-        }
-        return appended;
-    });
+    // The window keeps its encoding: the file's bytes are added as they are.
+    ReadAndReport(*path, true,
+                  [this, before](const TqmLoadResult&) { return PushAppended(before, QStringLiteral("append file")); });
+}
+
+// Makes the questions added to the set after the first before one step of
+// the history; returns how many there are.
+int TTriviaDocument::PushAppended(std::size_t before, const QString& stepName)
+{
+    const int appended = static_cast<int>(questions_.size() - before);
+    // An append that adds nothing changes nothing.
+    if (appended > 0) {
+        QuestionsTouched();
+        // Keeps the edits of the current question, which the appended ones follow;
+        // showing the first appended one then replaces the fields.
+        CommitCurrent();
+        const int current = CurrentIndex();
+        const int first = static_cast<int>(questions_.size()) - appended;
+        modified_ = true;
+        auto step =
+            std::make_unique<TQuestionsMove>(SetAccess(), stepName, TQuestionsMove::TKind::Insert,
+                                             PositionsFrom(first, appended), TqmQuestionList(), current, first, true);
+        // The questions read leave the set for the step only once it is built;
+        // its redo puts them back within the room they left.
+        step->Hold(SetAccess().TakeOut(step->Positions()));
+        Push(std::move(step));
+    }
+    return appended;
 }
 
 // Reads path into the set, added at its end or in its place, under the wait

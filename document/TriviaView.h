@@ -11,6 +11,13 @@
 #include "TriviaFileName.h"
 #include "TriviaSearch.h"
 
+// A file named in the dialog of Import or Export, and the format its
+// chooser named: "csv", "yaml" and so on, or empty to go by the file.
+struct TConvertChoice {
+    TFileName path;
+    std::string format;
+};
+
 // The window side of a document. Texts are bytes of three kinds: the fields'
 // texts, in the window's encoding; file names, as TFileName; and the
 // program's own words (title, heading, what the boxes say), which are ASCII
@@ -70,6 +77,30 @@ public:
     // The file dialogs: the chosen full path, or nothing when cancelled.
     virtual std::optional<TFileName> RunOpenDialog(const std::string& title) = 0;
     virtual std::optional<TFileName> RunSaveDialog(const std::string& title) = 0;
+
+    // The file dialogs of Import and Export: the path and the format its
+    // chooser named (empty when left to the file), or nothing when cancelled.
+    // A window without them imports and exports nothing.
+    virtual std::optional<TConvertChoice> RunImportDialog(const std::string& title)
+    {
+        static_cast<void>(title);
+        return std::nullopt;
+    }
+    virtual std::optional<TConvertChoice> RunExportDialog(const std::string& title)
+    {
+        static_cast<void>(title);
+        return std::nullopt;
+    }
+    // Shows what a conversion changes, one line each (empty: nothing
+    // changes); true only when the user chose action ("Import", "Export").
+    virtual bool ConfirmConversion(const std::string& title, const std::vector<std::string>& lines,
+                                   const std::string& action)
+    {
+        static_cast<void>(title);
+        static_cast<void>(lines);
+        static_cast<void>(action);
+        return false;
+    }
 
     // The modal dialogs: the result, or nothing when cancelled.
     virtual std::optional<TFindSettings> RunFindDialog(const TFindSettings& settings) = 0;

@@ -24,15 +24,18 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 #include <QUndoStack>
 
+#include "ConvertFormat.h"
 #include "TriviaDocument.h"
 #include "TriviaFields.h"
 #include "TriviaForms.h"
 #include "TriviaText.h"
+#include "untTriviaConvert.h"
 #include "untTriviaFind.h"
 #include "untTriviaGoto.h"
 #include "untTriviaJorvex.h"
@@ -194,6 +197,7 @@ TfrmTriviaFile::TfrmTriviaFile(TCopyBuffer& clip)
     gbQuestion->setGeometry(8, 8, 489, 425);
     CreateFields();
     CreateMenu();
+    CreateConvertItems();
     CreateReplaceAction();
     CreateKeyActions();
     CreateSpeedButtons();
@@ -349,6 +353,36 @@ void TfrmTriviaFile::CreateFileDialogs()
     SaveDialog1->setFileMode(QFileDialog::AnyFile);
 }
 
+void TfrmTriviaFile::CreateConvertItems()
+{
+    Import1 = new QAction(QStringLiteral("&Import..."), File1);
+    File1->insertAction(N2, Import1);
+    Export1 = new QAction(QStringLiteral("&Export..."), File1);
+    File1->insertAction(N1, Export1);
+}
+
+void TfrmTriviaFile::CreateConvertDialogs()
+{
+    if (ImportDialog1)
+        return;
+    ImportDialog1 = new QFileDialog(this);
+    ImportDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+    ImportDialog1->setFileMode(QFileDialog::ExistingFile);
+    ImportDialog1->setNameFilters(ConvertNameFilters(true));
+    ExportDialog1 = new TSaveDialog(this);
+    ExportDialog1->setAcceptMode(QFileDialog::AcceptSave);
+    ExportDialog1->setFileMode(QFileDialog::AnyFile);
+    ExportDialog1->setNameFilters(ConvertNameFilters(false));
+    // A name typed without an ending takes the chosen format's.
+    const auto takeSuffix = [this](const QString& filter) {
+        const qsizetype star = filter.indexOf(QLatin1String("*."));
+        const qsizetype end = filter.indexOf(QRegularExpression(QStringLiteral("[ )]")), star);
+        ExportDialog1->setDefaultSuffix(star < 0 ? QString() : filter.mid(star + 2, end - star - 2));
+    };
+    connect(ExportDialog1, &QFileDialog::filterSelected, this, takeSuffix);
+    takeSuffix(ExportDialog1->selectedNameFilter());
+}
+
 void TfrmTriviaFile::CreateSpeedButtons()
 {
     QWidget* box = gbQuestion;
@@ -402,6 +436,8 @@ void TfrmTriviaFile::ConnectCommands()
     connect(Load1, &QAction::triggered, this, [doc] { doc->Load1Click(); });
     connect(Append1, &QAction::triggered, this, [doc] { doc->Append1Click(); });
     connect(Save1, &QAction::triggered, this, [doc] { doc->Save1Click(); });
+    connect(Import1, &QAction::triggered, this, [doc] { doc->Import1Click(); });
+    connect(Export1, &QAction::triggered, this, [doc] { doc->Export1Click(); });
     connect(Saveas1, &QAction::triggered, this, [doc] { doc->Saveas1Click(); });
     connect(Close1, &QAction::triggered, this, &TfrmTriviaFile::Close1Click);
     connect(Quit1, &QAction::triggered, this, &TfrmTriviaFile::Quit1Click);
@@ -812,6 +848,34 @@ std::optional<TFileName> TfrmTriviaFile::RunSaveDialog(const std::string& title)
 {
     CreateFileDialogs();
     return RunFileDialog(*SaveDialog1, title);
+}
+
+std::optional<TConvertChoice> TfrmTriviaFile::RunImportDialog(const std::string& title)
+{
+    CreateConvertDialogs();
+    const std::optional<TFileName> path = RunFileDialog(*ImportDialog1, title);
+    if (!path)
+        return std::nullopt;
+    return TConvertChoice{*path, FormatOfNameFilter(ImportDialog1->selectedNameFilter())};
+}
+
+// The ending of the name, when it names a format, goes before the chooser.
+std::optional<TConvertChoice> TfrmTriviaFile::RunExportDialog(const std::string& title)
+{
+    CreateConvertDialogs();
+    const std::optional<TFileName> path = RunFileDialog(*ExportDialog1, title);
+    if (!path)
+        return std::nullopt;
+    const std::string byName = FormatOfFileName(path->Bytes());
+    const bool named = !byName.empty() && MakeConvertFormat(byName);
+    return TConvertChoice{*path, named ? byName : FormatOfNameFilter(ExportDialog1->selectedNameFilter())};
+}
+
+bool TfrmTriviaFile::ConfirmConversion(const std::string& title, const std::vector<std::string>& lines,
+                                       const std::string& action)
+{
+    TfrmTriviaConvertReport dialog(*this, ProgramText(title), lines, ProgramText(action));
+    return dialog.exec() == QDialog::Accepted;
 }
 
 std::optional<TFindSettings> TfrmTriviaFile::RunFindDialog(const TFindSettings& settings)

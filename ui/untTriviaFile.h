@@ -84,6 +84,10 @@ public:
     void EndProgress() override;
     std::optional<TFileName> RunOpenDialog(const std::string& title) override;
     std::optional<TFileName> RunSaveDialog(const std::string& title) override;
+    std::optional<TConvertChoice> RunImportDialog(const std::string& title) override;
+    std::optional<TConvertChoice> RunExportDialog(const std::string& title) override;
+    bool ConfirmConversion(const std::string& title, const std::vector<std::string>& lines,
+                           const std::string& action) override;
     std::optional<TFindSettings> RunFindDialog(const TFindSettings& settings) override;
     std::optional<int> RunGotoDialog(int minimum, int maximum, int current) override;
     void RunCompatibilityDialog(const std::function<std::string()>& report) override;
@@ -140,6 +144,12 @@ public:
     QAction* mnuConvertToWindows1252;
     QAction* QuestionList1;
     QAction* Statistics1;
+    // File > Import... after Append, File > Export... after Save as.
+    QAction* Import1;
+    QAction* Export1;
+    // Their file dialogs, made on first use.
+    QFileDialog* ImportDialog1 = nullptr;
+    QFileDialog* ExportDialog1 = nullptr;
     // Ctrl+F and Ctrl+G, which have no menu item.
     QAction* Find1;
     QAction* Goto1;
@@ -173,6 +183,8 @@ private:
     void CreateKeyActions();
     void CreateReplaceAction();
     void CreateFileDialogs();
+    void CreateConvertItems();
+    void CreateConvertDialogs();
     std::optional<TFileName> RunFileDialog(QFileDialog& dialog, const std::string& title);
     void SetTabOrder();
     void ConnectCommands();

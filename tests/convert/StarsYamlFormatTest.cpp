@@ -53,6 +53,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, FormatRead, testing::Values(
     FormatReadCase{"YamlNotUtf8NamesItsLine", "yaml", "q:\n  - a\n  - Caf\xE9\n", U8, {}, {}, "3: not valid UTF-8"},
     FormatReadCase{"YamlControlCharacterNamesItsLine", "yaml", "q:\n  - \"a\\x01\"\n  - b\x01\n", U8, {}, {}, "3: a control character, which YAML holds only as an escape"},
     FormatReadCase{"YamlEscapedNextLineAndNoBreakSpaceInUtf8", "yaml", "q:\n  - \"a\\Nb\\_c\"\n", U8, {"[Animals] {q} <a\xC2\x85" "b\xC2\xA0" "c> ()"}, {}, ""},
+    FormatReadCase{"YamlQuotedLinesAndEscapes", "yaml", "\"two\\nlines \\\"q\\\"\":\n- \"a \\\\ b\"\n- caf\xC3\xA9\nr: s\n", U8, {"[Animals] {two\nlines \"q\"} <a \\ b> <caf\xC3\xA9> ()", "[Animals] {r} <s> ()"}, {}, ""},
+    FormatReadCase{"YamlAnswersIndentedUnalike", "yaml", "q:\n  - a\n    - b\n", U8, {"[Animals] {q} <a - b> ()"}, {}, ""},
     FormatReadCase{"YamlMalformedNamesItsLine", "yaml", "q:\n  - a\nr: [b\n", U8, {}, {}, "4: end of sequence flow not found"}
 ), CaseName);
 // clang-format on
@@ -98,6 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FormatWrite, testing::Values(
     FormatWriteCase{"YamlNextLineEscaped", "yaml", {Q("", "q", {"a\xC2\x85" "b"})}, "q:\n  - \"a\\x85b\"\n", {}},
     FormatWriteCase{"YamlQuotesWhatReadsAsOtherTypes", "yaml", {Q("", "q", {"Off", "yes", "1e3", "null", "0x1F", "2024-01-02", "Offside"})}, "q:\n  - \"Off\"\n  - \"yes\"\n  - \"1e3\"\n  - \"null\"\n  - \"0x1F\"\n  - \"2024-01-02\"\n  - Offside\n", {}},
     FormatWriteCase{"YamlOtherCategoryAndMessage", "yaml", {Q("Plants", "q", {"a"}, "m")}, "q:\n  - a\n", {"2: the category \"Plants\" is not held", "2: the message is not held"}},
+    FormatWriteCase{"YamlLinesQuotesAndIndicators", "yaml", {Q("", "two\nlines \"q\" \\", {"caf\xC3\xA9", "- dash", "a: b", "x #y"})}, "\"two\\nlines \\\"q\\\" \\\\\":\n  - caf\xC3\xA9\n  - \"- dash\"\n  - \"a: b\"\n  - \"x #y\"\n", {}},
     FormatWriteCase{"YamlSameQuestionTwice", "yaml", {Q("", "q", {"a"}), Q("", "q", {"b"})}, "q:\n  - a\n", {"3: the same question is already written: left out"}}
 ), CaseName);
 // clang-format on
