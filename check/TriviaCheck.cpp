@@ -9,7 +9,8 @@
 std::size_t TqmFileCheck::ProblemCount() const
 {
     return notQuestions.count + cutLines.count + beyondLimit.count + duplicates.size() + similar.size() +
-           sameAsEarlier.size() + similarToEarlier.size() + incompatible.size() + (saveRefusal.empty() ? 0 : 1);
+           sameAsEarlier.size() + similarToEarlier.size() + incompatible.size() + misspellings.size() +
+           (saveRefusal.empty() ? 0 : 1);
 }
 
 namespace {
@@ -103,6 +104,8 @@ TqmFileCheck CheckFile(const TFileName& fileName, const TqmCheckOptions& options
         check.statistics = ComputeStatistics(check.questions, similar ? &*similar : nullptr);
     if (options.jorvex)
         FindIncompatible(check);
+    if (options.speller)
+        FindMisspellings(check, *options.speller);
     FindSaveRefusal(check);
     return check;
 }

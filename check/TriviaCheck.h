@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "CheckSpelling.h"
 #include "TriviaAnalysis.h"
 #include "TriviaStatistics.h"
 #include "qmTrivia.h"
@@ -35,9 +36,10 @@ struct TqmEarlierFileMatch {
 };
 
 struct TqmCheckOptions {
-    bool jorvex = true;  // report the questions Jorvex would reject
-    double similar = 0;  // report similar questions from this score on, in (0, 1]; 0 does not
-    bool stats = false;  // compute the set's figures
+    bool jorvex = true;                   // report the questions Jorvex would reject
+    double similar = 0;                   // report similar questions from this score on, in (0, 1]; 0 does not
+    bool stats = false;                   // compute the set's figures
+    const TqmSpeller* speller = nullptr;  // report misspelled words; null does not
 };
 
 // Lines are 1-based lines of the file, as a text editor counts them.
@@ -57,6 +59,7 @@ struct TqmFileCheck {
     std::vector<TqmEarlierFileMatch> similarToEarlier;  // with options.similar
     bool comparedWithEarlier = false;                   // the file was held against earlier files
     std::vector<TqmIncompatibleQuestion> incompatible;
+    std::vector<TqmMisspelling> misspellings;    // with options.speller
     std::optional<TqmSetStatistics> statistics;  // with options.stats
     std::string saveRefusal;                     // why saving the set as it stands would be refused
     std::size_t saveRefusalLine = 0;             // the line of the question refused; 0 when no one question is
