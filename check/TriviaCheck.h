@@ -36,10 +36,11 @@ struct TqmEarlierFileMatch {
 };
 
 struct TqmCheckOptions {
-    bool jorvex = true;                   // report the questions Jorvex would reject
-    double similar = 0;                   // report similar questions from this score on, in (0, 1]; 0 does not
-    bool stats = false;                   // compute the set's figures
-    const TqmSpeller* speller = nullptr;  // report misspelled words; null does not
+    bool jorvex = true;  // report the questions Jorvex would reject
+    double similar = 0;  // report similar questions from this score on, in (0, 1]; 0 does not
+    bool stats = false;  // compute the set's figures
+    // Report misspelled words with this speller; null does not.
+    const TqmSpeller* speller = nullptr;
 };
 
 // Lines are 1-based lines of the file, as a text editor counts them.
