@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QSyntaxHighlighter>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -196,8 +197,13 @@ void TSpellFields::QuestionsChanged()
 
 void TSpellFields::Remark()
 {
-    questionMarks_->rehighlight();
-    othersMarks_->rehighlight();
+    {
+        // New marks are no change of the text: the document must not take them for typing.
+        const QSignalBlocker quietQuestion(&question_);
+        const QSignalBlocker quietOthers(&others_);
+        questionMarks_->rehighlight();
+        othersMarks_->rehighlight();
+    }
     for (TByteLineEdit* edit : lines_)
         MarkLine(*edit);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QSettings>
@@ -10,8 +11,10 @@
 #include <QTextLayout>
 
 #include "SpellingTestSupport.h"
+#include "TriviaListModel.h"
 #include "TriviaSpellFields.h"
 #include "UiTestSupport.h"
+#include "untTriviaList.h"
 
 namespace {
 
@@ -150,6 +153,25 @@ TEST_F(SpellingFieldsTest, SpellingMenuChoosesLanguageOrOff)
     EXPECT_EQ(w.Spelling().Speller(), nullptr);
     EXPECT_EQ(OpenWindow().Spelling().Speller(), nullptr);
     EXPECT_EQ(QSettings().value("spelling/language").toString(), QString());
+}
+
+TEST_F(SpellingFieldsTest, ListNamesMisspelledWordsAndFiltersThem)
+{
+    TfrmTriviaFile& w = OpenWindow({"/G/Paris//Whta is the captial?", "/G/Paris//What is the capital?"});
+    TfrmTriviaList& list = *w.OpenQuestionList();
+    const TTriviaListModel& model = list.Model();
+    const auto problems = [&model](int row) {
+        return model.data(model.index(row, TTriviaListModel::ColProblems)).toString().toStdString();
+    };
+    ASSERT_EQ_SOON(problems(0), "spelling: Whta, captial");
+    EXPECT_EQ(problems(1), "");
+    list.cbxOnlySpelling->setChecked(true);
+    EXPECT_EQ(model.ShownQuestions(), std::vector<int>{0});
+    // A word ignored in the editor window leaves the list too.
+    QTextCursor start(w.editQuestion->document());
+    start.setPosition(1);
+    RightClick(*w.editQuestion->viewport(), w.editQuestion->cursorRect(start).center(), "Ignore in this set");
+    ASSERT_EQ_SOON(problems(0), "spelling: captial");
 }
 
 }  // namespace
