@@ -166,7 +166,7 @@ std::vector<TqmSpellWord> TqmSpeller::Misspelled(std::string_view text, TTextEnc
             continue;
         seen.push_back(bytes);
         const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
-        if (!Check(ascii ? std::string(bytes) : SpellWordUtf8(bytes, encoding)))
+        if (!(ascii ? Check(bytes) : Check(SpellWordUtf8(bytes, encoding))))
             wrong.push_back(word);
     }
     return wrong;

@@ -174,4 +174,17 @@ TEST_F(SpellingFieldsTest, ListNamesMisspelledWordsAndFiltersThem)
     ASSERT_EQ_SOON(problems(0), "spelling: captial");
 }
 
+TEST_F(SpellingFieldsTest, ListFollowsAChangedQuestion)
+{
+    TfrmTriviaFile& w = OpenWindow({"/G/Paris//Whta is the captial?", "/G/Paris//What is the capital?"});
+    const TTriviaListModel& model = w.OpenQuestionList()->Model();
+    const auto problems = [&model](int row) {
+        return model.data(model.index(row, TTriviaListModel::ColProblems)).toString().toStdString();
+    };
+    ASSERT_EQ_SOON(problems(0), "spelling: Whta, captial");
+    w.SetQuestionLines({"Whcih is the capital?"});
+    w.Document().NextQuestion();
+    ASSERT_EQ_SOON(problems(0), "spelling: Whcih");
+}
+
 }  // namespace
