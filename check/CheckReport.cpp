@@ -200,6 +200,8 @@ std::string CheckText(const TqmFileCheck& check)
     for (const TqmIncompatibleQuestion& question : check.incompatible)
         report.Add(question.line, "not Jorvex compatible: " + question.reasons.Text());
     AddGarbledText(report, check);
+    for (const TqmMisspelling& misspelling : check.misspellings)
+        report.Add(misspelling.line, MisspellingText(misspelling));
     if (!check.saveRefusal.empty())
         report.Add(check.saveRefusalLine, "saving would be refused: " + check.saveRefusal);
     if (check.Unreadable())
@@ -356,6 +358,8 @@ QJsonObject CheckJson(const TqmFileCheck& check, const TqmCheckOptions& options)
         if (options.similar > 0)
             json.insert("similarToEarlier", EarlierFileJson(check.similarToEarlier, true));
     }
+    if (options.speller)
+        json.insert("spelling", MisspellingsJson(check.misspellings));
     if (check.statistics)
         json.insert("statistics", StatisticsJson(*check.statistics));
     // The readable name shows a byte that is not UTF-8 as U+FFFD; its bytes tell the file apart.

@@ -11,7 +11,7 @@ std::size_t TqmFileCheck::ProblemCount() const
 {
     return notQuestions.count + cutLines.count + beyondLimit.count + duplicates.size() + similar.size() +
            sameAsEarlier.size() + similarToEarlier.size() + incompatible.size() + utf8InWindows1252.size() +
-           doubleEncoded.size() + htmlEntities.size() + (saveRefusal.empty() ? 0 : 1);
+           doubleEncoded.size() + htmlEntities.size() + misspellings.size() + (saveRefusal.empty() ? 0 : 1);
 }
 
 namespace {
@@ -125,6 +125,8 @@ TqmFileCheck CheckFile(const TFileName& fileName, const TqmCheckOptions& options
     if (options.jorvex)
         FindIncompatible(check);
     FindGarbledText(check);
+    if (options.speller)
+        FindMisspellings(check, *options.speller);
     FindSaveRefusal(check);
     return check;
 }

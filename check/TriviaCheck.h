@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "CheckSpelling.h"
 #include "TriviaAnalysis.h"
 #include "TriviaStatistics.h"
 #include "qmTrivia.h"
@@ -45,6 +46,8 @@ struct TqmCheckOptions {
     bool jorvex = true;  // report the questions Jorvex would reject
     double similar = 0;  // report similar questions from this score on, in (0, 1]; 0 does not
     bool stats = false;  // compute the set's figures
+    // Report misspelled words with this speller; null does not.
+    const TqmSpeller* speller = nullptr;
 };
 
 // Lines are 1-based lines of the file, as a text editor counts them.
@@ -68,6 +71,7 @@ struct TqmFileCheck {
     std::vector<std::size_t> utf8InWindows1252;
     std::vector<TqmGarbledLine> doubleEncoded;   // with the first garbled word
     std::vector<TqmGarbledLine> htmlEntities;    // with the first entity
+    std::vector<TqmMisspelling> misspellings;    // with options.speller
     std::optional<TqmSetStatistics> statistics;  // with options.stats
     std::string saveRefusal;                     // why saving the set as it stands would be refused
     std::size_t saveRefusalLine = 0;             // the line of the question refused; 0 when no one question is

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "CheckReport.h"
 #include "TriviaCheck.h"
 #include "TriviaSimilar.h"
+#include "TriviaSpeller.h"
 
 namespace {
 
@@ -116,6 +118,43 @@ double TakeSimilar(QStringList& arguments, QString& given)
     return score;
 }
 
+const QString SpellingName = QStringLiteral("--spelling");
+const std::string DefaultSpellingLanguage = "en_US";
+
+// Takes --spelling and --spelling=LANG out of arguments, as TakeSimilar does
+// for --similar. The language, nothing without the option.
+std::optional<std::string> TakeSpelling(QStringList& arguments)
+{
+    std::optional<std::string> language;
+    for (qsizetype i = 1; i < arguments.size();) {
+        const QString& argument = arguments[i];
+        if (argument == QStringLiteral("--"))
+            break;
+        if (argument != SpellingName && !argument.startsWith(SpellingName + '=')) {
+            ++i;
+            continue;
+        }
+        language =
+            argument == SpellingName ? DefaultSpellingLanguage : argument.mid(SpellingName.size() + 1).toStdString();
+        arguments.removeAt(i);
+    }
+    return language;
+}
+
+// The speller of --spelling, or nothing after saying that no dictionary for the language is installed.
+std::optional<TqmSpeller> OpenSpeller(const std::string& language)
+{
+    std::optional<TqmSpeller> speller = TqmSpeller::Open(language);
+    if (speller)
+        return speller;
+    std::string installed;
+    for (const std::string& other : TqmSpeller::Languages())
+        installed += (installed.empty() ? "" : ", ") + other;
+    std::fprintf(stderr, "No dictionary for \"%s\" is installed (installed: %s).\n", language.c_str(),
+                 installed.empty() ? "none" : installed.c_str());
+    return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -156,6 +195,14 @@ int main(int argc, char** argv)
     parser.addOption(similarOption);
     parser.addOption(statsOption);
     parser.addOption(eachOption);
+    // Shown in the help only: TakeSpelling reads it.
+    const QCommandLineOption spellingOption(
+        QStringLiteral("spelling"),
+        QStringLiteral("Report misspelled words of the category, question, full answer and message, with the "
+                       "dictionary's first suggestion, in the language LANG (%1 when left out). Give a language as "
+                       "--spelling=LANG.")
+            .arg(QString::fromStdString(DefaultSpellingLanguage)));
+    parser.addOption(spellingOption);
     parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("The sets to check."),
                                  QStringLiteral("file..."));
     QStringList arguments = QCoreApplication::arguments();
@@ -166,6 +213,7 @@ int main(int argc, char** argv)
                      qPrintable(givenScore));
         return UsageError;
     }
+    const std::optional<std::string> spelling = TakeSpelling(arguments);
     if (!parser.parse(arguments)) {
         std::fprintf(stderr, "%s\n", qPrintable(parser.errorText()));
         return UsageError;
@@ -180,7 +228,12 @@ int main(int argc, char** argv)
         return UsageError;
     }
 
+    std::optional<TqmSpeller> speller;
+    if (spelling && !(speller = OpenSpeller(*spelling)))
+        return UsageError;
+
     TqmRunOptions options;
+    options.check.speller = speller ? &*speller : nullptr;
     options.check.jorvex = !parser.isSet(noJorvexOption);
     options.check.similar = similar;
     options.check.stats = parser.isSet(statsOption);

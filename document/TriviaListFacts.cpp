@@ -83,6 +83,7 @@ void TTriviaProblems::Recompute(const TqmQuestionList& questions)
     duplicates_ = std::move(duplicates);
     firsts_ = std::move(firsts);
     similar_.reset();
+    spelling_.reset();
     textFlaws_.clear();
 }
 
@@ -133,6 +134,21 @@ int TTriviaProblems::SimilarTo(int index) const
     return similar_ ? PartnerIn(*similar_, index) : -1;
 }
 
+void TTriviaProblems::SetSpelling(std::size_t questions, std::shared_ptr<const TSpellingFound> found)
+{
+    if (questions == static_cast<std::size_t>(Count()))
+        spelling_ = std::move(found);
+}
+
+std::string_view TTriviaProblems::MisspelledWords(int index) const
+{
+    if (!spelling_)
+        return {};
+    const auto found = std::lower_bound(spelling_->begin(), spelling_->end(), index,
+                                        [](const auto& entry, int i) { return entry.first < i; });
+    return found != spelling_->end() && found->first == index ? std::string_view(found->second) : std::string_view();
+}
+
 int TTriviaProblems::DuplicateOf(int index) const
 {
     if (index < 0 || index >= Count() || !(marks_[static_cast<std::size_t>(index)] & DuplicateMark))
@@ -159,7 +175,7 @@ bool TTriviaProblems::HasProblem(int index) const
     const std::uint16_t mark = marks_[static_cast<std::size_t>(index)];
     // A count held at its largest is past its limit already.
     return (mark & DuplicateMark) != 0 || !Unpacked(mark).Compatible() || SimilarTo(index) >= 0 ||
-           TextFlaws(index).Any();
+           TextFlaws(index).Any() || !MisspelledWords(index).empty();
 }
 
 std::string TTriviaProblems::Text(const TqmQuestionList& questions, int index) const
@@ -170,6 +186,8 @@ std::string TTriviaProblems::Text(const TqmQuestionList& questions, int index) c
     if (const int first = SimilarTo(index); first >= 0)
         text += (text.empty() ? "similar to " : ", similar to ") + std::to_string(first + 1);
     AppendTextFlaws(text, TextFlaws(index));
+    if (const std::string_view words = MisspelledWords(index); !words.empty())
+        text += (text.empty() ? "spelling: " : ", spelling: ") + std::string(words);
     return text;
 }
 
@@ -210,6 +228,8 @@ std::vector<int> FilterQuestions(const TqmQuestionList& questions, const TTrivia
         if (filter.OnlyDuplicates && !problems.HasDuplicate(static_cast<int>(i)))
             continue;
         if (filter.OnlySimilar && problems.SimilarTo(static_cast<int>(i)) < 0)
+            continue;
+        if (filter.OnlySpelling && problems.MisspelledWords(static_cast<int>(i)).empty())
             continue;
         if (filter.Category && q.Category() != *filter.Category)
             continue;

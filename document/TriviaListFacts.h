@@ -20,6 +20,10 @@ using TSimilarPairs = std::vector<std::pair<int, int>>;
 // similar to, or -1.
 std::shared_ptr<const TSimilarPairs> SimilarPairs(const std::vector<int>& firstSimilar);
 
+// Questions with misspelled words, with those words as the list shows them
+// ("captial, Whta", UTF-8), ascending.
+using TSpellingFound = std::vector<std::pair<int, std::string>>;
+
 // The problems of every question of a set: the limits of Jorvex it exceeds,
 // the earlier question with the same text and, once the similar search has
 // given it, the earlier question it is similar to, and text garbled by an
@@ -41,13 +45,20 @@ public:
     void SetSimilar(std::size_t questions, std::shared_ptr<const TSimilarPairs> pairs);
     // The first earlier question it is similar to; -1 when none, or before SetSimilar.
     int SimilarTo(int index) const;
+    // The spell check's result for the questions of the last Recompute, for a
+    // set of questions questions; ignored as SetSimilar ignores another
+    // length, and forgotten by Recompute.
+    void SetSpelling(std::size_t questions, std::shared_ptr<const TSpellingFound> found);
+    // The misspelled words of a question; empty when none, or before SetSpelling.
+    std::string_view MisspelledWords(int index) const;
     // questions is the list the problems were worked out for.
     TqmJorvexReasons Reasons(const TqmQuestionList& questions, int index) const;
     bool HasProblem(int index) const;
     // Whether another question has the same text, earlier or later.
     bool HasDuplicate(int index) const;
-    // "2 lines, has a message, 7 answers, duplicate of 12, similar to 34"
-    // (numbers one-based); empty for a question without problems.
+    // "2 lines, has a message, 7 answers, duplicate of 12, similar to 34,
+    // spelling: captial, Whta" (numbers one-based); empty for a question
+    // without problems.
     std::string Text(const TqmQuestionList& questions, int index) const;
 
     // The text flaws of the questions of the last Recompute, read in
@@ -69,6 +80,7 @@ private:
     // The questions with text flaws, ascending, with their flaws: few in a
     // set, so kept apart from the marks.
     std::vector<std::pair<int, TTextFlaws>> textFlaws_;
+    std::shared_ptr<const TSpellingFound> spelling_;
 };
 
 // One category of a set. Its name is the category of its first question.
@@ -87,11 +99,12 @@ struct TListFilter {
     bool OnlyProblems = false;
     // Questions whose text another question repeats, the first of each group included.
     bool OnlyDuplicates = false;
-    bool OnlySimilar = false;  // similar to an earlier question
+    bool OnlySimilar = false;   // similar to an earlier question
+    bool OnlySpelling = false;  // with misspelled words
 
     bool Active() const
     {
-        return !Text.empty() || Category.has_value() || OnlyProblems || OnlyDuplicates || OnlySimilar;
+        return !Text.empty() || Category.has_value() || OnlyProblems || OnlyDuplicates || OnlySimilar || OnlySpelling;
     }
     bool operator==(const TListFilter&) const = default;
 };

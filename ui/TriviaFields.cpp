@@ -7,6 +7,8 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
 #include <QSignalBlocker>
 #include <QTextBlock>
 #include <QToolTip>
@@ -186,6 +188,50 @@ void TByteLineEdit::ForgetTyping()
     const QSignalBlocker quiet(this);
     setText(text());
     setCursorPosition(cursor);
+}
+
+void TByteLineEdit::SetSpellMarks(std::vector<std::pair<int, int>> marks)
+{
+    if (marks == spellMarks_)
+        return;
+    spellMarks_ = std::move(marks);
+    update();
+}
+
+// QLineEdit tells where its cursor is but not where another character is:
+// the distance from the cursor is measured with the field's font, which
+// takes the field's scrolling into account.
+int TByteLineEdit::XOfCharacter(int position) const
+{
+    const QFontMetrics metrics(font());
+    const int cursor = cursorPosition();
+    const int cursorX = cursorRect().center().x() + 1;
+    if (position >= cursor)
+        return cursorX + metrics.horizontalAdvance(text().mid(cursor, position - cursor));
+    return cursorX - metrics.horizontalAdvance(text().mid(position, cursor - position));
+}
+
+void TByteLineEdit::paintEvent(QPaintEvent* event)
+{
+    QLineEdit::paintEvent(event);
+    if (spellMarks_.empty() || echoMode() != QLineEdit::Normal)
+        return;
+    const QFontMetrics metrics(font());
+    const QRect area = contentsRect().marginsRemoved(textMargins());
+    const int baseline = area.y() + (area.height() - metrics.height() + 1) / 2 + metrics.ascent();
+    QPainter painter(this);
+    painter.setClipRect(area);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::red, 1));
+    constexpr int Step = 2;
+    for (const auto& [first, length] : spellMarks_) {
+        const int left = XOfCharacter(first);
+        const int right = XOfCharacter(first + length);
+        QPainterPath wave(QPointF(left, baseline + 2));
+        for (int x = left + Step, n = 1; x <= right; x += Step, ++n)
+            wave.lineTo(x, baseline + (n % 2 ? 3.5 : 1.5));
+        painter.drawPath(wave);
+    }
 }
 
 // ---- TByteMemo ----

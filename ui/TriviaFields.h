@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QLineEdit>
@@ -30,11 +31,21 @@ public:
     void InsertStorable(const QString& text);
     void ReportUnstorable(const std::u32string& characters);
 
+    // Parts of the text, as (first character, length), underlined with the
+    // red wave of misspelled words; the memos have a highlighter for it.
+    void SetSpellMarks(std::vector<std::pair<int, int>> marks);
+    const std::vector<std::pair<int, int>>& SpellMarks() const { return spellMarks_; }
+    // Where the character at position starts, as the field shows it now.
+    int XOfCharacter(int position) const;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void ForgetTyping();
+
+    std::vector<std::pair<int, int>> spellMarks_;
 
     TTextEncoding encoding_ = TTextEncoding::Windows1252;
     std::string bytes_;  // what the field was last given

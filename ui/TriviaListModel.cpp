@@ -315,6 +315,21 @@ void TTriviaListModel::SetSimilar(std::size_t questions, std::shared_ptr<const T
     emit Refreshed();
 }
 
+void TTriviaListModel::SetSpelling(std::size_t questions, std::shared_ptr<const TSpellingFound> found)
+{
+    if (!filter_.OnlyProblems && !filter_.OnlySpelling) {
+        problems_.SetSpelling(questions, std::move(found));
+        if (rowCount() > 0)
+            emit dataChanged(index(0, ColProblems), index(rowCount() - 1, ColProblems), {Qt::DisplayRole});
+        return;
+    }
+    beginResetModel();
+    problems_.SetSpelling(questions, std::move(found));
+    Refilter();
+    endResetModel();
+    emit Refreshed();
+}
+
 int TTriviaListModel::QuestionAt(int row) const
 {
     if (row < 0 || row >= rowCount())

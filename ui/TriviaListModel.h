@@ -73,6 +73,8 @@ public:
     // The similar search's result for the set as it stands (see
     // TTriviaProblems::SetSimilar); the set's next change forgets it.
     void SetSimilar(std::size_t questions, std::shared_ptr<const TSimilarPairs> pairs);
+    // The spell check's result for the set as it stands, likewise.
+    void SetSpelling(std::size_t questions, std::shared_ptr<const TSpellingFound> found);
     // The question shown in a row, and the row showing a question (-1 when filtered out).
     int QuestionAt(int row) const;
     int RowOf(int question) const;

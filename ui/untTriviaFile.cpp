@@ -40,6 +40,7 @@
 #include "untTriviaGoto.h"
 #include "untTriviaJorvex.h"
 #include "TriviaSimilarWatch.h"
+#include "TriviaSpellFields.h"
 #include "untTriviaList.h"
 #include "untTriviaReplace.h"
 #include "untTriviaStatistics.h"
@@ -210,6 +211,7 @@ TfrmTriviaFile::TfrmTriviaFile(TCopyBuffer& clip)
 
     document_ = std::make_unique<TTriviaDocument>(*this, clip);
     ConnectCommands();
+    spelling_ = new TSpellFields(*this, *document_, *mnuEditor, {editCat, editAns, editMsg}, *editQuestion, *editMore);
     new TKeyPreview(
         *this, [this](QKeyEvent& event) { return FormKeyDown(event); },
         [this](const QKeyEvent& event) { return ClaimsKey(event); });
@@ -227,6 +229,7 @@ TfrmTriviaFile::~TfrmTriviaFile()
     delete list_.data();
     delete statistics_.data();
     similar_.reset();
+    delete spelling_.data();
     document_.reset();
 }
 
@@ -567,6 +570,11 @@ TSimilarWatch& TfrmTriviaFile::SimilarWatch()
     if (!similar_)
         similar_ = std::make_unique<TSimilarWatch>(*document_);
     return *similar_;
+}
+
+TSpellFields& TfrmTriviaFile::Spelling()
+{
+    return *spelling_;
 }
 
 void TfrmTriviaFile::GoToQuestion(int index)

@@ -28,6 +28,7 @@ class QToolButton;
 class TCopyBuffer;
 class TTriviaDocument;
 class TSimilarWatch;
+class TSpellFields;
 class TfrmTriviaList;
 class TfrmTriviaReplace;
 class TfrmTriviaStatistics;
@@ -56,6 +57,8 @@ public:
     TfrmTriviaStatistics* Statistics() const;
     // The similar search of this window's set, which its list and statistics share.
     TSimilarWatch& SimilarWatch();
+    // Spell checking in the fields, and Editor > Spelling.
+    TSpellFields& Spelling();
 
     // ITriviaView
     std::string CategoryText() const override;
@@ -210,4 +213,6 @@ private:
     QPointer<TfrmTriviaStatistics> statistics_;
     // Made when first needed; goes before the document it follows.
     std::unique_ptr<TSimilarWatch> similar_;
+    // A child of the window that goes before the document it follows.
+    QPointer<TSpellFields> spelling_;
 };

@@ -25,6 +25,7 @@
 #include "TriviaForms.h"
 #include "TriviaListModel.h"
 #include "TriviaSimilarWatch.h"
+#include "TriviaSpellWatch.h"
 #include "TriviaText.h"
 #include "untTriviaFile.h"
 
@@ -94,7 +95,24 @@ TfrmTriviaList::TfrmTriviaList(TfrmTriviaFile& editor)
     SetSetTitle(editor_.windowTitle());
     PlaceBesideEditor();
     FollowSimilar();
+    FollowSpelling();
     Refreshed();
+}
+
+void TfrmTriviaList::CreateSpellingFilter(QBoxLayout& row)
+{
+    cbxOnlySpelling = new QCheckBox(QStringLiteral("only spelling"), this);
+    cbxOnlySpelling->setToolTip(QStringLiteral("questions with misspelled words"));
+    row.addWidget(cbxOnlySpelling);
+    connect(cbxOnlySpelling, &QCheckBox::toggled, this, &TfrmTriviaList::FilterChanged);
+}
+
+// The problems name misspelled words once the check has found them.
+void TfrmTriviaList::FollowSpelling()
+{
+    auto* watch = new TSpellWatch(editor_.Document(), editor_.Spelling(), this);
+    connect(watch, &TSpellWatch::Found, this,
+            [this, watch] { model_->SetSpelling(watch->Questions(), watch->Result()); });
 }
 
 void TfrmTriviaList::CreateSimilarFilter(QBoxLayout& row)
@@ -139,6 +157,7 @@ void TfrmTriviaList::CreateFilters()
     row->addWidget(cbxOnlyProblems);
     row->addWidget(cbxOnlyDuplicates);
     CreateSimilarFilter(*row);
+    CreateSpellingFilter(*row);
     row->addWidget(labelCount);
     static_cast<QVBoxLayout*>(layout())->addLayout(row);
 
@@ -317,6 +336,7 @@ void TfrmTriviaList::FilterChanged()
     filter.OnlyProblems = cbxOnlyProblems->isChecked();
     filter.OnlyDuplicates = cbxOnlyDuplicates->isChecked();
     filter.OnlySimilar = cbxOnlySimilar->isChecked();
+    filter.OnlySpelling = cbxOnlySpelling->isChecked();
     model_->SetFilter(std::move(filter));
 }
 

@@ -36,6 +36,7 @@ public:
     QCheckBox* cbxOnlyProblems;
     QCheckBox* cbxOnlyDuplicates;
     QCheckBox* cbxOnlySimilar;
+    QCheckBox* cbxOnlySpelling;
     QLabel* labelCount;  // how many questions the filters let through
     QTableView* tableQuestions;
     QPushButton* btnDeleteSelected;
@@ -51,6 +52,8 @@ private:
     void CreateFilters();
     void CreateSimilarFilter(QBoxLayout& row);
     void FollowSimilar();
+    void CreateSpellingFilter(QBoxLayout& row);
+    void FollowSpelling();
     void CreateTable();
     void CreateButtons();
     void PlaceBesideEditor();

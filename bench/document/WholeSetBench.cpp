@@ -23,6 +23,7 @@
 #include "TriviaDocument.h"
 #include "TriviaListFacts.h"
 #include "TriviaSimilar.h"
+#include "TriviaSpeller.h"
 #include "TriviaStatistics.h"
 
 namespace {
@@ -216,6 +217,68 @@ void BM_TextFlaws(benchmark::State& state)
     state.counters["flawed"] = flawed;
 }
 BENCHMARK(BM_TextFlaws)->Unit(benchmark::kMillisecond);
+// Spell checking the question and the full answer of every question with
+// the installed English dictionary, as the question list does after each
+// change of the set: the dictionary keeps each word's answer, so this is the
+// check with every word of the set looked up before.
+constexpr const char* SpellLanguage = "en_US";
+
+std::size_t SpellCheckSet(const TqmSpeller& speller, const TTriviaDocument& document)
+{
+    std::size_t wrong = 0;
+    for (const auto& q : document.Questions())
+        for (const std::string_view text : {q->Question(), q->Answer(0)})
+            wrong += speller.Misspelled(text, document.Encoding()).size();
+    return wrong;
+}
+
+void BM_SpellCheck(benchmark::State& state)
+{
+    const std::optional<TqmSpeller> speller = TqmSpeller::Open(SpellLanguage);
+    if (!speller) {
+        state.SkipWithError("no en_US dictionary is installed");
+        return;
+    }
+    std::size_t wrong = SpellCheckSet(*speller, Set().document);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(wrong = SpellCheckSet(*speller, Set().document));
+    state.counters["misspelled"] = static_cast<double>(wrong);
+}
+BENCHMARK(BM_SpellCheck)->Unit(benchmark::kMillisecond);
+
+// The same on a dictionary just opened, which looks every distinct word up once.
+void BM_SpellCheckFresh(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::optional<TqmSpeller> speller = TqmSpeller::Open(SpellLanguage);
+        state.ResumeTiming();
+        if (!speller) {
+            state.SkipWithError("no en_US dictionary is installed");
+            return;
+        }
+        benchmark::DoNotOptimize(SpellCheckSet(*speller, Set().document));
+        state.PauseTiming();
+        speller.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SpellCheckFresh)->Unit(benchmark::kMillisecond);
+
+// The words alone, split and made UTF-8, without a look-up.
+void BM_SpellWords(benchmark::State& state)
+{
+    const TTriviaDocument& document = Set().document;
+    for (auto _ : state) {
+        std::size_t bytes = 0;
+        for (const auto& q : document.Questions())
+            for (const std::string_view text : {q->Question(), q->Answer(0)})
+                for (const TqmSpellWord& word : SpellWords(text, document.Encoding()))
+                    bytes += SpellWordUtf8(word.Of(text), document.Encoding()).size();
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+BENCHMARK(BM_SpellWords)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -233,6 +296,11 @@ int main(int argc, char** argv)
     reporter.PrintLabelledRatio("statistics of the whole set / one search miss", "BM_Statistics", "BM_SearchMiss", 2.0);
     reporter.PrintLabelledRatio("the three encoding problems over the set / one search miss", "BM_TextFlaws",
                                 "BM_SearchMiss", 2.0);
+    reporter.PrintLabelledRatio("spell checking every question and full answer / one search miss", "BM_SpellCheck",
+                                "BM_SearchMiss", 40.0);
+    reporter.PrintLabelledRatio("the same on a dictionary just opened / one search miss", "BM_SpellCheckFresh",
+                                "BM_SearchMiss", 0);
+    reporter.PrintLabelledRatio("of it, splitting the words / one search miss", "BM_SpellWords", "BM_SearchMiss", 0);
     benchmark::Shutdown();
     return 0;
 }

@@ -298,4 +298,51 @@ TEST(TextFlawProblemsTest, NameEachKindInTheSetsEncodingAndPassTheProblemFilter)
     EXPECT_FALSE(problems.TextFlaws(-1).Any());
 }
 
+// ---- Misspelled words ----
+
+struct SpellingCase {
+    const char* name;
+    std::function<void(TTriviaProblems&, const TqmQuestionList&)> give;
+    Strings texts;
+    Indices onlySpelling;
+    Indices onlyProblems;
+};
+
+void PrintTo(const SpellingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SpellingProblemsTest : public ::testing::TestWithParam<SpellingCase> {};
+
+TEST_P(SpellingProblemsTest, ShowAndFilterTheChecksResult)
+{
+    const TqmQuestionList list = MakeList(SimilarSet);
+    TTriviaProblems problems;
+    problems.Recompute(list);
+    GetParam().give(problems, list);
+    Strings texts;
+    for (int i = 0; i < problems.Count(); ++i) {
+        texts.push_back(problems.Text(list, i));
+        EXPECT_EQ(problems.HasProblem(i), !texts.back().empty()) << "question " << i + 1;
+    }
+    EXPECT_EQ(texts, GetParam().texts);
+    EXPECT_EQ(FilterQuestions(list, problems, {.OnlySpelling = true}), GetParam().onlySpelling);
+    EXPECT_EQ(FilterQuestions(list, problems, {.OnlyProblems = true}), GetParam().onlyProblems);
+}
+
+void SpellingGiven(TTriviaProblems& problems, const TqmQuestionList&)
+{
+    problems.SetSpelling(5, std::make_shared<TSpellingFound>(TSpellingFound{{1, "Whcih"}, {3, "captial, Whta"}}));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, SpellingProblemsTest, ::testing::Values(
+    SpellingCase{"before the check has given its result", NothingGiven, WithoutSimilar, {}, {2, 3}},
+    SpellingCase{"with the check's words", SpellingGiven, {"", "spelling: Whcih", "duplicate of 1", "2 lines, has a message, spelling: captial, Whta", ""}, {1, 3}, {1, 2, 3}},
+    SpellingCase{"after a similar question", [](TTriviaProblems& p, const TqmQuestionList& list) { SearchGiven(p, list); SpellingGiven(p, list); }, {"", "similar to 1, spelling: Whcih", "duplicate of 1", "2 lines, has a message, similar to 1, spelling: captial, Whta", ""}, {1, 3}, {1, 2, 3}},
+    SpellingCase{"a result for another set is ignored", [](TTriviaProblems& p, const TqmQuestionList&) { p.SetSpelling(6, std::make_shared<TSpellingFound>(TSpellingFound{{1, "Whcih"}})); }, WithoutSimilar, {}, {2, 3}},
+    SpellingCase{"a new Recompute forgets it", [](TTriviaProblems& p, const TqmQuestionList& list) { SpellingGiven(p, list); p.Recompute(list); }, WithoutSimilar, {}, {2, 3}}));
+// clang-format on
+
 }  // namespace

@@ -20,6 +20,7 @@
 
 #include "SpinEdit.h"
 #include "TriviaForms.h"
+#include "TriviaSpellFields.h"
 #include "TriviaTestSupport.h"
 #include "UiTestSupport.h"
 #include "untTriviaFind.h"
@@ -353,6 +354,8 @@ TEST_F(WindowPinTest, EditorWindow)
         {"N5", w.mnuEditor->actions().at(8), "mnuEditor", "-"},
         {"mnuTextEncoding", w.mnuTextEncoding->menuAction(), "mnuEditor", "Text &encoding"},
         {"Replace1", w.Replace1, "mnuEditor", "Re&place...\tCtrl+H"},
+        {"N6", w.mnuEditor->actions().at(11), "mnuEditor", "-"},
+        {"mnuSpelling", w.Spelling().mnuSpelling->menuAction(), "mnuEditor", "Spelli&ng"},
     });
     // clang-format on
 }
