@@ -198,7 +198,7 @@ TfrmTriviaFile::TfrmTriviaFile(TCopyBuffer& clip)
     gbQuestion->setGeometry(8, 8, 489, 425);
     CreateFields();
     CreateMenu();
-    CreateConvertItems();
+    CreateImportExportItems();
     CreateReplaceAction();
     CreateKeyActions();
     CreateSpeedButtons();
@@ -283,12 +283,12 @@ void TfrmTriviaFile::CreateMenu()
         mnuEncodings->addAction(item);
     }
     mnuWindows1252->setChecked(true);
-    CreateConvertItems();
+    CreateEncodingConversions();
     SetMenuShortcuts();
 }
 
 // Unlike the reading chosen above, a conversion changes the stored bytes.
-void TfrmTriviaFile::CreateConvertItems()
+void TfrmTriviaFile::CreateEncodingConversions()
 {
     mnuTextEncoding->addSeparator();
     mnuConvertToUtf8 = mnuTextEncoding->addAction(QStringLiteral("&Convert the set to UTF-8"));
@@ -356,7 +356,7 @@ void TfrmTriviaFile::CreateFileDialogs()
     SaveDialog1->setFileMode(QFileDialog::AnyFile);
 }
 
-void TfrmTriviaFile::CreateConvertItems()
+void TfrmTriviaFile::CreateImportExportItems()
 {
     Import1 = new QAction(QStringLiteral("&Import..."), File1);
     File1->insertAction(N2, Import1);

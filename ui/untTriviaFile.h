@@ -181,12 +181,12 @@ private:
     void CreateFields();
     void CreateSpeedButtons();
     void CreateMenu();
-    void CreateConvertItems();
+    void CreateEncodingConversions();
     void SetMenuShortcuts();
     void CreateKeyActions();
     void CreateReplaceAction();
     void CreateFileDialogs();
-    void CreateConvertItems();
+    void CreateImportExportItems();
     void CreateConvertDialogs();
     std::optional<TFileName> RunFileDialog(QFileDialog& dialog, const std::string& title);
     void SetTabOrder();
