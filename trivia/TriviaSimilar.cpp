@@ -299,37 +299,6 @@ void DropRepeats(TqmTokenTable& table, std::size_t count, TTextAt& textAt)
     }
 }
 
-// Questions split by their length into a few classes of about as many
-// questions each, so that a look-up passes over the lengths that cannot be
-// similar without reading their entries.
-struct TqmLengthClasses {
-    static constexpr std::size_t Most = 8;
-    std::vector<std::uint8_t> of;  // by length
-    std::size_t count = 1;
-
-    // sizes: the tokens of each listed question; longest: the most any question has.
-    void Build(std::span<const std::uint32_t> sizes, std::size_t longest)
-    {
-        std::vector<std::size_t> held(longest + 1, 0);
-        std::size_t total = 0;
-        for (const std::uint32_t size : sizes) {
-            if (size > 0) {
-                ++held[size];
-                ++total;
-            }
-        }
-        count = std::clamp<std::size_t>(
-            static_cast<std::size_t>(std::count_if(held.begin(), held.end(), [](std::size_t h) { return h > 0; })), 1,
-            Most);
-        of.assign(longest + 1, 0);
-        std::size_t below = 0;
-        for (std::size_t size = 0; size <= longest; ++size) {
-            of[size] = static_cast<std::uint8_t>(total > 0 ? std::min(count - 1, below * count / total) : 0);
-            below += held[size];
-        }
-    }
-};
-
 // A question in a list, with its length and the number of its tokens from
 // the listed one to its last, so that a look at it needs no other memory.
 // Both stop at UINT16_MAX; the bounds they are held against stop there too.
@@ -344,56 +313,50 @@ std::uint16_t Saturated(std::size_t n)
     return static_cast<std::uint16_t>(std::min<std::size_t>(n, UINT16_MAX));
 }
 
-// Lists of questions by token and length class, each in ascending order.
-// Room is made for every question first; questions are added in order as
-// the search passes them, so a list holds only the questions before the one
-// looked up.
+// Lists of questions by token, each in ascending order. Room is made for
+// every question first; questions are added in order as the search passes
+// them, so a list holds only the questions before the one looked up.
 class TqmPostings {
 public:
     // Makes room for each question in [0, end) under the first prefixOf(size) of its tokens.
     template <typename TPrefix>
-    void Build(const TqmTokenTable& table, std::size_t end, const TqmLengthClasses& classes, TPrefix&& prefixOf)
+    void Build(const TqmTokenTable& table, std::size_t end, TPrefix&& prefixOf)
     {
-        classes_ = &classes;
-        start_.assign(std::size_t{table.TokenCount()} * classes.count + 1, 0);
-        for (std::size_t q = 0; q < end; ++q) {
-            const std::size_t cls = classes.of[table.Of(q).size()];
+        lists_.assign(table.TokenCount(), {});
+        for (std::size_t q = 0; q < end; ++q)
             for (const std::uint32_t token : Listed(table, q, prefixOf))
-                ++start_[List(token, cls) + 1];
+                ++lists_[token].end;  // the room it needs, for now
+        std::uint32_t room = 0;
+        for (TqmBounds& list : lists_) {
+            list.begin = room;
+            room += list.end;
+            list.end = list.begin;
         }
-        for (std::size_t t = 1; t < start_.size(); ++t)
-            start_[t] += start_[t - 1];
-        questions_.resize(start_.back());
-        fill_.assign(start_.begin(), start_.end() - 1);
-        held_.assign(table.TokenCount(), 0);
+        questions_.resize(room);
     }
 
     template <typename TPrefix>
     void Add(const TqmTokenTable& table, std::size_t q, TPrefix&& prefixOf)
     {
         const std::size_t size = table.Of(q).size();
-        const std::size_t cls = classes_->of[size];
         const std::span<const std::uint32_t> listed = Listed(table, q, prefixOf);
-        for (std::size_t at = 0; at < listed.size(); ++at) {
-            questions_[fill_[List(listed[at], cls)]++] = {static_cast<std::uint32_t>(q), Saturated(size),
-                                                          Saturated(size - at)};
-            ++held_[listed[at]];
-        }
+        for (std::size_t at = 0; at < listed.size(); ++at)
+            questions_[lists_[listed[at]].end++] = {static_cast<std::uint32_t>(q), Saturated(size),
+                                                    Saturated(size - at)};
     }
 
-    // The questions listed under token so far, in every class.
-    std::size_t Held(std::uint32_t token) const { return held_[token]; }
-    const TqmPosting* Begin(std::uint32_t token, std::size_t cls) const
+    std::span<const TqmPosting> Of(std::uint32_t token) const
     {
-        return questions_.data() + start_[List(token, cls)];
-    }
-    const TqmPosting* End(std::uint32_t token, std::size_t cls) const
-    {
-        return questions_.data() + fill_[List(token, cls)];
+        const TqmBounds list = lists_[token];
+        return {questions_.data() + list.begin, questions_.data() + list.end};
     }
 
 private:
-    std::size_t List(std::uint32_t token, std::size_t cls) const { return token * classes_->count + cls; }
+    // Side by side, so that a look at a list reads one cache line.
+    struct TqmBounds {
+        std::uint32_t begin = 0;
+        std::uint32_t end = 0;  // the end so far
+    };
 
     template <typename TPrefix>
     static std::span<const std::uint32_t> Listed(const TqmTokenTable& table, std::size_t q, TPrefix& prefixOf)
@@ -402,10 +365,7 @@ private:
         return tokens.first(prefixOf(tokens.size()));
     }
 
-    const TqmLengthClasses* classes_ = nullptr;
-    std::vector<std::uint32_t> start_;
-    std::vector<std::uint32_t> fill_;  // the end of each list so far
-    std::vector<std::uint32_t> held_;  // by token
+    std::vector<TqmBounds> lists_;
     std::vector<TqmPosting> questions_;
 };
 
@@ -454,9 +414,8 @@ public:
             longestNeedingOne_ = s;
         stamps_.assign(count, 0);
         candidates_.resize(count);
-        classes_.Build(std::span(sizes_).first(partnersEnd_), longest);
-        all_.Build(table, partnersEnd_, classes_, All);
-        prefixes_.Build(table, partnersEnd_, classes_, [this](std::size_t size) { return PrefixLength(size); });
+        all_.Build(table, partnersEnd_, All);
+        prefixes_.Build(table, partnersEnd_, [this](std::size_t size) { return PrefixLength(size); });
     }
 
     TqmSimilarResult Run()
@@ -502,9 +461,9 @@ private:
         const std::span<const std::uint32_t> tokens = table_.Of(q);
         std::size_t entries = 0;
         for (const std::uint32_t token : tokens.first(PrefixLength(tokens.size())))
-            entries += all_.Held(token);
+            entries += all_.Of(token).size();
         for (const std::uint32_t token : tokens)
-            entries += prefixes_.Held(token);
+            entries += prefixes_.Of(token).size();
         std::optional<std::uint32_t> found;
         if (entries <= MaxCountedEntries)
             found = CountAndCompare(q, tokens);
@@ -517,6 +476,21 @@ private:
         }
     }
 
+    // What an entry of a list needs to count for the question looked up: a
+    // length in [shortest, longest] and at least restNeeded tokens from the
+    // shared one on. One shared word is enough for lengths up to oneUpTo.
+    struct TqmCountBounds {
+        std::uint16_t shortest = 0;
+        std::uint16_t longest = UINT16_MAX;
+        std::uint16_t restNeeded = 0;
+        std::uint16_t oneUpTo = 0;
+    };
+
+    struct TqmCountedList {
+        std::span<const TqmPosting> entries;
+        TqmCountBounds bounds;
+    };
+
     // Counts the entries of one list for the question of stamp epoch. A
     // candidate's stamp is epoch once one of its entries counted, epoch + 1
     // once enough did (one where the shorter of the two needs one shared
@@ -524,18 +498,19 @@ private:
     // earlier questions are below epoch, so nothing is cleared between
     // questions. Without branches: whether an entry counts is as good as
     // random.
-    template <typename TFits, typename TSingle>
-    std::size_t CountList(const TqmPosting* at, const TqmPosting* end, std::uint32_t epoch, std::size_t found,
-                          TFits fits, TSingle single)
+    template <bool Longer, bool AnyOne>
+    std::size_t CountList(const TqmCountedList& list, std::uint32_t epoch, std::size_t found)
     {
-        // Plain pointers, so that the loop keeps them in registers.
+        // Plain values, so that the loop keeps them in registers.
         std::uint32_t* const stamps = stamps_.data();
         std::uint32_t* const candidates = candidates_.data();
-        for (; at != end; ++at) {
-            const std::uint32_t candidate = at->question;
+        const TqmCountBounds bounds = list.bounds;
+        for (const TqmPosting& entry : list.entries) {
+            const std::uint32_t candidate = entry.question;
             const std::uint32_t stamp = stamps[candidate];
-            const bool counts = fits(*at);
-            const bool one = single(*at);
+            const bool counts = Longer ? entry.size >= bounds.shortest && entry.rest >= bounds.restNeeded
+                                       : entry.size <= bounds.longest;
+            const bool one = AnyOne && entry.size <= bounds.oneUpTo;
             const bool enough = stamp == epoch || (one && stamp < epoch);
             stamps[candidate] = counts ? epoch | static_cast<std::uint32_t>(stamp >= epoch || one) : stamp;
             candidates[found] = candidate;
@@ -544,48 +519,56 @@ private:
         return found;
     }
 
-    // Counts the lists of a question of these tokens: those of its prefix
-    // for the questions at least as long, and those of its tokens for the
-    // shorter questions whose prefixes hold them, each only in the length
-    // classes and places where two similar questions' first shared tokens
-    // can be. Returns how many candidates have enough.
-    std::size_t CountLists(std::size_t q, std::span<const std::uint32_t> tokens)
+    // Gathers the lists to count for a question of these tokens: those of
+    // its prefix for the questions at least as long, and those of its tokens
+    // for the shorter questions whose prefixes hold them, each with the
+    // lengths and places where two similar questions' first shared tokens
+    // can be. Each list's first entries are fetched meanwhile, as the lists
+    // lie far apart.
+    void GatherCountedLists(std::span<const std::uint32_t> tokens)
     {
-        const auto epoch = static_cast<std::uint32_t>(2 * (q + 1));
-        const std::size_t size = tokens.size();
-        std::size_t found = 0;
-        const std::uint16_t shortest = Saturated(size);
-        const std::uint16_t restNeeded = Saturated(Unlisted(size) + 1);
-        const bool oneForLonger = ListedShared(size) == 1;
-        const auto longerFits = [shortest, restNeeded](const TqmPosting& p) {
-            return p.size >= shortest && p.rest >= restNeeded;
-        };
-        for (const std::uint32_t token : tokens.first(PrefixLength(size))) {
-            for (std::size_t cls = classes_.of[size]; cls < classes_.count; ++cls) {
-                found = oneForLonger ? CountList(all_.Begin(token, cls), all_.End(token, cls), epoch, found, longerFits,
-                                                 [](const TqmPosting&) { return true; })
-                                     : CountList(all_.Begin(token, cls), all_.End(token, cls), epoch, found, longerFits,
-                                                 [](const TqmPosting&) { return false; });
+        longerLists_.clear();
+        shorterLists_.clear();
+        const auto add = [](std::vector<TqmCountedList>& lists, std::span<const TqmPosting> entries,
+                            const TqmCountBounds& bounds) {
+            if (!entries.empty()) {
+                // No standard call asks for memory ahead of its use.
+                __builtin_prefetch(entries.data());
+                lists.push_back({entries, bounds});
             }
-        }
+        };
+        const std::size_t size = tokens.size();
         const std::uint16_t oneUpTo = Saturated(longestNeedingOne_);
+        TqmCountBounds longer;
+        longer.shortest = Saturated(size);
+        longer.restNeeded = Saturated(Unlisted(size) + 1);
+        longer.oneUpTo = ListedShared(size) == 1 ? UINT16_MAX : 0;
+        for (const std::uint32_t token : tokens.first(PrefixLength(size)))
+            add(longerLists_, all_.Of(token), longer);
         for (std::size_t at = 0; at < size; ++at) {
             // A shorter question of s tokens counts this token only if it is
             // among this question's first size - Unlisted(s).
             const std::size_t longest = std::min(size - 1, longestLeaving_[size - at - 1]);
             if (longest < static_cast<std::size_t>(MinSimilarWords))
                 break;
-            const std::uint16_t upTo = Saturated(longest);
-            const auto shorterFits = [upTo](const TqmPosting& p) { return p.size <= upTo; };
-            for (std::size_t cls = 0; cls <= classes_.of[longest]; ++cls) {
-                const TqmPosting* begin = prefixes_.Begin(tokens[at], cls);
-                const TqmPosting* end = prefixes_.End(tokens[at], cls);
-                found = oneUpTo >= MinSimilarWords
-                            ? CountList(begin, end, epoch, found, shorterFits,
-                                        [oneUpTo](const TqmPosting& p) { return p.size <= oneUpTo; })
-                            : CountList(begin, end, epoch, found, shorterFits, [](const TqmPosting&) { return false; });
-            }
+            TqmCountBounds shorter;
+            shorter.longest = Saturated(longest);
+            shorter.oneUpTo = oneUpTo;
+            add(shorterLists_, prefixes_.Of(tokens[at]), shorter);
         }
+    }
+
+    // Returns how many candidates have enough counted entries.
+    std::size_t CountLists(std::size_t q, std::span<const std::uint32_t> tokens)
+    {
+        GatherCountedLists(tokens);
+        const auto epoch = static_cast<std::uint32_t>(2 * (q + 1));
+        const bool anyOne = ListedShared(tokens.size()) == 1 || longestNeedingOne_ >= MinSimilarWords;
+        std::size_t found = 0;
+        for (const TqmCountedList& list : longerLists_)
+            found = anyOne ? CountList<true, true>(list, epoch, found) : CountList<true, false>(list, epoch, found);
+        for (const TqmCountedList& list : shorterLists_)
+            found = anyOne ? CountList<false, true>(list, epoch, found) : CountList<false, false>(list, epoch, found);
         return found;
     }
 
@@ -608,16 +591,14 @@ private:
     std::optional<std::uint32_t> MergeAndCompare(std::span<const std::uint32_t> tokens)
     {
         cursors_.clear();
-        const auto add = [this](const TqmPosting* begin, const TqmPosting* end, bool longer) {
-            if (begin != end)
-                cursors_.push_back({begin, end, longer});
+        const auto add = [this](std::span<const TqmPosting> entries, bool longer) {
+            if (!entries.empty())
+                cursors_.push_back({entries.data(), entries.data() + entries.size(), longer});
         };
         for (const std::uint32_t token : tokens.first(PrefixLength(tokens.size())))
-            for (std::size_t cls = 0; cls < classes_.count; ++cls)
-                add(all_.Begin(token, cls), all_.End(token, cls), true);
+            add(all_.Of(token), true);
         for (const std::uint32_t token : tokens)
-            for (std::size_t cls = 0; cls < classes_.count; ++cls)
-                add(prefixes_.Begin(token, cls), prefixes_.End(token, cls), false);
+            add(prefixes_.Of(token), false);
         const auto later = [](const TqmCursor& a, const TqmCursor& b) { return a.at->question > b.at->question; };
         std::make_heap(cursors_.begin(), cursors_.end(), later);
         std::size_t compared = 0;
@@ -694,10 +675,11 @@ private:
     std::vector<int> needed_;           // by the length of the shorter question
     // The longest question whose prefix leaves out at most so many tokens, by that number.
     std::vector<std::size_t> longestLeaving_;
-    TqmLengthClasses classes_;
     TqmPostings all_;
     TqmPostings prefixes_;
     std::size_t longestNeedingOne_ = 0;  // the longest question one shared word is enough for
+    std::vector<TqmCountedList> longerLists_;
+    std::vector<TqmCountedList> shorterLists_;
     std::vector<TqmCursor> cursors_;
     std::vector<std::uint32_t> stamps_;      // by question; see CountList
     std::vector<std::uint32_t> candidates_;  // room for every question
