@@ -34,12 +34,11 @@ char FoldedWordByte(char c)
     return WordBytes[static_cast<unsigned char>(c)];
 }
 
-// A hash of a word, taken eight bytes at a time as the word is folded: the
-// hash of the standard library would need a second pass and a call per word.
+// A hash of a folded word, taken eight bytes at a time as the word is read:
+// the hash of the standard library would need the folded word built first
+// and a call per word.
 class TqmWordHash {
 public:
-    explicit TqmWordHash(std::size_t size) : hash_((size + 1) * Mix) {}
-
     void Add(char c)
     {
         chunk_ = (chunk_ << 8) | static_cast<unsigned char>(c);
@@ -47,11 +46,12 @@ public:
             Flush();
     }
 
-    std::uint64_t Value()
+    std::uint64_t Value(std::size_t size)
     {
         if (held_ > 0)
             Flush();
-        std::uint64_t hash = hash_ ^ (hash_ >> 32);
+        std::uint64_t hash = (hash_ + size) * Mix;
+        hash ^= hash >> 32;
         hash *= 0xD6E8FEB86659FD93ull;
         return hash ^ (hash >> 32);
     }
@@ -67,32 +67,41 @@ private:
         held_ = 0;
     }
 
-    std::uint64_t hash_;
+    std::uint64_t hash_ = Mix;
     std::uint64_t chunk_ = 0;
     int held_ = 0;
 };
 
-// Calls take with each folded word of text, built in word, and its hash.
+// Calls take with each word of text as it stands and the hash of its folded bytes.
 template <typename TTake>
-void ForEachWord(std::string_view text, std::string& word, TTake&& take)
+void ForEachWord(std::string_view text, TTake&& take)
 {
     for (std::size_t at = 0; at < text.size();) {
         if (FoldedWordByte(text[at]) == '\0') {
             ++at;
             continue;
         }
-        std::size_t end = at + 1;
-        while (end < text.size() && FoldedWordByte(text[end]) != '\0')
-            ++end;
-        word.resize(end - at);
-        TqmWordHash hash(word.size());
-        for (std::size_t k = 0; k < word.size(); ++k) {
-            word[k] = FoldedWordByte(text[at + k]);
-            hash.Add(word[k]);
-        }
-        take(std::string_view(word), hash.Value());
+        TqmWordHash hash;
+        std::size_t end = at;
+        for (char folded = 0; end < text.size() && (folded = FoldedWordByte(text[end])) != '\0'; ++end)
+            hash.Add(folded);
+        take(text.substr(at, end - at), hash.Value(end - at));
         at = end;
     }
+}
+
+std::string Folded(std::string_view word)
+{
+    std::string folded(word.size(), '\0');
+    std::transform(word.begin(), word.end(), folded.begin(), FoldedWordByte);
+    return folded;
+}
+
+// Whether word, folded, is folded.
+bool FoldsTo(std::string_view word, std::string_view folded)
+{
+    return word.size() == folded.size() &&
+           std::equal(word.begin(), word.end(), folded.begin(), [](char c, char f) { return FoldedWordByte(c) == f; });
 }
 
 std::vector<std::string> SortedWords(std::string_view text)
@@ -110,7 +119,7 @@ class TqmWordNumbers {
 public:
     TqmWordNumbers() : slots_(1024) {}
 
-    // The number of w, a new one the first time w is seen.
+    // The number of w, folded, a new one the first time it is seen; hash is that of w folded.
     std::uint32_t NumberOf(std::string_view w, std::uint64_t hash, std::uint32_t fresh, bool& added)
     {
         const auto tag = static_cast<std::uint32_t>(hash >> 32);
@@ -121,14 +130,15 @@ public:
                 added = true;
                 slots_[slot] = {static_cast<std::uint32_t>(starts_.size()), tag};
                 starts_.push_back(static_cast<std::uint32_t>(bytes_.size()));
-                bytes_ += w;
+                for (const char c : w)
+                    bytes_ += FoldedWordByte(c);
                 numbers_.push_back(fresh);
                 hashes_.push_back(hash);
                 if (2 * starts_.size() > slots_.size())
                     Grow();
                 return fresh;
             }
-            if (held.tag == tag && Word(held.entry) == w) {
+            if (held.tag == tag && FoldsTo(w, Word(held.entry))) {
                 added = false;
                 return numbers_[held.entry];
             }
@@ -183,12 +193,11 @@ public:
         start_.assign(count + 1, 0);
         wordsHash_.assign(count, 0);
         dropped_.assign(count, false);
-        std::string word;
         std::vector<std::uint32_t> ids;
         for (std::size_t i = 0; i < count; ++i) {
             start_[i] = static_cast<std::uint32_t>(tokens_.size());
             ids.clear();
-            ForEachWord(textAt(i), word,
+            ForEachWord(textAt(i),
                         [this, &ids](std::string_view w, std::uint64_t hash) { ids.push_back(WordId(w, hash)); });
             if (ids.size() < static_cast<std::size_t>(MinSimilarWords))
                 continue;
@@ -396,10 +405,13 @@ public:
         : table_(table), count_(count), options_(options), partnersEnd_(std::min(count, options.partnersBefore))
     {
         std::size_t longest = 0;
+        std::size_t shortest = SIZE_MAX;
         sizes_.resize(count);
         for (std::size_t q = 0; q < count; ++q) {
             sizes_[q] = static_cast<std::uint32_t>(table.Of(q).size());
             longest = std::max<std::size_t>(longest, sizes_[q]);
+            if (sizes_[q] > 0)
+                shortest = std::min<std::size_t>(shortest, sizes_[q]);
         }
         for (std::size_t s = 0; s <= longest; ++s)
             needed_.push_back(SharedWordsNeeded(static_cast<int>(s), options.threshold));
@@ -412,9 +424,13 @@ public:
         }
         for (std::size_t s = 0; s <= longest && needed_[s] == 1; ++s)
             longestNeedingOne_ = s;
+        // A longer question's tokens count only while as many follow as the
+        // shorter one's prefix leaves out, and the shortest question leaves
+        // out the fewest: the tokens after that are never counted.
+        unlistedLast_ = shortest <= longest ? Unlisted(shortest) : 0;
         stamps_.assign(count, 0);
         candidates_.resize(count);
-        all_.Build(table, partnersEnd_, All);
+        all_.Build(table, partnersEnd_, [this](std::size_t size) { return AllListed(size); });
         prefixes_.Build(table, partnersEnd_, [this](std::size_t size) { return PrefixLength(size); });
     }
 
@@ -436,7 +452,7 @@ public:
                     FindFirst(q, result);
             }
             if (q < partnersEnd_) {
-                all_.Add(table_, q, All);
+                all_.Add(table_, q, [this](std::size_t size) { return AllListed(size); });
                 prefixes_.Add(table_, q, [this](std::size_t size) { return PrefixLength(size); });
             }
         }
@@ -446,7 +462,8 @@ public:
     }
 
 private:
-    static std::size_t All(std::size_t size) { return size; }
+    // The tokens of a question listed for shorter ones, all but those never counted.
+    std::size_t AllListed(std::size_t size) const { return size > 0 ? size - unlistedLast_ : 0; }
     // Listed tokens two questions share at least, the shorter of size size.
     int ListedShared(std::size_t size) const { return std::min(2, needed_[size]); }
     // The tokens a question's prefix leaves out.
@@ -677,7 +694,9 @@ private:
     std::vector<std::size_t> longestLeaving_;
     TqmPostings all_;
     TqmPostings prefixes_;
-    std::size_t longestNeedingOne_ = 0;  // the longest question one shared word is enough for
+    std::size_t longestNeedingOne_ = 0;
+    std::size_t unlistedLast_ =
+        0;  // the last tokens of a question no look-up counts  // the longest question one shared word is enough for
     std::vector<TqmCountedList> longerLists_;
     std::vector<TqmCountedList> shorterLists_;
     std::vector<TqmCursor> cursors_;
@@ -700,8 +719,7 @@ TqmSimilarResult Search(std::size_t count, TTextAt&& textAt, const TqmSimilarOpt
 std::vector<std::string> SimilarityWords(std::string_view text)
 {
     std::vector<std::string> words;
-    std::string word;
-    ForEachWord(text, word, [&words](std::string_view w, std::uint64_t) { words.emplace_back(w); });
+    ForEachWord(text, [&words](std::string_view w, std::uint64_t) { words.push_back(Folded(w)); });
     return words;
 }
 
