@@ -427,6 +427,7 @@ public:
         // A longer question's tokens count only while as many follow as the
         // shorter one's prefix leaves out, and the shortest question leaves
         // out the fewest: the tokens after that are never counted.
+        shortest_ = shortest;
         unlistedLast_ = shortest <= longest ? Unlisted(shortest) : 0;
         stamps_.assign(count, 0);
         candidates_.resize(count);
@@ -525,13 +526,17 @@ private:
         for (const TqmPosting& entry : list.entries) {
             const std::uint32_t candidate = entry.question;
             const std::uint32_t stamp = stamps[candidate];
-            const bool counts = Longer ? entry.size >= bounds.shortest && entry.rest >= bounds.restNeeded
-                                       : entry.size <= bounds.longest;
-            const bool one = AnyOne && entry.size <= bounds.oneUpTo;
-            const bool enough = stamp == epoch || (one && stamp < epoch);
-            stamps[candidate] = counts ? epoch | static_cast<std::uint32_t>(stamp >= epoch || one) : stamp;
+            // Integers and masks rather than conditions, which the compiler turns into branches.
+            const std::uint32_t counts = Longer ? static_cast<std::uint32_t>(entry.size >= bounds.shortest) &
+                                                      static_cast<std::uint32_t>(entry.rest >= bounds.restNeeded)
+                                                : static_cast<std::uint32_t>(entry.size <= bounds.longest);
+            const std::uint32_t one = AnyOne ? static_cast<std::uint32_t>(entry.size <= bounds.oneUpTo) : 0;
+            const std::uint32_t enough =
+                static_cast<std::uint32_t>(stamp == epoch) | (one & static_cast<std::uint32_t>(stamp < epoch));
+            const std::uint32_t counted = epoch | static_cast<std::uint32_t>(stamp >= epoch) | one;
+            stamps[candidate] = stamp ^ ((stamp ^ counted) & (0u - counts));
             candidates[found] = candidate;
-            found += static_cast<std::size_t>(counts && enough);
+            found += counts & enough;
         }
         return found;
     }
@@ -566,7 +571,7 @@ private:
             // A shorter question of s tokens counts this token only if it is
             // among this question's first size - Unlisted(s).
             const std::size_t longest = std::min(size - 1, longestLeaving_[size - at - 1]);
-            if (longest < static_cast<std::size_t>(MinSimilarWords))
+            if (longest < shortest_)
                 break;
             TqmCountBounds shorter;
             shorter.longest = Saturated(longest);
@@ -580,7 +585,7 @@ private:
     {
         GatherCountedLists(tokens);
         const auto epoch = static_cast<std::uint32_t>(2 * (q + 1));
-        const bool anyOne = ListedShared(tokens.size()) == 1 || longestNeedingOne_ >= MinSimilarWords;
+        const bool anyOne = ListedShared(tokens.size()) == 1 || longestNeedingOne_ >= shortest_;
         std::size_t found = 0;
         for (const TqmCountedList& list : longerLists_)
             found = anyOne ? CountList<true, true>(list, epoch, found) : CountList<true, false>(list, epoch, found);
@@ -694,9 +699,12 @@ private:
     std::vector<std::size_t> longestLeaving_;
     TqmPostings all_;
     TqmPostings prefixes_;
+    // The longest question one shared word is enough for.
     std::size_t longestNeedingOne_ = 0;
-    std::size_t unlistedLast_ =
-        0;  // the last tokens of a question no look-up counts  // the longest question one shared word is enough for
+    // The fewest tokens of a question with tokens.
+    std::size_t shortest_ = 0;
+    // The last tokens of a question that no look-up counts.
+    std::size_t unlistedLast_ = 0;
     std::vector<TqmCountedList> longerLists_;
     std::vector<TqmCountedList> shorterLists_;
     std::vector<TqmCursor> cursors_;
