@@ -6,7 +6,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <unordered_map>
 
@@ -97,7 +96,7 @@ std::string Folded(std::string_view word)
     return folded;
 }
 
-// Whether word, folded, is folded.
+// Whether word, folded, is the folded word given.
 bool FoldsTo(std::string_view word, std::string_view folded)
 {
     return word.size() == folded.size() &&
