@@ -2,6 +2,7 @@
 #include "TriviaSimilar.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -13,30 +14,93 @@
 
 namespace {
 
-bool IsWordByte(char c)
+// Each byte as it stands in a word, A to Z folded to a to z, and 0 for the
+// bytes that end a word: one look-up instead of four ranges per byte.
+constexpr std::array<char, 256> MakeWordBytes()
 {
-    const auto byte = static_cast<unsigned char>(c);
-    return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') || byte >= 0x80;
+    std::array<char, 256> bytes{};
+    for (int b = 0; b < 256; ++b) {
+        const bool word = (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b >= 0x80;
+        bytes[static_cast<std::size_t>(b)] = word ? LowerAsciiChar(static_cast<char>(b)) : '\0';
+    }
+    return bytes;
 }
 
-// Calls take with each folded word of text, built in word.
+constexpr std::array<char, 256> WordBytes = MakeWordBytes();
+
+char FoldedWordByte(char c)
+{
+    return WordBytes[static_cast<unsigned char>(c)];
+}
+
+// A hash of a folded word, taken eight bytes at a time as the word is read:
+// the hash of the standard library would need the folded word built first
+// and a call per word.
+class TqmWordHash {
+public:
+    void Add(char c)
+    {
+        chunk_ = (chunk_ << 8) | static_cast<unsigned char>(c);
+        if (++held_ == 8)
+            Flush();
+    }
+
+    std::uint64_t Value(std::size_t size)
+    {
+        if (held_ > 0)
+            Flush();
+        std::uint64_t hash = (hash_ + size) * Mix;
+        hash ^= hash >> 32;
+        hash *= 0xD6E8FEB86659FD93ull;
+        return hash ^ (hash >> 32);
+    }
+
+private:
+    static constexpr std::uint64_t Mix = 0x9E3779B97F4A7C15ull;
+
+    void Flush()
+    {
+        hash_ = (hash_ ^ chunk_) * Mix;
+        hash_ ^= hash_ >> 29;
+        chunk_ = 0;
+        held_ = 0;
+    }
+
+    std::uint64_t hash_ = Mix;
+    std::uint64_t chunk_ = 0;
+    int held_ = 0;
+};
+
+// Calls take with each word of text as it stands and the hash of its folded bytes.
 template <typename TTake>
-void ForEachWord(std::string_view text, std::string& word, TTake&& take)
+void ForEachWord(std::string_view text, TTake&& take)
 {
     for (std::size_t at = 0; at < text.size();) {
-        if (!IsWordByte(text[at])) {
+        if (FoldedWordByte(text[at]) == '\0') {
             ++at;
             continue;
         }
-        std::size_t end = at + 1;
-        while (end < text.size() && IsWordByte(text[end]))
-            ++end;
-        word.assign(text.data() + at, end - at);
-        for (char& c : word)
-            c = LowerAsciiChar(c);
-        take(std::string_view(word));
+        TqmWordHash hash;
+        std::size_t end = at;
+        for (char folded = 0; end < text.size() && (folded = FoldedWordByte(text[end])) != '\0'; ++end)
+            hash.Add(folded);
+        take(text.substr(at, end - at), hash.Value(end - at));
         at = end;
     }
+}
+
+std::string Folded(std::string_view word)
+{
+    std::string folded(word.size(), '\0');
+    std::transform(word.begin(), word.end(), folded.begin(), FoldedWordByte);
+    return folded;
+}
+
+// Whether word, folded, is the folded word given.
+bool FoldsTo(std::string_view word, std::string_view folded)
+{
+    return word.size() == folded.size() &&
+           std::equal(word.begin(), word.end(), folded.begin(), [](char c, char f) { return FoldedWordByte(c) == f; });
 }
 
 std::vector<std::string> SortedWords(std::string_view text)
@@ -47,37 +111,46 @@ std::vector<std::string> SortedWords(std::string_view text)
 }
 
 // Numbers for words: open addressing over one block of bytes, as the map of
-// the standard library allocates a node for every word and chases it.
+// the standard library allocates a node for every word and chases it. A slot
+// holds the high half of its word's hash, so that a look-up reads the word's
+// bytes only where the hashes agree.
 class TqmWordNumbers {
 public:
-    TqmWordNumbers() : slots_(1024, Empty) {}
+    TqmWordNumbers() : slots_(1024) {}
 
-    // The number of w, a new one the first time w is seen.
-    std::uint32_t NumberOf(std::string_view w, std::uint32_t fresh, bool& added)
+    // The number of w, folded, a new one the first time it is seen; hash is that of w folded.
+    std::uint32_t NumberOf(std::string_view w, std::uint64_t hash, std::uint32_t fresh, bool& added)
     {
-        const std::size_t hash = std::hash<std::string_view>{}(w);
-        for (std::size_t slot = hash & (slots_.size() - 1);; slot = (slot + 1) & (slots_.size() - 1)) {
-            const std::uint32_t held = slots_[slot];
-            if (held == Empty) {
+        const auto tag = static_cast<std::uint32_t>(hash >> 32);
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+            const TqmSlot held = slots_[slot];
+            if (held.entry == Empty) {
                 added = true;
-                slots_[slot] = static_cast<std::uint32_t>(starts_.size());
+                slots_[slot] = {static_cast<std::uint32_t>(starts_.size()), tag};
                 starts_.push_back(static_cast<std::uint32_t>(bytes_.size()));
-                bytes_ += w;
+                for (const char c : w)
+                    bytes_ += FoldedWordByte(c);
                 numbers_.push_back(fresh);
                 hashes_.push_back(hash);
                 if (2 * starts_.size() > slots_.size())
                     Grow();
                 return fresh;
             }
-            if (hashes_[held] == hash && Word(held) == w) {
+            if (held.tag == tag && FoldsTo(w, Word(held.entry))) {
                 added = false;
-                return numbers_[held];
+                return numbers_[held.entry];
             }
         }
     }
 
 private:
     static constexpr std::uint32_t Empty = UINT32_MAX;
+
+    struct TqmSlot {
+        std::uint32_t entry = Empty;
+        std::uint32_t tag = 0;
+    };
 
     std::string_view Word(std::uint32_t entry) const
     {
@@ -88,20 +161,21 @@ private:
 
     void Grow()
     {
-        slots_.assign(2 * slots_.size(), Empty);
+        slots_.assign(2 * slots_.size(), TqmSlot{});
+        const std::size_t mask = slots_.size() - 1;
         for (std::uint32_t entry = 0; entry < starts_.size(); ++entry) {
-            std::size_t slot = hashes_[entry] & (slots_.size() - 1);
-            while (slots_[slot] != Empty)
-                slot = (slot + 1) & (slots_.size() - 1);
-            slots_[slot] = entry;
+            std::size_t slot = hashes_[entry] & mask;
+            while (slots_[slot].entry != Empty)
+                slot = (slot + 1) & mask;
+            slots_[slot] = {entry, static_cast<std::uint32_t>(hashes_[entry] >> 32)};
         }
     }
 
-    std::vector<std::uint32_t> slots_;  // entries, or Empty
-    std::string bytes_;                 // the words back to back
+    std::vector<TqmSlot> slots_;
+    std::string bytes_;  // the words back to back
     std::vector<std::uint32_t> starts_;
     std::vector<std::uint32_t> numbers_;
-    std::vector<std::size_t> hashes_;
+    std::vector<std::uint64_t> hashes_;
 };
 
 // Every question's words as numbers: a word's first occurrence in a question
@@ -118,12 +192,12 @@ public:
         start_.assign(count + 1, 0);
         wordsHash_.assign(count, 0);
         dropped_.assign(count, false);
-        std::string word;
         std::vector<std::uint32_t> ids;
         for (std::size_t i = 0; i < count; ++i) {
             start_[i] = static_cast<std::uint32_t>(tokens_.size());
             ids.clear();
-            ForEachWord(textAt(i), word, [this, &ids](std::string_view w) { ids.push_back(WordId(w)); });
+            ForEachWord(textAt(i),
+                        [this, &ids](std::string_view w, std::uint64_t hash) { ids.push_back(WordId(w, hash)); });
             if (ids.size() < static_cast<std::size_t>(MinSimilarWords))
                 continue;
             std::sort(ids.begin(), ids.end());
@@ -150,14 +224,17 @@ public:
         std::vector<std::uint32_t> held(nextId_, 0);
         for (const std::uint32_t token : tokens_)
             ++held[token];
-        std::vector<std::uint32_t> order(nextId_);
-        for (std::uint32_t id = 0; id < nextId_; ++id)
-            order[id] = id;
-        std::sort(order.begin(), order.end(),
-                  [&held](std::uint32_t a, std::uint32_t b) { return held[a] != held[b] ? held[a] < held[b] : a < b; });
+        // A counting sort by how many hold each token, ties in the order of
+        // the tokens' numbers.
+        const std::uint32_t most = nextId_ > 0 ? *std::max_element(held.begin(), held.end()) : 0;
+        std::vector<std::uint32_t> firstRank(std::size_t{most} + 2, 0);
+        for (const std::uint32_t h : held)
+            ++firstRank[h + 1];
+        for (std::size_t h = 1; h < firstRank.size(); ++h)
+            firstRank[h] += firstRank[h - 1];
         std::vector<std::uint32_t> rank(nextId_);
-        for (std::uint32_t r = 0; r < nextId_; ++r)
-            rank[order[r]] = r;
+        for (std::uint32_t id = 0; id < nextId_; ++id)
+            rank[id] = firstRank[held[id]]++;
         for (std::uint32_t& token : tokens_)
             token = rank[token];
         for (std::size_t i = 0; i + 1 < start_.size(); ++i)
@@ -173,10 +250,10 @@ public:
     std::uint32_t TokenCount() const { return nextId_; }
 
 private:
-    std::uint32_t WordId(std::string_view w)
+    std::uint32_t WordId(std::string_view w, std::uint64_t hash)
     {
         bool added = false;
-        const std::uint32_t id = words_.NumberOf(w, nextId_, added);
+        const std::uint32_t id = words_.NumberOf(w, hash, nextId_, added);
         if (added)
             ++nextId_;
         return id;
@@ -230,11 +307,19 @@ void DropRepeats(TqmTokenTable& table, std::size_t count, TTextAt& textAt)
     }
 }
 
-// A question in a list, with its length so that a look at it needs no other memory.
+// A question in a list, with its length and the number of its tokens from
+// the listed one to its last, so that a look at it needs no other memory.
+// Both stop at UINT16_MAX; the bounds they are held against stop there too.
 struct TqmPosting {
     std::uint32_t question;
-    std::uint32_t size;
+    std::uint16_t size;
+    std::uint16_t rest;
 };
+
+std::uint16_t Saturated(std::size_t n)
+{
+    return static_cast<std::uint16_t>(std::min<std::size_t>(n, UINT16_MAX));
+}
 
 // Lists of questions by token, each in ascending order. Room is made for
 // every question first; questions are added in order as the search passes
@@ -245,28 +330,42 @@ public:
     template <typename TPrefix>
     void Build(const TqmTokenTable& table, std::size_t end, TPrefix&& prefixOf)
     {
-        start_.assign(table.TokenCount() + 1, 0);
+        lists_.assign(table.TokenCount(), {});
         for (std::size_t q = 0; q < end; ++q)
             for (const std::uint32_t token : Listed(table, q, prefixOf))
-                ++start_[token + 1];
-        for (std::size_t t = 1; t < start_.size(); ++t)
-            start_[t] += start_[t - 1];
-        questions_.resize(start_.back());
-        fill_.assign(start_.begin(), start_.end() - 1);
+                ++lists_[token].end;  // the room it needs, for now
+        std::uint32_t room = 0;
+        for (TqmBounds& list : lists_) {
+            list.begin = room;
+            room += list.end;
+            list.end = list.begin;
+        }
+        questions_.resize(room);
     }
 
     template <typename TPrefix>
     void Add(const TqmTokenTable& table, std::size_t q, TPrefix&& prefixOf)
     {
-        const auto size = static_cast<std::uint32_t>(table.Of(q).size());
-        for (const std::uint32_t token : Listed(table, q, prefixOf))
-            questions_[fill_[token]++] = {static_cast<std::uint32_t>(q), size};
+        const std::size_t size = table.Of(q).size();
+        const std::span<const std::uint32_t> listed = Listed(table, q, prefixOf);
+        for (std::size_t at = 0; at < listed.size(); ++at)
+            questions_[lists_[listed[at]].end++] = {static_cast<std::uint32_t>(q), Saturated(size),
+                                                    Saturated(size - at)};
     }
 
-    const TqmPosting* Begin(std::uint32_t token) const { return questions_.data() + start_[token]; }
-    const TqmPosting* End(std::uint32_t token) const { return questions_.data() + fill_[token]; }
+    std::span<const TqmPosting> Of(std::uint32_t token) const
+    {
+        const TqmBounds list = lists_[token];
+        return {questions_.data() + list.begin, questions_.data() + list.end};
+    }
 
 private:
+    // Side by side, so that a look at a list reads one cache line.
+    struct TqmBounds {
+        std::uint32_t begin = 0;
+        std::uint32_t end = 0;  // the end so far
+    };
+
     template <typename TPrefix>
     static std::span<const std::uint32_t> Listed(const TqmTokenTable& table, std::size_t q, TPrefix& prefixOf)
     {
@@ -274,8 +373,7 @@ private:
         return tokens.first(prefixOf(tokens.size()));
     }
 
-    std::vector<std::uint32_t> start_;
-    std::vector<std::uint32_t> fill_;  // the end of each list so far
+    std::vector<TqmBounds> lists_;
     std::vector<TqmPosting> questions_;
 };
 
@@ -291,8 +389,13 @@ struct TqmCursor {
 // The lists are built with prefixes one token longer than the prefix filter
 // needs, so that two questions that can be similar share at least two of
 // those tokens (or one, where one shared word is enough): counting the
-// shared listed tokens of each candidate leaves few to compare. A question
-// whose lists hold too many entries to count goes through them in list order
+// shared listed tokens of each candidate leaves few to compare. As tokens go
+// rarest first, those two are the first two shared tokens of both questions;
+// the shorter question, of s tokens with n needed, leaves out at most s - n
+// of its tokens, so they are among its first s - n + 2, and the longer one,
+// of l tokens, leaves out at most l - n, so they are among its first l - n +
+// 2. Only tokens in those places on both sides are counted. A question whose
+// lists hold too many entries to count goes through them in list order
 // instead, comparing each candidate, so that a set of the same few words
 // over and over stops at the first similar question.
 class TqmSimilarSearch {
@@ -301,16 +404,33 @@ public:
         : table_(table), count_(count), options_(options), partnersEnd_(std::min(count, options.partnersBefore))
     {
         std::size_t longest = 0;
+        std::size_t shortest = SIZE_MAX;
         sizes_.resize(count);
         for (std::size_t q = 0; q < count; ++q) {
             sizes_[q] = static_cast<std::uint32_t>(table.Of(q).size());
             longest = std::max<std::size_t>(longest, sizes_[q]);
+            if (sizes_[q] > 0)
+                shortest = std::min<std::size_t>(shortest, sizes_[q]);
         }
         for (std::size_t s = 0; s <= longest; ++s)
             needed_.push_back(SharedWordsNeeded(static_cast<int>(s), options.threshold));
-        counts_.assign(count, 0);
-        touched_.resize(count);
-        all_.Build(table, partnersEnd_, All);
+        // needed_ grows with the length, and so does what a prefix leaves out.
+        longestLeaving_.assign(longest + 1, 0);
+        for (std::size_t s = 0, left = 0; left <= longest; ++left) {
+            while (s + 1 <= longest && Unlisted(s + 1) <= left)
+                ++s;
+            longestLeaving_[left] = s;
+        }
+        for (std::size_t s = 0; s <= longest && needed_[s] == 1; ++s)
+            longestNeedingOne_ = s;
+        // A longer question's tokens count only while as many follow as the
+        // shorter one's prefix leaves out, and the shortest question leaves
+        // out the fewest: the tokens after that are never counted.
+        shortest_ = shortest;
+        unlistedLast_ = shortest <= longest ? Unlisted(shortest) : 0;
+        stamps_.assign(count, 0);
+        candidates_.resize(count);
+        all_.Build(table, partnersEnd_, [this](std::size_t size) { return AllListed(size); });
         prefixes_.Build(table, partnersEnd_, [this](std::size_t size) { return PrefixLength(size); });
     }
 
@@ -332,7 +452,7 @@ public:
                     FindFirst(q, result);
             }
             if (q < partnersEnd_) {
-                all_.Add(table_, q, All);
+                all_.Add(table_, q, [this](std::size_t size) { return AllListed(size); });
                 prefixes_.Add(table_, q, [this](std::size_t size) { return PrefixLength(size); });
             }
         }
@@ -342,33 +462,28 @@ public:
     }
 
 private:
-    static std::size_t All(std::size_t size) { return size; }
+    // The tokens of a question listed for shorter ones, all but those never counted.
+    std::size_t AllListed(std::size_t size) const { return size > 0 ? size - unlistedLast_ : 0; }
     // Listed tokens two questions share at least, the shorter of size size.
     int ListedShared(std::size_t size) const { return std::min(2, needed_[size]); }
-    std::size_t PrefixLength(std::size_t size) const
+    // The tokens a question's prefix leaves out.
+    std::size_t Unlisted(std::size_t size) const
     {
-        if (size == 0)
-            return 0;
-        return size - static_cast<std::size_t>(needed_[size]) + static_cast<std::size_t>(ListedShared(size));
+        return static_cast<std::size_t>(needed_[size] - ListedShared(size));
     }
+    std::size_t PrefixLength(std::size_t size) const { return size - Unlisted(size); }
 
     void FindFirst(std::size_t q, TqmSimilarResult& result)
     {
         const std::span<const std::uint32_t> tokens = table_.Of(q);
-        cursors_.clear();
         std::size_t entries = 0;
-        const auto add = [this, &entries](const TqmPosting* begin, const TqmPosting* end, bool longer) {
-            entries += static_cast<std::size_t>(end - begin);
-            if (begin != end)
-                cursors_.push_back({begin, end, longer});
-        };
         for (const std::uint32_t token : tokens.first(PrefixLength(tokens.size())))
-            add(all_.Begin(token), all_.End(token), true);
+            entries += all_.Of(token).size();
         for (const std::uint32_t token : tokens)
-            add(prefixes_.Begin(token), prefixes_.End(token), false);
+            entries += prefixes_.Of(token).size();
         std::optional<std::uint32_t> found;
         if (entries <= MaxCountedEntries)
-            found = CountAndCompare(tokens);
+            found = CountAndCompare(q, tokens);
         else
             found = MergeAndCompare(tokens);
         if (found) {
@@ -378,40 +493,113 @@ private:
         }
     }
 
-    static bool Fits(const TqmCursor& cursor, const TqmPosting& candidate, std::size_t size)
+    // What an entry of a list needs to count for the question looked up: a
+    // length in [shortest, longest] and at least restNeeded tokens from the
+    // shared one on. One shared word is enough for lengths up to oneUpTo.
+    struct TqmCountBounds {
+        std::uint16_t shortest = 0;
+        std::uint16_t longest = UINT16_MAX;
+        std::uint16_t restNeeded = 0;
+        std::uint16_t oneUpTo = 0;
+    };
+
+    struct TqmCountedList {
+        std::span<const TqmPosting> entries;
+        TqmCountBounds bounds;
+    };
+
+    // Counts the entries of one list for the question of stamp epoch. A
+    // candidate's stamp is epoch once one of its entries counted, epoch + 1
+    // once enough did (one where the shorter of the two needs one shared
+    // word, else two), and it goes to the candidates then, once. Stamps of
+    // earlier questions are below epoch, so nothing is cleared between
+    // questions. Without branches: whether an entry counts is as good as
+    // random.
+    template <bool Longer, bool AnyOne>
+    std::size_t CountList(const TqmCountedList& list, std::uint32_t epoch, std::size_t found)
     {
-        return (candidate.size >= size) == cursor.longer;
+        // Plain values, so that the loop keeps them in registers.
+        std::uint32_t* const stamps = stamps_.data();
+        std::uint32_t* const candidates = candidates_.data();
+        const TqmCountBounds bounds = list.bounds;
+        for (const TqmPosting& entry : list.entries) {
+            const std::uint32_t candidate = entry.question;
+            const std::uint32_t stamp = stamps[candidate];
+            // Integers and masks rather than conditions, which the compiler turns into branches.
+            const std::uint32_t counts = Longer ? static_cast<std::uint32_t>(entry.size >= bounds.shortest) &
+                                                      static_cast<std::uint32_t>(entry.rest >= bounds.restNeeded)
+                                                : static_cast<std::uint32_t>(entry.size <= bounds.longest);
+            const std::uint32_t one = AnyOne ? static_cast<std::uint32_t>(entry.size <= bounds.oneUpTo) : 0;
+            const std::uint32_t enough =
+                static_cast<std::uint32_t>(stamp == epoch) | (one & static_cast<std::uint32_t>(stamp < epoch));
+            const std::uint32_t counted = epoch | static_cast<std::uint32_t>(stamp >= epoch) | one;
+            stamps[candidate] = stamp ^ ((stamp ^ counted) & (0u - counts));
+            candidates[found] = candidate;
+            found += counts & enough;
+        }
+        return found;
     }
 
-    std::optional<std::uint32_t> CountAndCompare(std::span<const std::uint32_t> tokens)
+    // Gathers the lists to count for a question of these tokens: those of
+    // its prefix for the questions at least as long, and those of its tokens
+    // for the shorter questions whose prefixes hold them, each with the
+    // lengths and places where two similar questions' first shared tokens
+    // can be. Each list's first entries are fetched meanwhile, as the lists
+    // lie far apart.
+    void GatherCountedLists(std::span<const std::uint32_t> tokens)
     {
-        // Plain pointers, so that the counting loop keeps them in registers.
-        std::uint16_t* const counts = counts_.data();
-        std::uint32_t* const touched = touched_.data();
-        std::size_t touchedCount = 0;
-        const std::size_t size = tokens.size();
-        // Without branches: whether a posting fits is as good as random.
-        for (const TqmCursor& cursor : cursors_) {
-            for (const TqmPosting* at = cursor.at; at != cursor.end; ++at) {
-                const std::uint32_t candidate = at->question;
-                const unsigned fits = Fits(cursor, *at, size) ? 1 : 0;
-                const std::uint16_t before = counts[candidate];
-                counts[candidate] = static_cast<std::uint16_t>(before + fits);
-                touched[touchedCount] = candidate;
-                touchedCount += fits & (before == 0 ? 1 : 0);
+        longerLists_.clear();
+        shorterLists_.clear();
+        const auto add = [](std::vector<TqmCountedList>& lists, std::span<const TqmPosting> entries,
+                            const TqmCountBounds& bounds) {
+            if (!entries.empty()) {
+                // No standard call asks for memory ahead of its use.
+                __builtin_prefetch(entries.data());
+                lists.push_back({entries, bounds});
             }
+        };
+        const std::size_t size = tokens.size();
+        const std::uint16_t oneUpTo = Saturated(longestNeedingOne_);
+        TqmCountBounds longer;
+        longer.shortest = Saturated(size);
+        longer.restNeeded = Saturated(Unlisted(size) + 1);
+        longer.oneUpTo = ListedShared(size) == 1 ? UINT16_MAX : 0;
+        for (const std::uint32_t token : tokens.first(PrefixLength(size)))
+            add(longerLists_, all_.Of(token), longer);
+        for (std::size_t at = 0; at < size; ++at) {
+            // A shorter question of s tokens counts this token only if it is
+            // among this question's first size - Unlisted(s).
+            const std::size_t longest = std::min(size - 1, longestLeaving_[size - at - 1]);
+            if (longest < shortest_)
+                break;
+            TqmCountBounds shorter;
+            shorter.longest = Saturated(longest);
+            shorter.oneUpTo = oneUpTo;
+            add(shorterLists_, prefixes_.Of(tokens[at]), shorter);
         }
-        candidates_.clear();
-        for (const std::uint32_t candidate : std::span(touched, touchedCount)) {
-            const std::size_t shorter = std::min<std::size_t>(sizes_[candidate], tokens.size());
-            if (counts_[candidate] >= ListedShared(shorter))
-                candidates_.push_back(candidate);
-            counts_[candidate] = 0;
-        }
-        std::sort(candidates_.begin(), candidates_.end());
-        if (candidates_.size() > MaxSimilarCandidates)
-            candidates_.resize(MaxSimilarCandidates);
-        for (const std::uint32_t candidate : candidates_)
+    }
+
+    // Returns how many candidates have enough counted entries.
+    std::size_t CountLists(std::size_t q, std::span<const std::uint32_t> tokens)
+    {
+        GatherCountedLists(tokens);
+        const auto epoch = static_cast<std::uint32_t>(2 * (q + 1));
+        const bool anyOne = ListedShared(tokens.size()) == 1 || longestNeedingOne_ >= shortest_;
+        std::size_t found = 0;
+        for (const TqmCountedList& list : longerLists_)
+            found = anyOne ? CountList<true, true>(list, epoch, found) : CountList<true, false>(list, epoch, found);
+        for (const TqmCountedList& list : shorterLists_)
+            found = anyOne ? CountList<false, true>(list, epoch, found) : CountList<false, false>(list, epoch, found);
+        return found;
+    }
+
+    std::optional<std::uint32_t> CountAndCompare(std::size_t q, std::span<const std::uint32_t> tokens)
+    {
+        const std::size_t found = CountLists(q, tokens);
+        const auto first = candidates_.begin();
+        std::sort(first, first + static_cast<std::ptrdiff_t>(found));
+        const std::size_t compared = std::min(found, MaxSimilarCandidates);
+        for (const std::uint32_t candidate : std::span(candidates_).first(compared))
             if (SharedIfSimilar(tokens, table_.Of(candidate)) > 0)
                 return candidate;
         return std::nullopt;
@@ -423,6 +611,15 @@ private:
     // counted as it passes, and it is compared only when they are enough.
     std::optional<std::uint32_t> MergeAndCompare(std::span<const std::uint32_t> tokens)
     {
+        cursors_.clear();
+        const auto add = [this](std::span<const TqmPosting> entries, bool longer) {
+            if (!entries.empty())
+                cursors_.push_back({entries.data(), entries.data() + entries.size(), longer});
+        };
+        for (const std::uint32_t token : tokens.first(PrefixLength(tokens.size())))
+            add(all_.Of(token), true);
+        for (const std::uint32_t token : tokens)
+            add(prefixes_.Of(token), false);
         const auto later = [](const TqmCursor& a, const TqmCursor& b) { return a.at->question > b.at->question; };
         std::make_heap(cursors_.begin(), cursors_.end(), later);
         std::size_t compared = 0;
@@ -439,7 +636,7 @@ private:
             std::pop_heap(cursors_.begin(), cursors_.end(), later);
             TqmCursor& cursor = cursors_.back();
             const std::uint32_t candidate = cursor.at->question;
-            const bool fits = Fits(cursor, *cursor.at, tokens.size());
+            const bool fits = (sizes_[candidate] >= tokens.size()) == cursor.longer;
             if (++cursor.at == cursor.end)
                 cursors_.pop_back();
             else
@@ -497,12 +694,21 @@ private:
     std::size_t partnersEnd_;
     std::vector<std::uint32_t> sizes_;  // tokens of each question
     std::vector<int> needed_;           // by the length of the shorter question
+    // The longest question whose prefix leaves out at most so many tokens, by that number.
+    std::vector<std::size_t> longestLeaving_;
     TqmPostings all_;
     TqmPostings prefixes_;
+    // The longest question one shared word is enough for.
+    std::size_t longestNeedingOne_ = 0;
+    // The fewest tokens of a question with tokens.
+    std::size_t shortest_ = 0;
+    // The last tokens of a question that no look-up counts.
+    std::size_t unlistedLast_ = 0;
+    std::vector<TqmCountedList> longerLists_;
+    std::vector<TqmCountedList> shorterLists_;
     std::vector<TqmCursor> cursors_;
-    std::vector<std::uint16_t> counts_;   // listed tokens shared, zero between questions
-    std::vector<std::uint32_t> touched_;  // room for every question
-    std::vector<std::uint32_t> candidates_;
+    std::vector<std::uint32_t> stamps_;      // by question; see CountList
+    std::vector<std::uint32_t> candidates_;  // room for every question
 };
 
 template <typename TTextAt>
@@ -520,8 +726,7 @@ TqmSimilarResult Search(std::size_t count, TTextAt&& textAt, const TqmSimilarOpt
 std::vector<std::string> SimilarityWords(std::string_view text)
 {
     std::vector<std::string> words;
-    std::string word;
-    ForEachWord(text, word, [&words](std::string_view w) { words.emplace_back(w); });
+    ForEachWord(text, [&words](std::string_view w, std::uint64_t) { words.push_back(Folded(w)); });
     return words;
 }
 

@@ -73,12 +73,14 @@ struct TqmSimilarResult {
 // counting as a word of its own, are ordered by rarity over the whole list.
 // Two questions reach the threshold only if the shorter one, of s words,
 // shares at least two of its first s - SharedWordsNeeded(s) + 2 rarest words
-// with the other (one, where one shared word is enough). So every question
-// is indexed under all its words and under that prefix; a question looks up
-// the longer earlier ones under its prefix and the shorter ones under all its
-// words, counts how many listed words each candidate shares with it, and
-// compares exactly only those with enough, in list order, so that the first
-// similar one found is the first there is.
+// with the other (one, where one shared word is enough), and those are among
+// the first l - SharedWordsNeeded(s) + 2 of the other, of l words, too. So
+// every question is indexed under its words and under that prefix; a
+// question looks up the longer earlier ones under its prefix and the shorter
+// ones under its words, counts how many words each candidate shares with it
+// in those places on both sides, and compares exactly only those with
+// enough, in list order, so that the first similar one found is the first
+// there is.
 //
 // It finds every similar question, with two exceptions: at most
 // MaxSimilarCandidates candidates with enough listed words are compared for

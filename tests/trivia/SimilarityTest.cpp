@@ -302,7 +302,25 @@ TEST_P(SimilarRecall, TheIndexFindsWhatComparingEveryPairFinds)
 
 INSTANTIATE_TEST_SUITE_P(Cases, SimilarRecall,
                          testing::Values(RecallCase{"Default", 1, DefaultSimilarScore}, RecallCase{"Loose", 2, 0.5},
-                                         RecallCase{"Strict", 3, 0.95}, RecallCase{"Whole", 4, 1.0}),
+                                         RecallCase{"Strict", 3, 0.95}, RecallCase{"Whole", 4, 1.0},
+                                         // One shared word is enough for four words, not for five.
+                                         RecallCase{"OneWordForTheShortest", 5, 0.25},
+                                         RecallCase{"OneWordForUpToFive", 6, 0.2}),
                          CaseName);
+
+// Lengths and places beyond what a 16-bit count holds: a question of 70,000
+// words, a near-copy of it and short questions made of its words.
+TEST(SimilarSearch, QuestionsOfTensOfThousandsOfWords)
+{
+    std::string huge;
+    for (int w = 0; w < 70000; ++w)
+        huge += "w" + std::to_string(w) + " ";
+    std::string copy = huge;
+    copy.replace(0, 3, "x0 ");
+    const std::vector<std::string> texts{huge, "w69996 w69997 w69998 w69999", copy, "w0 w1 w2 w3 w4", "w1 w2 w3 w4 y5"};
+    const TqmSimilarResult result = FindSimilarTexts(Views(texts));
+    EXPECT_EQ(result.firstSimilar, (std::vector<int>{-1, 0, 0, 0, 0}));
+    EXPECT_EQ(result.firstSimilar, EveryPairSearch(texts, DefaultSimilarScore));
+}
 
 }  // namespace
