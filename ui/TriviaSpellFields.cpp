@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QSyntaxHighlighter>
@@ -177,6 +178,28 @@ void TSpellFields::Reload()
     emit Changed();
 }
 
+void TSpellFields::SaveKeepingIgnored(const std::function<void()>& save)
+{
+    {
+        saving_ = true;
+        const auto done = qScopeGuard([this] { saving_ = false; });
+        save();
+    }
+    if (document_.FileName() != ignoredFor_)
+        KeepIgnoredUnderNewName();
+}
+
+void TSpellFields::KeepIgnoredUnderNewName()
+{
+    ignoredFor_ = document_.FileName();
+    if (!speller_ || ignoredFor_.Empty())
+        return;
+    TqmWordSet words = SavedIgnored(ignoredFor_);
+    words.insert(speller_->Ignored().begin(), speller_->Ignored().end());
+    speller_->SetIgnored(words);
+    SaveIgnored(ignoredFor_, words);
+}
+
 void TSpellFields::LoadIgnored()
 {
     ignoredFor_ = document_.FileName();
@@ -189,7 +212,10 @@ void TSpellFields::LoadIgnored()
 void TSpellFields::QuestionsChanged()
 {
     if (document_.FileName() != ignoredFor_) {
-        LoadIgnored();
+        if (saving_)
+            KeepIgnoredUnderNewName();
+        else
+            LoadIgnored();
         emit Changed();
     }
     QTimer::singleShot(0, this, &TSpellFields::Remark);

@@ -4,6 +4,7 @@
 // the words ignored belong to a set, remembered by its file name.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,6 +52,10 @@ public:
     // "Add to dictionary" and "Ignore in this set" before the usual items.
     std::unique_ptr<QMenu> ContextMenu(QWidget& field, QPoint pos);
 
+    // Runs save, which may give the set a new name: the words ignored in the
+    // set go with it, where a load under another name takes that file's own.
+    void SaveKeepingIgnored(const std::function<void()>& save);
+
     QMenu* mnuSpelling;
     QAction* mnuSpellingOff;
     QAction* mnuCheckOthers;
@@ -71,6 +76,7 @@ private:
     void Remark();
     void MarkLine(TByteLineEdit& edit);
     void LoadIgnored();
+    void KeepIgnoredUnderNewName();
     void Ignore(const std::string& word);
     void AddToPersonal(const std::string& word);
     static void ReloadAll();
@@ -86,4 +92,5 @@ private:
     std::optional<TqmSpeller> speller_;
     bool checkOthers_ = false;
     TFileName ignoredFor_;  // the set whose ignored words the speller holds
+    bool saving_ = false;   // a new name is the same set's
 };

@@ -438,10 +438,12 @@ void TfrmTriviaFile::ConnectCommands()
     connect(New1, &QAction::triggered, this, [doc] { doc->New1Click(); });
     connect(Load1, &QAction::triggered, this, [doc] { doc->Load1Click(); });
     connect(Append1, &QAction::triggered, this, [doc] { doc->Append1Click(); });
-    connect(Save1, &QAction::triggered, this, [doc] { doc->Save1Click(); });
+    connect(Save1, &QAction::triggered, this,
+            [this, doc] { spelling_->SaveKeepingIgnored([doc] { doc->Save1Click(); }); });
     connect(Import1, &QAction::triggered, this, [doc] { doc->Import1Click(); });
     connect(Export1, &QAction::triggered, this, [doc] { doc->Export1Click(); });
-    connect(Saveas1, &QAction::triggered, this, [doc] { doc->Saveas1Click(); });
+    connect(Saveas1, &QAction::triggered, this,
+            [this, doc] { spelling_->SaveKeepingIgnored([doc] { doc->Saveas1Click(); }); });
     connect(Close1, &QAction::triggered, this, &TfrmTriviaFile::Close1Click);
     connect(Quit1, &QAction::triggered, this, &TfrmTriviaFile::Quit1Click);
     connect(NewEditor1, &QAction::triggered, this, &TfrmTriviaFile::NewEditor1Click);

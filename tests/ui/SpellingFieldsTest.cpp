@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QFileDialog>
 #include <QMenu>
 #include <QSettings>
 #include <QTextBlock>
@@ -136,6 +137,29 @@ TEST_F(SpellingFieldsTest, IgnoredWordsBelongToTheSetsFile)
     same.OpenFile(w.Document().FileName());
     EXPECT_TRUE(same.Spelling().Speller()->Check("Whta"));
     EXPECT_FALSE(OpenWindow({line}).Spelling().Speller()->Check("Whta"));
+}
+
+// Save as keeps the set, so the words ignored in it go with it to its new name.
+TEST_F(SpellingFieldsTest, IgnoredWordsFollowTheSetSavedUnderANewName)
+{
+    TfrmTriviaFile& w = OpenWindow({"/G/Paris//Whta is the capital?"});
+    ASSERT_SOON(MemoMarked(*w.editQuestion));
+    RightClick(*w.editQuestion->viewport(),
+               w.editQuestion->cursorRect(QTextCursor(w.editQuestion->document())).center() + QPoint(3, 0),
+               "Ignore in this set");
+    const QString renamed = dir.filePath(QStringLiteral("renamed.txt"));
+    const ModalAnswer answer([&renamed](QWidget& modal) {
+        auto& dialog = dynamic_cast<QFileDialog&>(modal);
+        dialog.selectFile(renamed);
+        static_cast<QDialog&>(dialog).accept();
+    });
+    w.Saveas1->trigger();
+    ASSERT_TRUE(answer.Answered());
+    ASSERT_EQ(w.Document().FileName().Bytes(), renamed.toStdString());
+    EXPECT_TRUE(w.Spelling().Speller()->Check("Whta"));
+    TfrmTriviaFile& reopened = *controller.NewEditorWindow(nullptr);
+    reopened.OpenFile(w.Document().FileName());
+    EXPECT_TRUE(reopened.Spelling().Speller()->Check("Whta"));
 }
 
 TEST_F(SpellingFieldsTest, SpellingMenuChoosesLanguageOrOff)
