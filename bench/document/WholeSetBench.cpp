@@ -296,9 +296,10 @@ int main(int argc, char** argv)
     reporter.PrintLabelledRatio("statistics of the whole set / one search miss", "BM_Statistics", "BM_SearchMiss", 2.0);
     reporter.PrintLabelledRatio("the three encoding problems over the set / one search miss", "BM_TextFlaws",
                                 "BM_SearchMiss", 2.0);
-    reporter.PrintLabelledRatio("spell checking every question and full answer / one search miss", "BM_SpellCheck",
+    // The goal holds for a dictionary just opened, which looks every distinct word up.
+    reporter.PrintLabelledRatio("spell checking every question and full answer / one search miss", "BM_SpellCheckFresh",
                                 "BM_SearchMiss", 40.0);
-    reporter.PrintLabelledRatio("the same on a dictionary just opened / one search miss", "BM_SpellCheckFresh",
+    reporter.PrintLabelledRatio("the same again, each word's answer remembered / one search miss", "BM_SpellCheck",
                                 "BM_SearchMiss", 0);
     reporter.PrintLabelledRatio("of it, splitting the words / one search miss", "BM_SpellWords", "BM_SearchMiss", 0);
     benchmark::Shutdown();
