@@ -1,6 +1,8 @@
 #include "TriviaEncoding.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -17,17 +19,6 @@ bool HasHighByte(std::string_view bytes)
         if (static_cast<unsigned char>(b) > 127)
             return true;
     return false;
-}
-
-// Visits each text of a question: category, question, answers, message.
-template <typename Visit>
-void ForEachText(const TqmTriviaQuestion& q, Visit&& visit)
-{
-    visit(q.Category());
-    visit(q.Question());
-    for (const std::string_view answer : q.Answers())
-        visit(answer);
-    visit(q.Message());
 }
 
 bool HasHighByte(const TqmTriviaQuestion& q)
@@ -129,11 +120,24 @@ int CharToWindows1252(char32_t c)
     return -1;
 }
 
+std::size_t AsciiRun(std::string_view text)
+{
+    constexpr std::uint64_t HighBits = 0x8080808080808080u;
+    std::size_t at = 0;
+    for (std::uint64_t word = 0; at + sizeof word <= text.size(); at += sizeof word) {
+        std::memcpy(&word, text.data() + at, sizeof word);
+        if ((word & HighBits) != 0)
+            break;
+    }
+    while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80)
+        ++at;
+    return at;
+}
+
 bool IsValidUtf8(std::string_view bytes)
 {
-    std::size_t at = 0;
-    char32_t c = 0;
-    while (at < bytes.size()) {
+    for (std::size_t at = AsciiRun(bytes); at < bytes.size(); at += AsciiRun(bytes.substr(at))) {
+        char32_t c = 0;
         const std::size_t length = DecodeUtf8(bytes, at, c);
         if (length == 0)
             return false;

@@ -19,12 +19,26 @@ int CharToWindows1252(char32_t c);
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool IsValidUtf8(std::string_view bytes);
+// The length of the ASCII run text starts with, looked at eight bytes at a
+// time: the texts of a set are mostly ASCII.
+std::size_t AsciiRun(std::string_view text);
 // Decodes the character at bytes[at] into c; its length in bytes, or 0 when
 // the bytes from at on are no strict UTF-8 character.
 std::size_t DecodeUtf8(std::string_view bytes, std::size_t at, char32_t& c);
 // Appends one UTF-8 character; the caller makes sure c is a valid code point.
 void AppendUtf8(std::string& out, char32_t c);
 bool IsValidUtf8(const TqmTriviaQuestion& q);
+
+// Visits each text of a question: category, question, answers, message.
+template <typename Visit>
+void ForEachText(const TqmTriviaQuestion& q, Visit&& visit)
+{
+    visit(q.Category());
+    visit(q.Question());
+    for (const std::string_view answer : q.Answers())
+        visit(answer);
+    visit(q.Message());
+}
 
 // The index of the first question that is not valid UTF-8, or -1.
 int FirstNonUtf8Question(const TqmQuestionList& questions);

@@ -7,17 +7,6 @@
 
 namespace {
 
-// Visits each text of a question: category, question, answers, message.
-template <typename Visit>
-void ForEachText(const TqmTriviaQuestion& q, Visit&& visit)
-{
-    visit(q.Category());
-    visit(q.Question());
-    for (const std::string_view answer : q.Answers())
-        visit(answer);
-    visit(q.Message());
-}
-
 // The question with each text replaced by make(text).
 template <typename Make>
 TqmTriviaQuestion Remade(const TqmTriviaQuestion& q, Make&& make)
@@ -159,25 +148,6 @@ bool HasHtmlEntity(std::string_view text)
     return false;
 }
 
-// IsValidUtf8 for a text found to hold a byte above 127, stepping over ASCII
-// without decoding it: most of a text is ASCII, and this runs for every
-// question of a Windows-1252 set that has an accent.
-bool IsUtf8Text(std::string_view text)
-{
-    for (std::size_t at = 0; at < text.size();) {
-        if (static_cast<unsigned char>(text[at]) < 0x80) {
-            ++at;
-            continue;
-        }
-        char32_t c = 0;
-        const std::size_t length = DecodeUtf8(text, at, c);
-        if (length == 0)
-            return false;
-        at += length;
-    }
-    return true;
-}
-
 // Whether text, read as UTF-8 and written as Windows-1252, loses nothing and
 // gives valid UTF-8; multiByte is set once that gives a byte above 127. The
 // bytes are checked as they come, one UTF-8 sequence at a time, so that
@@ -298,7 +268,7 @@ TTextFlaws FindTextFlaws(const TqmTriviaQuestion& q, TTextEncoding encoding)
     }
     bool utf8 = high;
     if (high)
-        ForEachText(q, [&](std::string_view text) { utf8 = utf8 && IsUtf8Text(text); });
+        ForEachText(q, [&](std::string_view text) { utf8 = utf8 && IsValidUtf8(text); });
     if (utf8) {
         if (encoding == TTextEncoding::Windows1252)
             flaws.Add(TTextFlaw::Utf8InWindows1252);

@@ -36,38 +36,12 @@ std::vector<TqmCategoryCount> SortedCategories(const std::unordered_map<std::str
     return categories;
 }
 
-// IsValidUtf8, eight bytes at a time through ASCII: most text is ASCII.
-bool IsUtf8Text(std::string_view bytes)
-{
-    constexpr std::uint64_t HighBits = 0x8080808080808080ull;
-    for (std::size_t at = 0; at < bytes.size();) {
-        std::uint64_t eight = 0;
-        if (at + sizeof eight <= bytes.size()) {
-            std::memcpy(&eight, bytes.data() + at, sizeof eight);
-            if ((eight & HighBits) == 0) {
-                at += sizeof eight;
-                continue;
-            }
-        }
-        if (static_cast<unsigned char>(bytes[at]) < 0x80) {
-            ++at;
-            continue;
-        }
-        char32_t c = 0;
-        const std::size_t length = DecodeUtf8(bytes, at, c);
-        if (length == 0)
-            return false;
-        at += length;
-    }
-    return true;
-}
-
 bool QuestionIsUtf8(const TqmTriviaQuestion& q, std::string_view question)
 {
-    if (!IsUtf8Text(q.Category()) || !IsUtf8Text(question) || !IsUtf8Text(q.Message()))
+    if (!IsValidUtf8(q.Category()) || !IsValidUtf8(question) || !IsValidUtf8(q.Message()))
         return false;
     for (const std::string_view answer : q.Answers())
-        if (!IsUtf8Text(answer))
+        if (!IsValidUtf8(answer))
             return false;
     return true;
 }
