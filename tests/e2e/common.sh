@@ -34,6 +34,18 @@ start_editor() {
   xdotool windowfocus --sync "$wid"
 }
 
+# Saves with Ctrl+S and expects the file, which held the bytes of before,
+# to hold those of expected.
+save_and_expect() {
+  local file=$1 before=$2 expected=$3
+  key ctrl+s
+  wait_for bash -c '! cmp -s "$0" "$1"' "$file" "$before" || fail "the file was not saved"
+  cmp "$file" "$expected" || {
+    od -c "$file" >&2
+    fail "the saved bytes differ"
+  }
+}
+
 # Waits for the program to end after its last window closed; it must end cleanly.
 expect_clean_exit() {
   wait_for bash -c '! kill -0 "$0" 2>/dev/null' "$pid" || fail "the program did not end"

@@ -47,12 +47,7 @@ cmp -s "$file" "$work/before.txt" || fail "the export changed the set's file"
 
 key alt+f i
 name_and_confirm '^ Import questions$' '^ Import quiz\.csv$'
-key ctrl+s
-wait_for bash -c '! cmp -s "$0" "$1"' "$file" "$work/before.txt" || fail "the file was not saved"
-cmp "$file" "$work/expected.txt" || {
-  od -c "$file" >&2
-  fail "the saved bytes differ"
-}
+save_and_expect "$file" "$work/before.txt" "$work/expected.txt"
 
 key ctrl+w
 expect_clean_exit

@@ -30,12 +30,7 @@ key alt+a
 key Escape
 wait_for bash -c '! xdotool search --onlyvisible --name "^ replace$" >/dev/null' || fail "Esc did not close the dialog"
 xdotool windowfocus --sync "$wid"
-key ctrl+s
-wait_for bash -c '! cmp -s "$0" "$1"' "$file" "$work/before.txt" || fail "the file was not saved"
-cmp "$file" "$work/expected.txt" || {
-  od -c "$file" >&2
-  fail "the saved bytes differ"
-}
+save_and_expect "$file" "$work/before.txt" "$work/expected.txt"
 
 key ctrl+w
 expect_clean_exit
