@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+#include <span>
 
 namespace {
 
@@ -87,12 +89,10 @@ bool IsAscii(std::string_view text)
     return AsciiRun(text) == text.size();
 }
 
-// Transcode's result from UTF-8 to Windows-1252, with the Latin-1 letters,
-// which most texts hold, worked out directly.
-std::string Utf8ToWindows1252(std::string_view utf8, std::u32string& refused)
+// Appends Transcode's result from UTF-8 to Windows-1252 to out, with the
+// Latin-1 letters, which most texts hold, worked out directly.
+void AppendWindows1252(std::string& out, std::string_view utf8, std::u32string& refused)
 {
-    std::string out;
-    out.reserve(utf8.size());
     for (std::size_t at = 0; at < utf8.size();) {
         const std::size_t ascii = AsciiRun(utf8.substr(at));
         out += utf8.substr(at, ascii);
@@ -119,6 +119,13 @@ std::string Utf8ToWindows1252(std::string_view utf8, std::u32string& refused)
             refused += ch;
         at += length;
     }
+}
+
+std::string Utf8ToWindows1252(std::string_view utf8, std::u32string& refused)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    AppendWindows1252(out, utf8, refused);
     return out;
 }
 
@@ -160,6 +167,101 @@ std::size_t FirstInvalidLine(std::string_view bytes)
     return line;
 }
 
+bool HoldsCr(std::string_view text)
+{
+    return FindAnyOf(text, 0, '\r', '\r', '\r') < text.size();
+}
+
+bool HoldsLineBreakFast(std::string_view text)
+{
+    return FindAnyOf(text, 0, '\r', '\n', '\n') < text.size();
+}
+
+// A record of the set's arena, made with its first question.
+TqmQuestionPtr PlaceQuestion(const TqmQuestionParts& parts, TConvertSet& set)
+{
+    if (!set.arena)
+        set.arena = TqmTriviaArena::Create(0);
+    return TqmQuestionPtr(TqmTriviaQuestion::Place(*set.arena, parts, 0));
+}
+
+// Adds q, unless nothing is left of it or the trivia writer would refuse it.
+void AddHeld(TqmQuestionPtr q, std::size_t line, TConvertSet& set, TConvertReport& report)
+{
+    if (q->Question().empty() || q->AnswerCount() == 0) {
+        report.push_back({line, "nothing is left of its question or answers: the question is left out"});
+        return;
+    }
+    const std::string refusal = TriviaQuestionRefusal(*q, set.questions.size());
+    if (!refusal.empty()) {
+        report.push_back({line, "the question is left out: " + refusal});
+        return;
+    }
+    set.questions.push_back(std::move(q));
+    set.lines.push_back(line);
+}
+
+// Whether a draft needs no line break unified or replaced.
+bool HoldsNoLineBreak(const TConvertDraftView& draft)
+{
+    return !HoldsCr(draft.question) && !HoldsLineBreakFast(draft.category) && !HoldsLineBreakFast(draft.message) &&
+           std::ranges::none_of(draft.answers, HoldsLineBreakFast);
+}
+
+// A draft without line breaks added as AddDraft adds it, its texts trimmed
+// and made Windows-1252 where the set holds that, in room of its own. False
+// when the draft needs more: characters left out, which AddDraft reports.
+bool AddWithoutLineBreaks(const TConvertDraftView& draft, TConvertSet& set, TConvertReport& report)
+{
+    // Most questions have a few answers: room for them without the heap.
+    std::array<std::string_view, 8> room;
+    std::vector<std::string_view> more;
+    std::span<std::string_view> kept(room);
+    if (draft.answers.size() > room.size()) {
+        more.resize(draft.answers.size());
+        kept = more;
+    }
+    std::size_t count = 0;
+    for (const std::string_view answer : draft.answers)
+        if (const std::string_view trimmed = TrimView(answer); !trimmed.empty())
+            kept[count++] = trimmed;
+    std::string_view question = TrimView(draft.question);
+    if (question.empty() || count == 0) {
+        report.push_back({draft.line, count == 0 ? "no answer: the question is left out"
+                                                 : "no question text: the question is left out"});
+        return true;
+    }
+    kept = kept.first(count);
+    std::string_view category = TrimView(draft.category);
+    std::string_view message = TrimView(draft.message);
+    // Transcoded never grows a text: room reserved for all of them keeps the views valid.
+    std::string transcoded;
+    if (set.encoding != TTextEncoding::Utf8) {
+        std::size_t total = category.size() + question.size() + message.size();
+        for (const std::string_view answer : kept)
+            total += answer.size();
+        std::u32string refused;
+        const auto hold = [&](std::string_view& text) {
+            if (IsAscii(text))
+                return;
+            if (transcoded.capacity() < total)
+                transcoded.reserve(total);
+            const std::size_t start = transcoded.size();
+            AppendWindows1252(transcoded, text, refused);
+            text = std::string_view(transcoded).substr(start);
+        };
+        hold(category);
+        hold(question);
+        for (std::string_view& answer : kept)
+            hold(answer);
+        hold(message);
+        if (!refused.empty())
+            return false;
+    }
+    AddHeld(PlaceQuestion({category, question, kept, message}, set), draft.line, set, report);
+    return true;
+}
+
 }  // namespace
 
 std::string Quoted(std::string_view text)
@@ -174,6 +276,10 @@ std::string Quoted(std::string_view text)
 
 void AddDraft(TConvertDraft draft, TConvertSet& set, TConvertReport& report)
 {
+    std::vector<std::string_view> answers(draft.answers.begin(), draft.answers.end());
+    if (const TConvertDraftView view{draft.line, draft.category, draft.question, answers, draft.message};
+        HoldsNoLineBreak(view) && AddWithoutLineBreaks(view, set, report))
+        return;
     if (draft.question.find('\r') != std::string::npos)
         draft.question = UnifyLineBreaks(draft.question);
     OneLine(draft.category, "category", draft, report);
@@ -190,29 +296,26 @@ void AddDraft(TConvertDraft draft, TConvertSet& set, TConvertReport& report)
     std::u32string refused;
     const std::string_view category = Held(draft.category, set, refused);
     const std::string_view question = Held(draft.question, set, refused);
-    std::vector<std::string_view> answers;
-    answers.reserve(draft.answers.size());
+    answers.clear();
     for (std::string& answer : draft.answers)
         if (const std::string_view held = Held(answer, set, refused); !held.empty())
             answers.push_back(held);
     const std::string_view message = Held(draft.message, set, refused);
-    // Built at once: each setter would move the texts already set.
-    auto q = std::make_unique<TqmTriviaQuestion>();
-    q->Assign(TqmQuestionParts{category, question, answers, message});
+    TqmQuestionPtr q = PlaceQuestion(TqmQuestionParts{category, question, answers, message}, set);
     if (!refused.empty())
         report.push_back({draft.line, "characters without a byte in " + EncodingName(set.encoding) +
                                           " are left out: " + Utf8Of(refused)});
-    if (q->Question().empty() || q->AnswerCount() == 0) {
-        report.push_back({draft.line, "nothing is left of its question or answers: the question is left out"});
+    AddHeld(std::move(q), draft.line, set, report);
+}
+
+void AddDraft(const TConvertDraftView& draft, TConvertSet& set, TConvertReport& report)
+{
+    if (HoldsNoLineBreak(draft) && AddWithoutLineBreaks(draft, set, report))
         return;
-    }
-    const std::string refusal = TriviaQuestionRefusal(*q, set.questions.size());
-    if (!refusal.empty()) {
-        report.push_back({draft.line, "the question is left out: " + refusal});
-        return;
-    }
-    set.questions.push_back(std::move(q));
-    set.lines.push_back(draft.line);
+    TConvertDraft copy{draft.line, std::string(draft.category), std::string(draft.question),
+                       std::vector<std::string>(draft.answers.begin(), draft.answers.end()),
+                       std::string(draft.message)};
+    AddDraft(std::move(copy), set, report);
 }
 
 std::string AsUtf8(std::string_view text, const TConvertSet& set)

@@ -3,7 +3,11 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +29,18 @@ struct TConvertDraft {
 // with no question text, no answer or one the trivia writer would refuse is
 // left out.
 void AddDraft(TConvertDraft draft, TConvertSet& set, TConvertReport& report);
+
+// A draft whose texts a reader still holds, for readers that find most
+// texts as they stand in their input.
+struct TConvertDraftView {
+    std::size_t line = 0;
+    std::string_view category;
+    std::string_view question;
+    std::span<const std::string_view> answers;
+    std::string_view message;
+};
+// The same as AddDraft, without copying the texts that need no change.
+void AddDraft(const TConvertDraftView& draft, TConvertSet& set, TConvertReport& report);
 
 // A text of the set as UTF-8.
 std::string AsUtf8(std::string_view text, const TConvertSet& set);
@@ -53,6 +69,53 @@ void ForEachLine(std::string_view text, Visit&& visit)
             ++end;
         start = end + 1;
     }
+}
+
+namespace ConvertDetail {
+
+// The bytes of word equal to byte, each marked by its high bit.
+inline std::uint64_t BytesEqual(std::uint64_t word, char byte)
+{
+    constexpr std::uint64_t Low7 = 0x7F7F7F7F7F7F7F7Fu;
+    const std::uint64_t v = word ^ (0x0101010101010101u * static_cast<unsigned char>(byte));
+    // No carry crosses a byte: each mark is exact.
+    return ~(((v & Low7) + Low7) | v | Low7);
+}
+
+inline std::uint64_t WordAt(std::string_view text, std::size_t at)
+{
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    return word;
+}
+
+}  // namespace ConvertDetail
+
+// The first place from start on of a byte of text equal to a, b or c, or
+// the end of text. Looked at eight bytes at a time, the last eight taken
+// whole as well: the texts searched are long, their cells short.
+inline std::size_t FindAnyOf(std::string_view text, std::size_t start, char a, char b, char c)
+{
+    using namespace ConvertDetail;
+    static_assert(std::endian::native == std::endian::little);
+    const auto marks = [a, b, c](std::uint64_t word) {
+        return BytesEqual(word, a) | BytesEqual(word, b) | BytesEqual(word, c);
+    };
+    constexpr std::size_t Word = sizeof(std::uint64_t);
+    std::size_t at = std::min(start, text.size());
+    for (; at + Word <= text.size(); at += Word)
+        if (const std::uint64_t found = marks(WordAt(text, at)); found != 0)
+            return at + static_cast<std::size_t>(std::countr_zero(found)) / 8;
+    if (at == text.size())
+        return at;
+    if (text.size() >= Word) {
+        const std::size_t last = text.size() - Word;
+        const std::uint64_t found = marks(WordAt(text, last)) & (~std::uint64_t{0} << ((at - last) * 8));
+        return found != 0 ? last + static_cast<std::size_t>(std::countr_zero(found)) / 8 : text.size();
+    }
+    while (at < text.size() && text[at] != a && text[at] != b && text[at] != c)
+        ++at;
+    return at;
 }
 
 // Quotes for a text in a report.
