@@ -23,6 +23,8 @@ public:
     std::size_t line = 0;  // where the record starts
 
     std::span<const std::string_view> Cells() const { return std::span(cells_).first(count_); }
+    // Whether the cell at index holds a line break, always an LF: no cell holds a CR.
+    bool HoldsLineBreak(std::size_t index) const { return states_[index].lineBreak; }
     bool Empty() const
     {
         return std::ranges::all_of(Cells(), [](std::string_view cell) { return cell.empty(); });
@@ -38,37 +40,52 @@ public:
     {
         if (count_ == cells_.size()) {
             cells_.emplace_back();
-            owned_.emplace_back();
+            states_.emplace_back();
         }
         cells_[count_] = {};
-        owned_[count_].clear();
+        states_[count_] = {};
         ++count_;
     }
     std::string_view Last() const { return cells_[count_ - 1]; }
     // Appends run, a piece of the text, to the last cell.
-    void Append(std::string_view run)
+    void Append(std::string_view run, bool lineBreak)
     {
         std::string_view& cell = cells_[count_ - 1];
-        if (cell.empty() && owned_[count_ - 1].empty()) {
+        TState& state = states_[count_ - 1];
+        state.lineBreak = state.lineBreak || lineBreak;
+        if (cell.empty() && !state.owned) {
             cell = run;
             return;
         }
         Own().append(run);
         cell = owned_[count_ - 1];
     }
-    // The last cell's own room, holding what the cell holds so far.
+    // The last cell's own room, holding what the cell holds so far; Owned
+    // makes the cell what it holds then.
     std::string& Own()
     {
-        std::string& own = owned_[count_ - 1];
-        const std::string_view cell = cells_[count_ - 1];
-        if (own.data() != cell.data())
-            own.assign(cell);
-        return own;
+        TState& state = states_[count_ - 1];
+        if (!state.owned) {
+            while (owned_.size() < count_)
+                owned_.emplace_back();
+            owned_[count_ - 1].assign(cells_[count_ - 1]);
+            state.owned = true;
+        }
+        return owned_[count_ - 1];
     }
-    void Owned() { cells_[count_ - 1] = owned_[count_ - 1]; }
+    void Owned(bool lineBreak)
+    {
+        cells_[count_ - 1] = owned_[count_ - 1];
+        states_[count_ - 1].lineBreak = states_[count_ - 1].lineBreak || lineBreak;
+    }
 
 private:
+    struct TState {
+        bool owned = false;  // the cell is its room in owned_
+        bool lineBreak = false;
+    };
     std::vector<std::string_view> cells_;
+    std::vector<TState> states_;
     std::deque<std::string> owned_;  // a deque: growing moves none of the strings viewed
     std::size_t count_ = 0;
 };
@@ -100,7 +117,7 @@ public:
             } else {
                 // The rest of the cell up to a separator or line end, taken at once.
                 const std::size_t end = FindAnyOf(text_, at_ + 1, separator_, '\r', '\n');
-                record.Append(text_.substr(at_, end - at_));
+                record.Append(text_.substr(at_, end - at_), false);
                 at_ = end;
             }
         }
@@ -118,13 +135,15 @@ private:
         const std::size_t close = FindAnyOf(text_, at_, '"', '\r', '"');
         if (close < text_.size() && text_[close] == '"' && (close + 1 >= text_.size() || text_[close + 1] != '"')) {
             const std::string_view inner = text_.substr(at_, close - at_);
-            line_ += static_cast<std::size_t>(std::ranges::count(inner, '\n'));
-            record.Append(inner);
+            const auto lineBreaks = static_cast<std::size_t>(std::ranges::count(inner, '\n'));
+            line_ += lineBreaks;
+            record.Append(inner, lineBreaks > 0);
             at_ = close + 1;
             quotedBefore_ = true;
             return;
         }
         std::string& cell = record.Own();
+        bool lineBreak = false;
         for (;;) {
             if (at_ >= text_.size())
                 throw EConvertError(opened, "a quoted field opened on this line is never closed");
@@ -137,12 +156,13 @@ private:
                 }
                 ++at_;
                 quotedBefore_ = true;
-                record.Owned();
+                record.Owned(lineBreak);
                 return;
             }
             if (IsLineEnd(c)) {
                 EndLine();
                 cell += '\n';
+                lineBreak = true;
                 continue;
             }
             const std::size_t end = FindAnyOf(text_, at_ + 1, '"', '\r', '\n');
@@ -302,11 +322,16 @@ private:
             return;
         TConvertDraftView draft;
         draft.line = record.line;
+        // The question may hold line breaks, and no cell holds a CR.
+        draft.lineBreaksChecked = true;
         answers.clear();
         const std::span<const std::string_view> cells = record.Cells();
         for (std::size_t i = 0; i < cells.size(); ++i) {
             const std::string_view cell = cells[i];
-            switch (i < columns.size() ? columns[i] : TColumn::Unknown) {
+            const TColumn column = i < columns.size() ? columns[i] : TColumn::Unknown;
+            if (column != TColumn::Question && column != TColumn::Unknown && record.HoldsLineBreak(i))
+                draft.lineBreaksChecked = false;
+            switch (column) {
             case TColumn::Category:
                 draft.category = cell;
                 break;

@@ -310,7 +310,7 @@ void AddDraft(TConvertDraft draft, TConvertSet& set, TConvertReport& report)
 
 void AddDraft(const TConvertDraftView& draft, TConvertSet& set, TConvertReport& report)
 {
-    if (HoldsNoLineBreak(draft) && AddWithoutLineBreaks(draft, set, report))
+    if ((draft.lineBreaksChecked || HoldsNoLineBreak(draft)) && AddWithoutLineBreaks(draft, set, report))
         return;
     TConvertDraft copy{draft.line, std::string(draft.category), std::string(draft.question),
                        std::vector<std::string>(draft.answers.begin(), draft.answers.end()),

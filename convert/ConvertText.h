@@ -38,6 +38,9 @@ struct TConvertDraftView {
     std::string_view question;
     std::span<const std::string_view> answers;
     std::string_view message;
+    // The reader knows that no line break needs a change: no CR in any
+    // text, and no LF but in the question.
+    bool lineBreaksChecked = false;
 };
 // The same as AddDraft, without copying the texts that need no change.
 void AddDraft(const TConvertDraftView& draft, TConvertSet& set, TConvertReport& report);
@@ -55,21 +58,6 @@ void AppendAsUtf8(std::string& out, std::string_view text, const TConvertSet& se
 // The text is bytes itself, or made in buffer.
 std::string_view DecodeInput(std::string_view bytes, bool windows1252Allowed, std::string& buffer);
 
-// Calls visit(line, number) for each line of text, the lines ended by CR,
-// LF or CR LF and numbered from 1; a text that ends with a line end has an
-// empty last line.
-template <typename Visit>
-void ForEachLine(std::string_view text, Visit&& visit)
-{
-    std::size_t number = 1;
-    for (std::size_t start = 0; start <= text.size(); ++number) {
-        std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
-        visit(text.substr(start, end - start), number);
-        if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n')
-            ++end;
-        start = end + 1;
-    }
-}
 
 namespace ConvertDetail {
 
@@ -116,6 +104,22 @@ inline std::size_t FindAnyOf(std::string_view text, std::size_t start, char a, c
     while (at < text.size() && text[at] != a && text[at] != b && text[at] != c)
         ++at;
     return at;
+}
+
+// Calls visit(line, number) for each line of text, the lines ended by CR,
+// LF or CR LF and numbered from 1; a text that ends with a line end has an
+// empty last line.
+template <typename Visit>
+void ForEachLine(std::string_view text, Visit&& visit)
+{
+    std::size_t number = 1;
+    for (std::size_t start = 0; start <= text.size(); ++number) {
+        std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+        visit(text.substr(start, end - start), number);
+        if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n')
+            ++end;
+        start = end + 1;
+    }
 }
 
 // Quotes for a text in a report.
