@@ -132,7 +132,7 @@ private:
         ++at_;
         // Most quoted cells hold neither a doubled quote nor a CR: their
         // bytes stand in the text as the cell holds them.
-        const std::size_t close = FindAnyOf(text_, at_, '"', '\r', '"');
+        const std::size_t close = FindAnyOf(text_, at_, '"', '\r');
         if (close < text_.size() && text_[close] == '"' && (close + 1 >= text_.size() || text_[close + 1] != '"')) {
             const std::string_view inner = text_.substr(at_, close - at_);
             const auto lineBreaks = static_cast<std::size_t>(std::ranges::count(inner, '\n'));
@@ -374,8 +374,7 @@ private:
     // a quote or a line end, which are the same bytes in either encoding.
     void WriteCell(std::string_view cell, const TConvertSet& set, std::string& out) const
     {
-        const bool quoted =
-            std::ranges::any_of(cell, [this](char c) { return c == separator_ || c == '"' || c == '\r' || c == '\n'; });
+        const bool quoted = FindAnyOf(cell, 0, separator_, '"', '\r', '\n') < cell.size();
         if (quoted)
             out += '"';
         AppendAsUtf8(out, cell, set, quoted);

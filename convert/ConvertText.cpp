@@ -83,6 +83,24 @@ bool IsUtf8(std::string_view bytes)
     return true;
 }
 
+// The first place from start on of a byte that is no ASCII, or of quote
+// when it is not NUL; the end of text without one.
+std::size_t ChangedFrom(std::string_view text, std::size_t start, char quote)
+{
+    using namespace ConvertDetail;
+    constexpr std::uint64_t HighBits = 0x8080808080808080u;
+    constexpr std::size_t Word = sizeof(std::uint64_t);
+    std::size_t at = std::min(start, text.size());
+    for (; at + Word <= text.size(); at += Word) {
+        const std::uint64_t word = WordAt(text, at);
+        if (const std::uint64_t found = (word & HighBits) | (quote != '\0' ? BytesEqual(word, quote) : 0))
+            return at + static_cast<std::size_t>(std::countr_zero(found)) / 8;
+    }
+    while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80 && (quote == '\0' || text[at] != quote))
+        ++at;
+    return at;
+}
+
 // ASCII reads the same in either encoding, and spares the transcoding.
 bool IsAscii(std::string_view text)
 {
@@ -169,12 +187,12 @@ std::size_t FirstInvalidLine(std::string_view bytes)
 
 bool HoldsCr(std::string_view text)
 {
-    return FindAnyOf(text, 0, '\r', '\r', '\r') < text.size();
+    return FindAnyOf(text, 0, '\r') < text.size();
 }
 
 bool HoldsLineBreakFast(std::string_view text)
 {
-    return FindAnyOf(text, 0, '\r', '\n', '\n') < text.size();
+    return FindAnyOf(text, 0, '\r', '\n') < text.size();
 }
 
 // A record of the set's arena, made with its first question.
@@ -341,17 +359,17 @@ void AppendAsUtf8(std::string& out, std::string_view text, const TConvertSet& se
         return;
     }
     // The runs between the bytes that change are appended whole.
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
+    for (std::size_t at = 0;;) {
+        const std::size_t end = doubleQuotes ? (utf8 ? FindAnyOf(text, at, '"') : ChangedFrom(text, at, '"'))
+                                             : ChangedFrom(text, at, '\0');
+        out.append(text, at, end - at);
+        if (end == text.size())
+            return;
+        const auto c = static_cast<unsigned char>(text[end]);
         const bool quote = c == '"' && doubleQuotes;
-        if (!quote && (utf8 || c < 0x80))
-            continue;
-        out += text.substr(start, i - start);
         out += quote ? std::string_view("\"\"") : std::string_view(Table[c]);
-        start = i + 1;
+        at = end + 1;
     }
-    out += text.substr(start);
 }
 
 std::string_view Utf8View(std::string_view text, const TConvertSet& set, std::string& buffer)

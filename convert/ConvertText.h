@@ -79,16 +79,15 @@ inline std::uint64_t WordAt(std::string_view text, std::size_t at)
 
 }  // namespace ConvertDetail
 
-// The first place from start on of a byte of text equal to a, b or c, or
-// the end of text. Looked at eight bytes at a time, the last eight taken
+// The first place from start on of a byte of text equal to one of bytes,
+// or the end of text. Looked at eight bytes at a time, the last eight taken
 // whole as well: the texts searched are long, their cells short.
-inline std::size_t FindAnyOf(std::string_view text, std::size_t start, char a, char b, char c)
+template <typename... Bytes>
+std::size_t FindAnyOf(std::string_view text, std::size_t start, Bytes... bytes)
 {
     using namespace ConvertDetail;
     static_assert(std::endian::native == std::endian::little);
-    const auto marks = [a, b, c](std::uint64_t word) {
-        return BytesEqual(word, a) | BytesEqual(word, b) | BytesEqual(word, c);
-    };
+    const auto marks = [bytes...](std::uint64_t word) { return (BytesEqual(word, bytes) | ...); };
     constexpr std::size_t Word = sizeof(std::uint64_t);
     std::size_t at = std::min(start, text.size());
     for (; at + Word <= text.size(); at += Word)
@@ -101,7 +100,7 @@ inline std::size_t FindAnyOf(std::string_view text, std::size_t start, char a, c
         const std::uint64_t found = marks(WordAt(text, last)) & (~std::uint64_t{0} << ((at - last) * 8));
         return found != 0 ? last + static_cast<std::size_t>(std::countr_zero(found)) / 8 : text.size();
     }
-    while (at < text.size() && text[at] != a && text[at] != b && text[at] != c)
+    while (at < text.size() && ((text[at] != bytes) && ...))
         ++at;
     return at;
 }
@@ -114,7 +113,7 @@ void ForEachLine(std::string_view text, Visit&& visit)
 {
     std::size_t number = 1;
     for (std::size_t start = 0; start <= text.size(); ++number) {
-        std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+        std::size_t end = FindAnyOf(text, start, '\r', '\n');
         visit(text.substr(start, end - start), number);
         if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n')
             ++end;
