@@ -443,24 +443,24 @@ public:
     std::string Write(const TConvertSet& set, TConvertReport& report) const override
     {
         std::string out;
-        // Questions written so far, as views of the set's texts or, where
-        // those are not UTF-8, of their UTF-8 kept in transcoded.
+        // Questions written so far, as views of the set's texts: each byte of
+        // Windows-1252 has a UTF-8 of its own, so texts that differ differ
+        // in UTF-8 too.
         std::unordered_set<std::string_view> written;
         written.reserve(set.questions.size());
-        std::deque<std::string> transcoded;
+        std::string buffer;
+        std::string questionBuffer;
         std::vector<std::string> buffers;
         std::vector<std::string_view> answers;
         for (std::size_t i = 0; i < set.questions.size(); ++i) {
             const TqmTriviaQuestion& q = *set.questions[i];
             const std::size_t line = set.lines[i];
-            std::string buffer;
-            std::string_view question = Utf8View(q.Question(), set, buffer);
-            if (question.data() == buffer.data())
-                question = transcoded.emplace_back(std::move(buffer));
-            if (IsSettingKey(question) || !written.insert(question).second) {
+            // The setting keys are ASCII, the same in either encoding.
+            if (IsSettingKey(q.Question()) || !written.insert(q.Question()).second) {
                 report.push_back({line, "the same question is already written: left out"});
                 continue;
             }
+            const std::string_view question = Utf8View(q.Question(), set, questionBuffer);
             if (const std::string_view category = Utf8View(q.Category(), set, buffer);
                 !category.empty() && category != set.name)
                 report.push_back({line, CategoryNotHeld(category)});
