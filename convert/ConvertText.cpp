@@ -57,12 +57,20 @@ std::string EncodingName(TTextEncoding encoding)
 // time: the texts read and written are mostly ASCII.
 std::size_t AsciiRun(std::string_view text)
 {
+    using namespace ConvertDetail;
     constexpr std::uint64_t HighBits = 0x8080808080808080u;
+    constexpr std::size_t Word = sizeof(std::uint64_t);
     std::size_t at = 0;
-    for (std::uint64_t word = 0; at + sizeof word <= text.size(); at += sizeof word) {
-        std::memcpy(&word, text.data() + at, sizeof word);
-        if ((word & HighBits) != 0)
-            break;
+    for (; at + Word <= text.size(); at += Word)
+        if (const std::uint64_t high = WordAt(text, at) & HighBits; high != 0)
+            return at + static_cast<std::size_t>(std::countr_zero(high)) / 8;
+    if (at == text.size())
+        return at;
+    if (text.size() >= Word) {
+        // The last eight bytes whole, those looked at already masked out.
+        const std::size_t last = text.size() - Word;
+        const std::uint64_t high = WordAt(text, last) & HighBits & (~std::uint64_t{0} << ((at - last) * 8));
+        return high != 0 ? last + static_cast<std::size_t>(std::countr_zero(high)) / 8 : text.size();
     }
     while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80)
         ++at;
@@ -252,20 +260,24 @@ bool AddWithoutLineBreaks(const TConvertDraftView& draft, TConvertSet& set, TCon
     kept = kept.first(count);
     std::string_view category = TrimView(draft.category);
     std::string_view message = TrimView(draft.message);
-    // Transcoded never grows a text: room reserved for all of them keeps the views valid.
-    std::string transcoded;
+    // Transcoded never grows a text: room reserved for all of them keeps the
+    // views valid. Kept from question to question, so that its room is made once.
+    thread_local std::string transcoded;
+    transcoded.clear();
     if (set.encoding != TTextEncoding::Utf8) {
         std::size_t total = category.size() + question.size() + message.size();
         for (const std::string_view answer : kept)
             total += answer.size();
         std::u32string refused;
         const auto hold = [&](std::string_view& text) {
-            if (IsAscii(text))
+            const std::size_t ascii = AsciiRun(text);
+            if (ascii == text.size())
                 return;
             if (transcoded.capacity() < total)
                 transcoded.reserve(total);
             const std::size_t start = transcoded.size();
-            AppendWindows1252(transcoded, text, refused);
+            transcoded += text.substr(0, ascii);
+            AppendWindows1252(transcoded, text.substr(ascii), refused);
             text = std::string_view(transcoded).substr(start);
         };
         hold(category);
@@ -360,8 +372,8 @@ void AppendAsUtf8(std::string& out, std::string_view text, const TConvertSet& se
     }
     // The runs between the bytes that change are appended whole.
     for (std::size_t at = 0;;) {
-        const std::size_t end = doubleQuotes ? (utf8 ? FindAnyOf(text, at, '"') : ChangedFrom(text, at, '"'))
-                                             : ChangedFrom(text, at, '\0');
+        const std::size_t end =
+            doubleQuotes ? (utf8 ? FindAnyOf(text, at, '"') : ChangedFrom(text, at, '"')) : ChangedFrom(text, at, '\0');
         out.append(text, at, end - at);
         if (end == text.size())
             return;

@@ -58,7 +58,6 @@ void AppendAsUtf8(std::string& out, std::string_view text, const TConvertSet& se
 // The text is bytes itself, or made in buffer.
 std::string_view DecodeInput(std::string_view bytes, bool windows1252Allowed, std::string& buffer);
 
-
 namespace ConvertDetail {
 
 // The bytes of word equal to byte, each marked by its high bit.
