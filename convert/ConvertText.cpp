@@ -61,6 +61,14 @@ std::size_t AsciiRun(std::string_view text)
     constexpr std::uint64_t HighBits = 0x8080808080808080u;
     constexpr std::size_t Word = sizeof(std::uint64_t);
     std::size_t at = 0;
+#ifdef __SSE2__
+    // Sixteen bytes at a time, their high bits taken at once.
+    for (; at + 16 <= text.size(); at += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+        if (const auto high = static_cast<unsigned>(_mm_movemask_epi8(block)); high != 0)
+            return at + static_cast<std::size_t>(std::countr_zero(high));
+    }
+#endif
     for (; at + Word <= text.size(); at += Word)
         if (const std::uint64_t high = WordAt(text, at) & HighBits; high != 0)
             return at + static_cast<std::size_t>(std::countr_zero(high)) / 8;

@@ -12,6 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "ConvertFormat.h"
 
 // A question as a format's reader found it, its texts UTF-8.
@@ -79,16 +83,35 @@ inline std::uint64_t WordAt(std::string_view text, std::size_t at)
 }  // namespace ConvertDetail
 
 // The first place from start on of a byte of text equal to one of bytes,
-// or the end of text. Looked at eight bytes at a time, the last eight taken
-// whole as well: the texts searched are long, their cells short.
+// or the end of text. Looked at many bytes at a time, the last of them taken
+// whole as well: the texts searched are long, their cells short. Written
+// here because the standard searches look for one byte, or byte by byte.
 template <typename... Bytes>
 std::size_t FindAnyOf(std::string_view text, std::size_t start, Bytes... bytes)
 {
     using namespace ConvertDetail;
     static_assert(std::endian::native == std::endian::little);
+    std::size_t at = std::min(start, text.size());
+#ifdef __SSE2__
+    // Sixteen bytes at a time where the processor compares them at once.
+    if (text.size() >= 16) {
+        const auto marks = [&text, bytes...](std::size_t from) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + from));
+            const __m128i equal = (_mm_cmpeq_epi8(block, _mm_set1_epi8(bytes)) | ...);
+            return static_cast<unsigned>(_mm_movemask_epi8(equal));
+        };
+        for (; at + 16 <= text.size(); at += 16)
+            if (const unsigned found = marks(at); found != 0)
+                return at + static_cast<std::size_t>(std::countr_zero(found));
+        if (at == text.size())
+            return at;
+        const std::size_t last = text.size() - 16;
+        const unsigned found = marks(last) & (~0u << (at - last));
+        return found != 0 ? last + static_cast<std::size_t>(std::countr_zero(found)) : text.size();
+    }
+#endif
     const auto marks = [bytes...](std::uint64_t word) { return (BytesEqual(word, bytes) | ...); };
     constexpr std::size_t Word = sizeof(std::uint64_t);
-    std::size_t at = std::min(start, text.size());
     for (; at + Word <= text.size(); at += Word)
         if (const std::uint64_t found = marks(WordAt(text, at)); found != 0)
             return at + static_cast<std::size_t>(std::countr_zero(found)) / 8;
