@@ -6,13 +6,19 @@
 
 #include <yaml-cpp/yaml.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <bit>
 #include <array>
 #include <deque>
 #include <optional>
 #include <regex>
 #include <span>
 #include <string_view>
+#include <memory_resource>
 #include <unordered_set>
 #include <vector>
 
@@ -105,6 +111,29 @@ struct TScalarBytes {
     bool spaceHash = false;   // " #"
 };
 
+// The first place from start on of a byte marked, or the end of text.
+std::size_t NextMarked(std::string_view text, std::size_t start, const std::array<bool, 256>& marked)
+{
+    std::size_t at = start;
+#ifdef __SSE2__
+    // Sixteen bytes at a time where the processor compares them at once:
+    // those below a space, and the other bytes marked.
+    for (; at + 16 <= text.size(); at += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+        const __m128i found = _mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(0x1F)), block) |
+                              _mm_cmpeq_epi8(block, _mm_set1_epi8(':')) | _mm_cmpeq_epi8(block, _mm_set1_epi8('#')) |
+                              _mm_cmpeq_epi8(block, _mm_set1_epi8('\x7F')) |
+                              _mm_cmpeq_epi8(block, _mm_set1_epi8('\xC2')) |
+                              _mm_cmpeq_epi8(block, _mm_set1_epi8('\xEF'));
+        if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(found)); mask != 0)
+            return at + static_cast<std::size_t>(std::countr_zero(mask));
+    }
+#endif
+    while (at < text.size() && !marked[static_cast<unsigned char>(text[at])])
+        ++at;
+    return at;
+}
+
 TScalarBytes ScalarBytesOf(std::string_view text)
 {
     // The bytes looked at more closely.
@@ -117,10 +146,8 @@ TScalarBytes ScalarBytesOf(std::string_view text)
         return marked;
     }();
     TScalarBytes bytes;
-    for (std::size_t at = 0; at < text.size(); ++at) {
+    for (std::size_t at = NextMarked(text, 0, Marked); at < text.size(); at = NextMarked(text, at + 1, Marked)) {
         const auto c = static_cast<unsigned char>(text[at]);
-        if (!Marked[c])
-            continue;
         const auto next = [&](std::size_t ahead) {
             return at + ahead < text.size() ? static_cast<unsigned char>(text[at + ahead]) : 0;
         };
@@ -211,11 +238,13 @@ struct TYamlMapping {
         std::string_view key;
         std::size_t firstAnswer = 0;  // in answers
         std::size_t answerCount = 0;
-        bool inlineAnswer = false;  // "key: answer"
+        bool inlineAnswer = false;     // "key: answer"
+        bool answerLineBreak = false;  // an answer holds an escaped line break
     };
     std::vector<TEntry> entries;
     std::vector<std::string_view> answers;
     std::deque<std::string> unescaped;
+    bool lineBreakRead = false;  // an escaped line break was read
 
     std::span<const std::string_view> AnswersOf(const TEntry& entry) const
     {
@@ -246,9 +275,10 @@ std::optional<std::string_view> ReadSimpleScalar(std::string_view text, TYamlMap
             return std::nullopt;
         if (++at >= inner.size())
             return std::nullopt;
-        if (inner[at] == 'n')
+        if (inner[at] == 'n') {
             out += '\n';
-        else if (inner[at] == '"' || inner[at] == '\\')
+            mapping.lineBreakRead = true;
+        } else if (inner[at] == '"' || inner[at] == '\\')
             out += inner[at];
         else
             return std::nullopt;
@@ -265,12 +295,14 @@ bool ReadKeyLine(std::string_view line, std::size_t number, TYamlMapping& mappin
         key = ReadSimpleScalar(line.substr(0, line.size() - 1), mapping);
     } else if (const std::size_t colon = line.find(": "); colon != std::string_view::npos && line.front() != '"') {
         key = ReadSimpleScalar(line.substr(0, colon), mapping);
+        mapping.lineBreakRead = false;
         const std::optional<std::string_view> answer = ReadSimpleScalar(line.substr(colon + 2), mapping);
         if (!answer)
             return false;
         mapping.answers.push_back(*answer);
         entry.answerCount = 1;
         entry.inlineAnswer = true;
+        entry.answerLineBreak = mapping.lineBreakRead;
     }
     if (!key)
         return false;
@@ -302,12 +334,14 @@ bool ReadSimpleMapping(std::string_view text, TYamlMapping& mapping)
         } else if (line.substr(content).starts_with("- ")) {
             simple = !mapping.entries.empty() && !mapping.entries.back().inlineAnswer &&
                      (indent == Unknown || indent == content);
+            mapping.lineBreakRead = false;
             const std::optional<std::string_view> answer =
                 simple ? ReadSimpleScalar(line.substr(content + 2), mapping) : std::nullopt;
             simple = answer.has_value();
             if (simple) {
                 mapping.answers.push_back(*answer);
                 ++mapping.entries.back().answerCount;
+                mapping.entries.back().answerLineBreak |= mapping.lineBreakRead;
             }
             indent = content;
         } else {
@@ -396,10 +430,17 @@ public:
         if (TYamlMapping mapping; ReadSimpleMapping(text, mapping)) {
             if (!set.arena)
                 set.arena = TqmTriviaArena::Create(text.size());
+            // No CR is read, and no LF but where an escape says so.
+            const bool nameBreaks = FindAnyOf(set.name, 0, '\r', '\n') < set.name.size();
             for (const TYamlMapping::TEntry& entry : mapping.entries)
                 if (!IsSettingKey(entry.key))
-                    AddDraft(TConvertDraftView{entry.line, set.name, entry.key, mapping.AnswersOf(entry), {}}, set,
-                             report);
+                    AddDraft(TConvertDraftView{entry.line,
+                                               set.name,
+                                               entry.key,
+                                               mapping.AnswersOf(entry),
+                                               {},
+                                               !nameBreaks && !entry.answerLineBreak},
+                             set, report);
             return;
         }
         YAML::Node root;
@@ -446,7 +487,9 @@ public:
         // Questions written so far, as views of the set's texts: each byte of
         // Windows-1252 has a UTF-8 of its own, so texts that differ differ
         // in UTF-8 too.
-        std::unordered_set<std::string_view> written;
+        // Its nodes taken from one pool: a set of thousands would ask the heap for each.
+        std::pmr::monotonic_buffer_resource nodes;
+        std::pmr::unordered_set<std::string_view> written(&nodes);
         written.reserve(set.questions.size());
         std::string buffer;
         std::string questionBuffer;
