@@ -9,14 +9,85 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <deque>
+#include <span>
 
 namespace {
 
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
-struct TCsvRecord {
+// One row: its cells are views of the text where they stand in it whole,
+// else of the record's own room, which is kept from row to row.
+class TCsvRecord {
+public:
     std::size_t line = 0;  // where the record starts
-    std::vector<std::string> cells;
+
+    std::span<const std::string_view> Cells() const { return std::span(cells_).first(count_); }
+    // Whether the cell at index holds a line break, always an LF: no cell holds a CR.
+    bool HoldsLineBreak(std::size_t index) const { return states_[index].lineBreak; }
+    bool Empty() const
+    {
+        return std::ranges::all_of(Cells(), [](std::string_view cell) { return cell.empty(); });
+    }
+
+    void Start(std::size_t startLine)
+    {
+        line = startLine;
+        count_ = 0;
+        AddCell();
+    }
+    void AddCell()
+    {
+        if (count_ == cells_.size()) {
+            cells_.emplace_back();
+            states_.emplace_back();
+        }
+        cells_[count_] = {};
+        states_[count_] = {};
+        ++count_;
+    }
+    std::string_view Last() const { return cells_[count_ - 1]; }
+    // Appends run, a piece of the text, to the last cell.
+    void Append(std::string_view run, bool lineBreak)
+    {
+        std::string_view& cell = cells_[count_ - 1];
+        TState& state = states_[count_ - 1];
+        state.lineBreak = state.lineBreak || lineBreak;
+        if (cell.empty() && !state.owned) {
+            cell = run;
+            return;
+        }
+        Own().append(run);
+        cell = owned_[count_ - 1];
+    }
+    // The last cell's own room, holding what the cell holds so far; Owned
+    // makes the cell what it holds then.
+    std::string& Own()
+    {
+        TState& state = states_[count_ - 1];
+        if (!state.owned) {
+            while (owned_.size() < count_)
+                owned_.emplace_back();
+            owned_[count_ - 1].assign(cells_[count_ - 1]);
+            state.owned = true;
+        }
+        return owned_[count_ - 1];
+    }
+    void Owned(bool lineBreak)
+    {
+        cells_[count_ - 1] = owned_[count_ - 1];
+        states_[count_ - 1].lineBreak = states_[count_ - 1].lineBreak || lineBreak;
+    }
+
+private:
+    struct TState {
+        bool owned = false;  // the cell is its room in owned_
+        bool lineBreak = false;
+    };
+    std::vector<std::string_view> cells_;
+    std::vector<TState> states_;
+    std::deque<std::string> owned_;  // a deque: growing moves none of the strings viewed
+    std::size_t count_ = 0;
 };
 
 // Takes text apart into records. A quoted cell holds separators, quotes
@@ -30,15 +101,14 @@ public:
     {
         if (at_ >= text_.size())
             return false;
-        record.line = line_;
-        record.cells.assign(1, {});
+        record.Start(line_);
         while (at_ < text_.size()) {
             const char c = text_[at_];
-            if (c == '"' && record.cells.back().empty() && !quotedBefore_) {
-                ReadQuoted(record.cells.back());
+            if (c == '"' && record.Last().empty() && !quotedBefore_) {
+                ReadQuoted(record);
             } else if (c == separator_) {
                 ++at_;
-                record.cells.emplace_back();
+                record.AddCell();
                 quotedBefore_ = false;
             } else if (c == '\r' || c == '\n') {
                 EndLine();
@@ -46,8 +116,8 @@ public:
                 return true;
             } else {
                 // The rest of the cell up to a separator or line end, taken at once.
-                const std::size_t end = FindFrom(at_ + 1, [this](char d) { return d == separator_ || IsLineEnd(d); });
-                record.cells.back().append(text_, at_, end - at_);
+                const std::size_t end = FindAnyOf(text_, at_ + 1, separator_, '\r', '\n');
+                record.Append(text_.substr(at_, end - at_), false);
                 at_ = end;
             }
         }
@@ -56,10 +126,24 @@ public:
     }
 
 private:
-    void ReadQuoted(std::string& cell)
+    void ReadQuoted(TCsvRecord& record)
     {
         const std::size_t opened = line_;
         ++at_;
+        // Most quoted cells hold neither a doubled quote nor a CR: their
+        // bytes stand in the text as the cell holds them.
+        const std::size_t close = FindAnyOf(text_, at_, '"', '\r');
+        if (close < text_.size() && text_[close] == '"' && (close + 1 >= text_.size() || text_[close + 1] != '"')) {
+            const std::string_view inner = text_.substr(at_, close - at_);
+            const auto lineBreaks = static_cast<std::size_t>(std::ranges::count(inner, '\n'));
+            line_ += lineBreaks;
+            record.Append(inner, lineBreaks > 0);
+            at_ = close + 1;
+            quotedBefore_ = true;
+            return;
+        }
+        std::string& cell = record.Own();
+        bool lineBreak = false;
         for (;;) {
             if (at_ >= text_.size())
                 throw EConvertError(opened, "a quoted field opened on this line is never closed");
@@ -72,29 +156,22 @@ private:
                 }
                 ++at_;
                 quotedBefore_ = true;
+                record.Owned(lineBreak);
                 return;
             }
             if (IsLineEnd(c)) {
                 EndLine();
                 cell += '\n';
+                lineBreak = true;
                 continue;
             }
-            const std::size_t end = FindFrom(at_ + 1, [](char d) { return d == '"' || IsLineEnd(d); });
+            const std::size_t end = FindAnyOf(text_, at_ + 1, '"', '\r', '\n');
             cell.append(text_, at_, end - at_);
             at_ = end;
         }
     }
 
     static bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
-
-    // The first place from start on whose byte stops, or the end of the text.
-    template <typename Stops>
-    std::size_t FindFrom(std::size_t start, Stops stops) const
-    {
-        const auto found = std::find_if(text_.begin() + static_cast<std::ptrdiff_t>(std::min(start, text_.size())),
-                                        text_.end(), stops);
-        return static_cast<std::size_t>(found - text_.begin());
-    }
 
     // Steps over a CR LF, CR or LF.
     void EndLine()
@@ -157,15 +234,15 @@ TColumn ColumnOf(std::string_view name)
     return TColumn::Unknown;
 }
 
-std::vector<std::string> SplitOnBar(std::string_view cell)
+// Appends the parts of cell between bars to parts.
+void SplitOnBar(std::string_view cell, std::vector<std::string_view>& parts)
 {
-    std::vector<std::string> parts;
     std::size_t start = 0;
     for (;;) {
         const std::size_t bar = cell.find('|', start);
-        parts.emplace_back(cell.substr(start, bar - start));
+        parts.push_back(cell.substr(start, bar - start));
         if (bar == std::string_view::npos)
-            return parts;
+            return;
         start = bar + 1;
     }
 }
@@ -176,10 +253,10 @@ bool NamesQuestionAndAnswer(const std::vector<TColumn>& columns)
            (std::ranges::count(columns, TColumn::Answer) > 0 || std::ranges::count(columns, TColumn::OtherAnswers) > 0);
 }
 
-std::vector<TColumn> ColumnsOf(const std::vector<std::string>& names)
+std::vector<TColumn> ColumnsOf(std::span<const std::string_view> names)
 {
     std::vector<TColumn> columns;
-    for (const std::string& name : names)
+    for (const std::string_view name : names)
         columns.push_back(ColumnOf(name));
     return columns;
 }
@@ -198,12 +275,16 @@ public:
         TCsvRecord header;
         if (!parser.Next(header))
             throw EConvertError(1, "no header row");
-        const std::vector<TColumn> columns = ColumnsOf(header.cells);
+        const std::vector<TColumn> columns = ColumnsOf(header.Cells());
         if (!NamesQuestionAndAnswer(columns))
             throw EConvertError(header.line, "the header names no question column or no answer column");
+        if (!set.arena)
+            set.arena = TqmTriviaArena::Create(text.size());
+        // Kept from row to row, with their room.
         TCsvRecord record;
+        std::vector<std::string_view> answers;
         while (parser.Next(record))
-            ReadRecord(record, header.cells, columns, set, report);
+            ReadRecord(record, header.Cells(), columns, answers, set, report);
     }
 
     std::string Write(const TConvertSet& set, TConvertReport&) const override
@@ -233,32 +314,38 @@ public:
     }
 
 private:
-    static void ReadRecord(TCsvRecord& record, const std::vector<std::string>& names,
-                           const std::vector<TColumn>& columns, TConvertSet& set, TConvertReport& report)
+    static void ReadRecord(const TCsvRecord& record, std::span<const std::string_view> names,
+                           const std::vector<TColumn>& columns, std::vector<std::string_view>& answers,
+                           TConvertSet& set, TConvertReport& report)
     {
-        if (std::ranges::all_of(record.cells, [](const std::string& cell) { return cell.empty(); }))
+        if (record.Empty())
             return;
-        TConvertDraft draft;
+        TConvertDraftView draft;
         draft.line = record.line;
-        for (std::size_t i = 0; i < record.cells.size(); ++i) {
-            // The record is read anew for the next row: its cells move into the draft.
-            std::string& cell = record.cells[i];
-            switch (i < columns.size() ? columns[i] : TColumn::Unknown) {
+        // The question may hold line breaks, and no cell holds a CR.
+        draft.lineBreaksChecked = true;
+        answers.clear();
+        const std::span<const std::string_view> cells = record.Cells();
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            const std::string_view cell = cells[i];
+            const TColumn column = i < columns.size() ? columns[i] : TColumn::Unknown;
+            if (column != TColumn::Question && column != TColumn::Unknown && record.HoldsLineBreak(i))
+                draft.lineBreaksChecked = false;
+            switch (column) {
             case TColumn::Category:
-                draft.category = std::move(cell);
+                draft.category = cell;
                 break;
             case TColumn::Question:
-                draft.question = std::move(cell);
+                draft.question = cell;
                 break;
             case TColumn::Answer:
-                draft.answers.push_back(std::move(cell));
+                answers.push_back(cell);
                 break;
             case TColumn::OtherAnswers:
-                for (std::string& answer : SplitOnBar(cell))
-                    draft.answers.push_back(std::move(answer));
+                SplitOnBar(cell, answers);
                 break;
             case TColumn::Message:
-                draft.message = std::move(cell);
+                draft.message = cell;
                 break;
             case TColumn::Unknown:
                 if (!cell.empty())
@@ -268,7 +355,8 @@ private:
                 break;
             }
         }
-        AddDraft(std::move(draft), set, report);
+        draft.answers = answers;
+        AddDraft(draft, set, report);
     }
 
     void WriteRecord(const std::vector<std::string_view>& cells, std::string& out) const
@@ -286,8 +374,7 @@ private:
     // a quote or a line end, which are the same bytes in either encoding.
     void WriteCell(std::string_view cell, const TConvertSet& set, std::string& out) const
     {
-        const bool quoted =
-            std::ranges::any_of(cell, [this](char c) { return c == separator_ || c == '"' || c == '\r' || c == '\n'; });
+        const bool quoted = FindAnyOf(cell, 0, separator_, '"', '\r', '\n') < cell.size();
         if (quoted)
             out += '"';
         AppendAsUtf8(out, cell, set, quoted);
@@ -313,7 +400,7 @@ std::string FormatOfContent(std::string_view bytes)
     TCsvParser parser(firstLine, separator);
     TCsvRecord header;
     try {
-        if (!parser.Next(header) || !NamesQuestionAndAnswer(ColumnsOf(header.cells)))
+        if (!parser.Next(header) || !NamesQuestionAndAnswer(ColumnsOf(header.Cells())))
             return {};
     } catch (const EConvertError&) {
         return {};

@@ -69,22 +69,47 @@ void TrimTexts(TqmTriviaQuestion& q)
     q.Assign(TqmQuestionParts{category, question, views, message});
 }
 
-std::string ReadBytes(const TFileName& input)
+// The bytes of a file, in room that was never filled before: a file of
+// megabytes would be written twice, once with zeros, in a std::string.
+class TFileBytes {
+public:
+    std::string_view View() const { return {data_.get(), size_}; }
+    // Room for at least room bytes, those read so far kept.
+    char* Room(std::size_t room)
+    {
+        if (room > capacity_) {
+            auto larger = std::make_unique_for_overwrite<char[]>(room);
+            std::copy_n(data_.get(), size_, larger.get());
+            data_ = std::move(larger);
+            capacity_ = room;
+        }
+        return data_.get();
+    }
+    std::size_t Capacity() const { return capacity_; }
+    void SetSize(std::size_t size) { size_ = size; }
+
+private:
+    std::unique_ptr<char[]> data_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
+
+TFileBytes ReadBytes(const TFileName& input)
 {
     std::ifstream in(input.Bytes(), std::ios::binary);
     if (!in)
         throw EConvertFailed("cannot read \"" + input.Bytes() + "\"");
     // Read as large as it says it is, then on in blocks: a file may grow or
     // shrink meanwhile, or tell no size.
-    std::string bytes;
+    TFileBytes bytes;
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(input.Bytes(), error);
     constexpr std::size_t Block = 1 << 20;
     for (std::size_t got = 0; in;) {
-        bytes.resize(got == 0 && !error ? static_cast<std::size_t>(size) + 1 : got + Block);
-        in.read(bytes.data() + got, static_cast<std::streamsize>(bytes.size() - got));
+        char* const room = bytes.Room(got == 0 && !error ? static_cast<std::size_t>(size) + 1 : got + Block);
+        in.read(room + got, static_cast<std::streamsize>(bytes.Capacity() - got));
         got += static_cast<std::size_t>(in.gcount());
-        bytes.resize(got);
+        bytes.SetSize(got);
     }
     if (in.bad())
         throw EConvertFailed("cannot read \"" + input.Bytes() + "\"");
@@ -169,7 +194,8 @@ TConvertSet ReadConvertSet(const TFileName& input, const std::string& format, st
     const std::unique_ptr<TConvertFormat> reader = MakeConvertFormat(format);
     if (!reader)
         throw EConvertFailed("unknown format \"" + format + "\"");
-    const std::string bytes = ReadBytes(input);
+    const TFileBytes file = ReadBytes(input);
+    const std::string_view bytes = file.View();
     set.encoding = encoding ? *encoding : EncodingOfBytes(bytes);
     set.sideEncoding = set.encoding;
     try {
@@ -202,7 +228,7 @@ TConvertOutcome ConvertFile(const TFileName& input, const TFileName& output, con
             set.encoding = to == TriviaName ? options.triviaEncoding : TTextEncoding::Utf8;
             set.name = StemOf(input);
             try {
-                MakeConvertFormat(from)->Read(ReadBytes(input), set, report);
+                MakeConvertFormat(from)->Read(ReadBytes(input).View(), set, report);
             } catch (const EConvertError& error) {
                 throw EConvertFailed(ReportLine(input.Bytes(), {error.Line(), error.what()}));
             }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "TriviaArena.h"
 #include "TriviaEncoding.h"
 #include "TriviaQuestion.h"
 
@@ -38,6 +39,9 @@ struct TConvertSet {
     // The name of the file read or written, without folder and ending: the
     // category of the formats that keep one set a file.
     std::string name;
+    // Where the questions read are placed, made with the first of them:
+    // records and texts in one piece each, as a load places them.
+    TqmTriviaArena::TOwner arena;
 };
 
 // Input that cannot be read as its format at all; the message names the line.

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+#include <span>
 
 namespace {
 
@@ -55,12 +57,28 @@ std::string EncodingName(TTextEncoding encoding)
 // time: the texts read and written are mostly ASCII.
 std::size_t AsciiRun(std::string_view text)
 {
+    using namespace ConvertDetail;
     constexpr std::uint64_t HighBits = 0x8080808080808080u;
+    constexpr std::size_t Word = sizeof(std::uint64_t);
     std::size_t at = 0;
-    for (std::uint64_t word = 0; at + sizeof word <= text.size(); at += sizeof word) {
-        std::memcpy(&word, text.data() + at, sizeof word);
-        if ((word & HighBits) != 0)
-            break;
+#ifdef __SSE2__
+    // Sixteen bytes at a time, their high bits taken at once.
+    for (; at + 16 <= text.size(); at += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+        if (const auto high = static_cast<unsigned>(_mm_movemask_epi8(block)); high != 0)
+            return at + static_cast<std::size_t>(std::countr_zero(high));
+    }
+#endif
+    for (; at + Word <= text.size(); at += Word)
+        if (const std::uint64_t high = WordAt(text, at) & HighBits; high != 0)
+            return at + static_cast<std::size_t>(std::countr_zero(high)) / 8;
+    if (at == text.size())
+        return at;
+    if (text.size() >= Word) {
+        // The last eight bytes whole, those looked at already masked out.
+        const std::size_t last = text.size() - Word;
+        const std::uint64_t high = WordAt(text, last) & HighBits & (~std::uint64_t{0} << ((at - last) * 8));
+        return high != 0 ? last + static_cast<std::size_t>(std::countr_zero(high)) / 8 : text.size();
     }
     while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80)
         ++at;
@@ -72,6 +90,13 @@ std::size_t AsciiRun(std::string_view text)
 bool IsUtf8(std::string_view bytes)
 {
     for (std::size_t at = AsciiRun(bytes); at < bytes.size(); at += AsciiRun(bytes.substr(at))) {
+        // Two bytes, as the accented letters of most texts are, checked here.
+        const auto lead = static_cast<unsigned char>(bytes[at]);
+        if (lead >= 0xC2 && lead <= 0xDF && at + 1 < bytes.size() &&
+            (static_cast<unsigned char>(bytes[at + 1]) & 0xC0) == 0x80) {
+            at += 2;
+            continue;
+        }
         char32_t c = 0;
         const std::size_t length = DecodeUtf8(bytes, at, c);
         if (length == 0)
@@ -81,18 +106,34 @@ bool IsUtf8(std::string_view bytes)
     return true;
 }
 
+// The first place from start on of a byte that is no ASCII, or of quote
+// when it is not NUL; the end of text without one.
+std::size_t ChangedFrom(std::string_view text, std::size_t start, char quote)
+{
+    using namespace ConvertDetail;
+    constexpr std::uint64_t HighBits = 0x8080808080808080u;
+    constexpr std::size_t Word = sizeof(std::uint64_t);
+    std::size_t at = std::min(start, text.size());
+    for (; at + Word <= text.size(); at += Word) {
+        const std::uint64_t word = WordAt(text, at);
+        if (const std::uint64_t found = (word & HighBits) | (quote != '\0' ? BytesEqual(word, quote) : 0))
+            return at + static_cast<std::size_t>(std::countr_zero(found)) / 8;
+    }
+    while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80 && (quote == '\0' || text[at] != quote))
+        ++at;
+    return at;
+}
+
 // ASCII reads the same in either encoding, and spares the transcoding.
 bool IsAscii(std::string_view text)
 {
     return AsciiRun(text) == text.size();
 }
 
-// Transcode's result from UTF-8 to Windows-1252, with the Latin-1 letters,
-// which most texts hold, worked out directly.
-std::string Utf8ToWindows1252(std::string_view utf8, std::u32string& refused)
+// Appends Transcode's result from UTF-8 to Windows-1252 to out, with the
+// Latin-1 letters, which most texts hold, worked out directly.
+void AppendWindows1252(std::string& out, std::string_view utf8, std::u32string& refused)
 {
-    std::string out;
-    out.reserve(utf8.size());
     for (std::size_t at = 0; at < utf8.size();) {
         const std::size_t ascii = AsciiRun(utf8.substr(at));
         out += utf8.substr(at, ascii);
@@ -119,6 +160,13 @@ std::string Utf8ToWindows1252(std::string_view utf8, std::u32string& refused)
             refused += ch;
         at += length;
     }
+}
+
+std::string Utf8ToWindows1252(std::string_view utf8, std::u32string& refused)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    AppendWindows1252(out, utf8, refused);
     return out;
 }
 
@@ -160,6 +208,105 @@ std::size_t FirstInvalidLine(std::string_view bytes)
     return line;
 }
 
+bool HoldsCr(std::string_view text)
+{
+    return FindAnyOf(text, 0, '\r') < text.size();
+}
+
+bool HoldsLineBreakFast(std::string_view text)
+{
+    return FindAnyOf(text, 0, '\r', '\n') < text.size();
+}
+
+// A record of the set's arena, made with its first question.
+TqmQuestionPtr PlaceQuestion(const TqmQuestionParts& parts, TConvertSet& set)
+{
+    if (!set.arena)
+        set.arena = TqmTriviaArena::Create(0);
+    return TqmQuestionPtr(TqmTriviaQuestion::Place(*set.arena, parts, 0));
+}
+
+// Adds q, unless nothing is left of it or the trivia writer would refuse it.
+void AddHeld(TqmQuestionPtr q, std::size_t line, TConvertSet& set, TConvertReport& report)
+{
+    if (q->Question().empty() || q->AnswerCount() == 0) {
+        report.push_back({line, "nothing is left of its question or answers: the question is left out"});
+        return;
+    }
+    const std::string refusal = TriviaQuestionRefusal(*q, set.questions.size());
+    if (!refusal.empty()) {
+        report.push_back({line, "the question is left out: " + refusal});
+        return;
+    }
+    set.questions.push_back(std::move(q));
+    set.lines.push_back(line);
+}
+
+// Whether a draft needs no line break unified or replaced.
+bool HoldsNoLineBreak(const TConvertDraftView& draft)
+{
+    return !HoldsCr(draft.question) && !HoldsLineBreakFast(draft.category) && !HoldsLineBreakFast(draft.message) &&
+           std::ranges::none_of(draft.answers, HoldsLineBreakFast);
+}
+
+// A draft without line breaks added as AddDraft adds it, its texts trimmed
+// and made Windows-1252 where the set holds that, in room of its own. False
+// when the draft needs more: characters left out, which AddDraft reports.
+bool AddWithoutLineBreaks(const TConvertDraftView& draft, TConvertSet& set, TConvertReport& report)
+{
+    // Most questions have a few answers: room for them without the heap.
+    std::array<std::string_view, 8> room;
+    std::vector<std::string_view> more;
+    std::span<std::string_view> kept(room);
+    if (draft.answers.size() > room.size()) {
+        more.resize(draft.answers.size());
+        kept = more;
+    }
+    std::size_t count = 0;
+    for (const std::string_view answer : draft.answers)
+        if (const std::string_view trimmed = TrimView(answer); !trimmed.empty())
+            kept[count++] = trimmed;
+    std::string_view question = TrimView(draft.question);
+    if (question.empty() || count == 0) {
+        report.push_back({draft.line, count == 0 ? "no answer: the question is left out"
+                                                 : "no question text: the question is left out"});
+        return true;
+    }
+    kept = kept.first(count);
+    std::string_view category = TrimView(draft.category);
+    std::string_view message = TrimView(draft.message);
+    // Transcoded never grows a text: room reserved for all of them keeps the
+    // views valid. Kept from question to question, so that its room is made once.
+    thread_local std::string transcoded;
+    transcoded.clear();
+    if (set.encoding != TTextEncoding::Utf8) {
+        std::size_t total = category.size() + question.size() + message.size();
+        for (const std::string_view answer : kept)
+            total += answer.size();
+        std::u32string refused;
+        const auto hold = [&](std::string_view& text) {
+            const std::size_t ascii = AsciiRun(text);
+            if (ascii == text.size())
+                return;
+            if (transcoded.capacity() < total)
+                transcoded.reserve(total);
+            const std::size_t start = transcoded.size();
+            transcoded += text.substr(0, ascii);
+            AppendWindows1252(transcoded, text.substr(ascii), refused);
+            text = std::string_view(transcoded).substr(start);
+        };
+        hold(category);
+        hold(question);
+        for (std::string_view& answer : kept)
+            hold(answer);
+        hold(message);
+        if (!refused.empty())
+            return false;
+    }
+    AddHeld(PlaceQuestion({category, question, kept, message}, set), draft.line, set, report);
+    return true;
+}
+
 }  // namespace
 
 std::string Quoted(std::string_view text)
@@ -174,6 +321,10 @@ std::string Quoted(std::string_view text)
 
 void AddDraft(TConvertDraft draft, TConvertSet& set, TConvertReport& report)
 {
+    std::vector<std::string_view> answers(draft.answers.begin(), draft.answers.end());
+    if (const TConvertDraftView view{draft.line, draft.category, draft.question, answers, draft.message};
+        HoldsNoLineBreak(view) && AddWithoutLineBreaks(view, set, report))
+        return;
     if (draft.question.find('\r') != std::string::npos)
         draft.question = UnifyLineBreaks(draft.question);
     OneLine(draft.category, "category", draft, report);
@@ -190,29 +341,26 @@ void AddDraft(TConvertDraft draft, TConvertSet& set, TConvertReport& report)
     std::u32string refused;
     const std::string_view category = Held(draft.category, set, refused);
     const std::string_view question = Held(draft.question, set, refused);
-    std::vector<std::string_view> answers;
-    answers.reserve(draft.answers.size());
+    answers.clear();
     for (std::string& answer : draft.answers)
         if (const std::string_view held = Held(answer, set, refused); !held.empty())
             answers.push_back(held);
     const std::string_view message = Held(draft.message, set, refused);
-    // Built at once: each setter would move the texts already set.
-    auto q = std::make_unique<TqmTriviaQuestion>();
-    q->Assign(TqmQuestionParts{category, question, answers, message});
+    TqmQuestionPtr q = PlaceQuestion(TqmQuestionParts{category, question, answers, message}, set);
     if (!refused.empty())
         report.push_back({draft.line, "characters without a byte in " + EncodingName(set.encoding) +
                                           " are left out: " + Utf8Of(refused)});
-    if (q->Question().empty() || q->AnswerCount() == 0) {
-        report.push_back({draft.line, "nothing is left of its question or answers: the question is left out"});
+    AddHeld(std::move(q), draft.line, set, report);
+}
+
+void AddDraft(const TConvertDraftView& draft, TConvertSet& set, TConvertReport& report)
+{
+    if ((draft.lineBreaksChecked || HoldsNoLineBreak(draft)) && AddWithoutLineBreaks(draft, set, report))
         return;
-    }
-    const std::string refusal = TriviaQuestionRefusal(*q, set.questions.size());
-    if (!refusal.empty()) {
-        report.push_back({draft.line, "the question is left out: " + refusal});
-        return;
-    }
-    set.questions.push_back(std::move(q));
-    set.lines.push_back(draft.line);
+    TConvertDraft copy{draft.line, std::string(draft.category), std::string(draft.question),
+                       std::vector<std::string>(draft.answers.begin(), draft.answers.end()),
+                       std::string(draft.message)};
+    AddDraft(std::move(copy), set, report);
 }
 
 std::string AsUtf8(std::string_view text, const TConvertSet& set)
@@ -238,17 +386,17 @@ void AppendAsUtf8(std::string& out, std::string_view text, const TConvertSet& se
         return;
     }
     // The runs between the bytes that change are appended whole.
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
+    for (std::size_t at = 0;;) {
+        const std::size_t end =
+            doubleQuotes ? (utf8 ? FindAnyOf(text, at, '"') : ChangedFrom(text, at, '"')) : ChangedFrom(text, at, '\0');
+        out.append(text, at, end - at);
+        if (end == text.size())
+            return;
+        const auto c = static_cast<unsigned char>(text[end]);
         const bool quote = c == '"' && doubleQuotes;
-        if (!quote && (utf8 || c < 0x80))
-            continue;
-        out += text.substr(start, i - start);
         out += quote ? std::string_view("\"\"") : std::string_view(Table[c]);
-        start = i + 1;
+        at = end + 1;
     }
-    out += text.substr(start);
 }
 
 std::string_view Utf8View(std::string_view text, const TConvertSet& set, std::string& buffer)

@@ -3,10 +3,18 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "ConvertFormat.h"
 
@@ -26,6 +34,21 @@ struct TConvertDraft {
 // left out.
 void AddDraft(TConvertDraft draft, TConvertSet& set, TConvertReport& report);
 
+// A draft whose texts a reader still holds, for readers that find most
+// texts as they stand in their input.
+struct TConvertDraftView {
+    std::size_t line = 0;
+    std::string_view category;
+    std::string_view question;
+    std::span<const std::string_view> answers;
+    std::string_view message;
+    // The reader knows that no line break needs a change: no CR in any
+    // text, and no LF but in the question.
+    bool lineBreaksChecked = false;
+};
+// The same as AddDraft, without copying the texts that need no change.
+void AddDraft(const TConvertDraftView& draft, TConvertSet& set, TConvertReport& report);
+
 // A text of the set as UTF-8.
 std::string AsUtf8(std::string_view text, const TConvertSet& set);
 // The same without a copy when the text needs no transcoding: the text
@@ -39,6 +62,71 @@ void AppendAsUtf8(std::string& out, std::string_view text, const TConvertSet& se
 // The text is bytes itself, or made in buffer.
 std::string_view DecodeInput(std::string_view bytes, bool windows1252Allowed, std::string& buffer);
 
+namespace ConvertDetail {
+
+// The bytes of word equal to byte, each marked by its high bit.
+inline std::uint64_t BytesEqual(std::uint64_t word, char byte)
+{
+    constexpr std::uint64_t Low7 = 0x7F7F7F7F7F7F7F7Fu;
+    const std::uint64_t v = word ^ (0x0101010101010101u * static_cast<unsigned char>(byte));
+    // No carry crosses a byte: each mark is exact.
+    return ~(((v & Low7) + Low7) | v | Low7);
+}
+
+inline std::uint64_t WordAt(std::string_view text, std::size_t at)
+{
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    return word;
+}
+
+}  // namespace ConvertDetail
+
+// The first place from start on of a byte of text equal to one of bytes,
+// or the end of text. Looked at many bytes at a time, the last of them taken
+// whole as well: the texts searched are long, their cells short. Written
+// here because the standard searches look for one byte, or byte by byte.
+template <typename... Bytes>
+std::size_t FindAnyOf(std::string_view text, std::size_t start, Bytes... bytes)
+{
+    using namespace ConvertDetail;
+    static_assert(std::endian::native == std::endian::little);
+    std::size_t at = std::min(start, text.size());
+#ifdef __SSE2__
+    // Sixteen bytes at a time where the processor compares them at once.
+    if (text.size() >= 16) {
+        const auto marks = [&text, bytes...](std::size_t from) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + from));
+            const __m128i equal = (_mm_cmpeq_epi8(block, _mm_set1_epi8(bytes)) | ...);
+            return static_cast<unsigned>(_mm_movemask_epi8(equal));
+        };
+        for (; at + 16 <= text.size(); at += 16)
+            if (const unsigned found = marks(at); found != 0)
+                return at + static_cast<std::size_t>(std::countr_zero(found));
+        if (at == text.size())
+            return at;
+        const std::size_t last = text.size() - 16;
+        const unsigned found = marks(last) & (~0u << (at - last));
+        return found != 0 ? last + static_cast<std::size_t>(std::countr_zero(found)) : text.size();
+    }
+#endif
+    const auto marks = [bytes...](std::uint64_t word) { return (BytesEqual(word, bytes) | ...); };
+    constexpr std::size_t Word = sizeof(std::uint64_t);
+    for (; at + Word <= text.size(); at += Word)
+        if (const std::uint64_t found = marks(WordAt(text, at)); found != 0)
+            return at + static_cast<std::size_t>(std::countr_zero(found)) / 8;
+    if (at == text.size())
+        return at;
+    if (text.size() >= Word) {
+        const std::size_t last = text.size() - Word;
+        const std::uint64_t found = marks(WordAt(text, last)) & (~std::uint64_t{0} << ((at - last) * 8));
+        return found != 0 ? last + static_cast<std::size_t>(std::countr_zero(found)) / 8 : text.size();
+    }
+    while (at < text.size() && ((text[at] != bytes) && ...))
+        ++at;
+    return at;
+}
+
 // Calls visit(line, number) for each line of text, the lines ended by CR,
 // LF or CR LF and numbered from 1; a text that ends with a line end has an
 // empty last line.
@@ -47,7 +135,7 @@ void ForEachLine(std::string_view text, Visit&& visit)
 {
     std::size_t number = 1;
     for (std::size_t start = 0; start <= text.size(); ++number) {
-        std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+        std::size_t end = FindAnyOf(text, start, '\r', '\n');
         visit(text.substr(start, end - start), number);
         if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n')
             ++end;

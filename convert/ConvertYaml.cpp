@@ -6,11 +6,19 @@
 
 #include <yaml-cpp/yaml.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <bit>
+#include <array>
 #include <deque>
 #include <optional>
 #include <regex>
+#include <span>
 #include <string_view>
+#include <memory_resource>
 #include <unordered_set>
 #include <vector>
 
@@ -35,13 +43,19 @@ bool ReadsAsNonText(std::string_view text)
         "|[0-9]{4}-[0-9]{1,2}-[0-9]{1,2}([Tt ].*)?");
     // Every form above starts with one of these, or is empty; the regular
     // expression is slow enough to matter for a set of thousands.
-    // The words among them are five letters at most; the rest start with a
-    // digit, a sign or a dot.
-    constexpr std::string_view Words = "~nNyYtTfFoO";
     constexpr std::string_view Numbers = "+-.0123456789";
-    if (!text.empty() && Numbers.find(text.front()) == std::string_view::npos &&
-        (Words.find(text.front()) == std::string_view::npos || text.size() > 5))
-        return false;
+    if (!text.empty() && Numbers.find(text.front()) == std::string_view::npos) {
+        // Only the words start with a letter, and none is longer than five.
+        if (text.size() > 5)
+            return false;
+        static constexpr std::array<std::string_view, 26> Words{
+            "~",  "null", "Null", "NULL", "y",     "Y",     "yes",   "Yes", "YES", "n",  "N",   "no",  "No",
+            "NO", "true", "True", "TRUE", "false", "False", "FALSE", "on",  "On",  "ON", "off", "Off", "OFF"};
+        return std::ranges::find(Words, text) != Words.end();
+    }
+    // Digits alone are an integer, which most numbers in questions are.
+    if (!text.empty() && std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; }))
+        return true;
     return std::regex_match(text.begin(), text.end(), NonText);
 }
 
@@ -64,30 +78,6 @@ bool HasC1Control(std::string_view text)
     return false;
 }
 
-// Bytes yaml-cpp writes as they are, in plain or double-quoted scalars
-// alike: no control character (but a line break where newline is allowed,
-// which double quotes hold as an escape) and no byte-order mark.
-bool WrittenAsTheyAre(std::string_view text, bool newline)
-{
-    const bool controls = std::ranges::any_of(text, [newline](char c) {
-        return (static_cast<unsigned char>(c) < 0x20 && !(newline && c == '\n')) || c == 0x7F;
-    });
-    return !controls && !HasC1Control(text) && text.find("\xEF\xBB\xBF") == std::string_view::npos;
-}
-
-// Whether yaml-cpp would write text as a plain scalar, judged only for a
-// text that starts with a letter, a digit or a bracket and holds nothing a
-// plain scalar must avoid; false leaves the choice to it.
-bool SurelyPlain(std::string_view text)
-{
-    if (text.empty() || text.size() > LongKey || text.back() == ' ' || text.back() == ':')
-        return false;
-    const unsigned char first = static_cast<unsigned char>(text.front());
-    if (!(std::isalnum(first) || first == '(' || first >= 0x80) || !WrittenAsTheyAre(text, false))
-        return false;
-    return text.find(": ") == std::string_view::npos && text.find(" #") == std::string_view::npos;
-}
-
 // The note for a category the file cannot hold, made in one piece: a set
 // of other categories has one for every question.
 std::string CategoryNotHeld(std::string_view category)
@@ -107,11 +97,95 @@ std::string CategoryNotHeld(std::string_view category)
 // holds a line break); Other leaves it to yaml-cpp.
 enum class TScalarForm { Plain, DoubleQuoted, Other };
 
+// What FormOf looks for in a text, found in one pass: it looks at every
+// text written.
+// Bytes yaml-cpp writes as they are, in plain or double-quoted scalars
+// alike, hold no control character (but a line break where newline is
+// allowed, which double quotes hold as an escape) and no byte-order mark.
+struct TScalarBytes {
+    bool lineFeed = false;
+    bool otherControl = false;  // below a space but an LF, or DEL
+    bool c1Control = false;
+    bool byteOrderMark = false;
+    bool colonSpace = false;  // ": "
+    bool spaceHash = false;   // " #"
+};
+
+// The first place from start on of a byte marked, or the end of text.
+std::size_t NextMarked(std::string_view text, std::size_t start, const std::array<bool, 256>& marked)
+{
+    std::size_t at = start;
+#ifdef __SSE2__
+    // Sixteen bytes at a time where the processor compares them at once:
+    // those below a space, and the other bytes marked.
+    for (; at + 16 <= text.size(); at += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+        const __m128i found = _mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(0x1F)), block) |
+                              _mm_cmpeq_epi8(block, _mm_set1_epi8(':')) | _mm_cmpeq_epi8(block, _mm_set1_epi8('#')) |
+                              _mm_cmpeq_epi8(block, _mm_set1_epi8('\x7F')) |
+                              _mm_cmpeq_epi8(block, _mm_set1_epi8('\xC2')) |
+                              _mm_cmpeq_epi8(block, _mm_set1_epi8('\xEF'));
+        if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(found)); mask != 0)
+            return at + static_cast<std::size_t>(std::countr_zero(mask));
+    }
+#endif
+    while (at < text.size() && !marked[static_cast<unsigned char>(text[at])])
+        ++at;
+    return at;
+}
+
+TScalarBytes ScalarBytesOf(std::string_view text)
+{
+    // The bytes looked at more closely.
+    static constexpr std::array<bool, 256> Marked = [] {
+        std::array<bool, 256> marked{};
+        for (int c = 0; c < 0x20; ++c)
+            marked[static_cast<std::size_t>(c)] = true;
+        for (const unsigned char c : {':', '#', '\x7F', '\xC2', '\xEF'})
+            marked[c] = true;
+        return marked;
+    }();
+    TScalarBytes bytes;
+    for (std::size_t at = NextMarked(text, 0, Marked); at < text.size(); at = NextMarked(text, at + 1, Marked)) {
+        const auto c = static_cast<unsigned char>(text[at]);
+        const auto next = [&](std::size_t ahead) {
+            return at + ahead < text.size() ? static_cast<unsigned char>(text[at + ahead]) : 0;
+        };
+        if (c == '\n')
+            bytes.lineFeed = true;
+        else if (c < 0x20 || c == 0x7F)
+            bytes.otherControl = true;
+        else if (c == ':')
+            bytes.colonSpace = bytes.colonSpace || next(1) == ' ';
+        else if (c == '#')
+            bytes.spaceHash = bytes.spaceHash || (at > 0 && text[at - 1] == ' ');
+        else if (c == 0xC2)
+            bytes.c1Control = bytes.c1Control || (at + 1 < text.size() && next(1) < 0xA0);
+        else
+            bytes.byteOrderMark = bytes.byteOrderMark || (next(1) == 0xBB && next(2) == 0xBF);
+    }
+    return bytes;
+}
+
+bool WrittenAsTheyAre(const TScalarBytes& bytes, bool newline)
+{
+    return !bytes.otherControl && (newline || !bytes.lineFeed) && !bytes.c1Control && !bytes.byteOrderMark;
+}
+
 TScalarForm FormOf(std::string_view text)
 {
-    if (text.find('\n') == std::string_view::npos && !ReadsAsNonText(text))
-        return SurelyPlain(text) ? TScalarForm::Plain : TScalarForm::Other;
-    if (text.size() > LongKey || !WrittenAsTheyAre(text, true))
+    const TScalarBytes bytes = ScalarBytesOf(text);
+    if (!bytes.lineFeed && !ReadsAsNonText(text)) {
+        // Plain, judged only for a text that starts with a letter, a digit or
+        // a bracket and holds nothing a plain scalar must avoid.
+        if (text.empty() || text.size() > LongKey || text.back() == ' ' || text.back() == ':')
+            return TScalarForm::Other;
+        const unsigned char first = static_cast<unsigned char>(text.front());
+        if (!(std::isalnum(first) || first == '(' || first >= 0x80) || !WrittenAsTheyAre(bytes, false))
+            return TScalarForm::Other;
+        return bytes.colonSpace || bytes.spaceHash ? TScalarForm::Other : TScalarForm::Plain;
+    }
+    if (text.size() > LongKey || !WrittenAsTheyAre(bytes, true))
         return TScalarForm::Other;
     return TScalarForm::DoubleQuoted;
 }
@@ -123,101 +197,129 @@ void AppendScalar(std::string& out, std::string_view text, TScalarForm form)
         return;
     }
     out += '"';
-    for (const char c : text) {
-        if (c == '\n') {
-            out += "\\n";
-            continue;
-        }
-        if (c == '"' || c == '\\')
-            out += '\\';
-        out += c;
+    // The runs between the bytes escaped are appended whole.
+    for (std::size_t at = 0;;) {
+        const std::size_t end = FindAnyOf(text, at, '\n', '"', '\\');
+        out.append(text, at, end - at);
+        if (end == text.size())
+            break;
+        out += text[end] == '\n' ? std::string_view("\\n") : text[end] == '"' ? "\\\"" : "\\\\";
+        at = end + 1;
     }
     out += '"';
 }
 
 // A plain scalar read back as the text it stands for, when it surely is
 // text; the null forms and anything unusual are left to yaml-cpp.
-std::optional<std::string> ReadPlain(std::string_view text)
+std::optional<std::string_view> ReadPlain(std::string_view text)
 {
-    if (text.empty() || text.back() == ' ' || text.back() == ':' || text.find('\t') != std::string_view::npos)
+    if (text.empty() || text.back() == ' ' || text.back() == ':')
         return std::nullopt;
     if (text == "~" || text == "null" || text == "Null" || text == "NULL")
         return std::nullopt;
     constexpr std::string_view Indicators = " -?:,[]{}#&*!|>'\"%@`";
     if (Indicators.find(text.front()) != std::string_view::npos)
         return std::nullopt;
-    if (text.find(": ") != std::string_view::npos || text.find(" #") != std::string_view::npos)
-        return std::nullopt;
-    return std::string(text);
+    // A tab, ": " or " #", found in one pass.
+    for (std::size_t at = FindAnyOf(text, 0, '\t', ':', '#'); at < text.size();
+         at = FindAnyOf(text, at + 1, '\t', ':', '#')) {
+        if (text[at] == '\t' || (text[at] == ':' && at + 1 < text.size() && text[at + 1] == ' ') ||
+            (text[at] == '#' && at > 0 && text[at - 1] == ' '))
+            return std::nullopt;
+    }
+    return text;
 }
 
+// The scalars of a mapping as views of the text it was read from, or of
+// the texts unescaped, which a deque keeps in place.
+struct TYamlMapping {
+    struct TEntry {
+        std::size_t line = 0;
+        std::string_view key;
+        std::size_t firstAnswer = 0;  // in answers
+        std::size_t answerCount = 0;
+        bool inlineAnswer = false;     // "key: answer"
+        bool answerLineBreak = false;  // an answer holds an escaped line break
+    };
+    std::vector<TEntry> entries;
+    std::vector<std::string_view> answers;
+    std::deque<std::string> unescaped;
+    bool lineBreakRead = false;  // an escaped line break was read
+
+    std::span<const std::string_view> AnswersOf(const TEntry& entry) const
+    {
+        return std::span(answers).subspan(entry.firstAnswer, entry.answerCount);
+    }
+};
+
 // A scalar as AppendScalar writes it.
-std::optional<std::string> ReadSimpleScalar(std::string_view text)
+std::optional<std::string_view> ReadSimpleScalar(std::string_view text, TYamlMapping& mapping)
 {
     if (!text.starts_with('"'))
         return ReadPlain(text);
     if (text.size() < 2 || !text.ends_with('"'))
         return std::nullopt;
     const std::string_view inner = text.substr(1, text.size() - 2);
+    if (FindAnyOf(inner, 0, '"', '\\') == inner.size())
+        return inner;
     std::string out;
     out.reserve(inner.size());
     for (std::size_t at = 0; at < inner.size(); ++at) {
+        // The run up to the next quote or escape, appended whole.
+        const std::size_t stop = FindAnyOf(inner, at, '"', '\\');
+        out.append(inner, at, stop - at);
+        at = stop;
+        if (at >= inner.size())
+            break;
         if (inner[at] == '"')
             return std::nullopt;
-        if (inner[at] != '\\') {
-            out += inner[at];
-            continue;
-        }
         if (++at >= inner.size())
             return std::nullopt;
-        if (inner[at] == 'n')
+        if (inner[at] == 'n') {
             out += '\n';
-        else if (inner[at] == '"' || inner[at] == '\\')
+            mapping.lineBreakRead = true;
+        } else if (inner[at] == '"' || inner[at] == '\\')
             out += inner[at];
         else
             return std::nullopt;
     }
-    return out;
+    return mapping.unescaped.emplace_back(std::move(out));
 }
 
-struct TYamlEntry {
-    std::size_t line = 0;
-    std::string key;
-    std::vector<std::string> answers;
-    bool inlineAnswer = false;  // "key: answer"
-};
-
-// "key:" or "key: answer" at the start of a line.
-std::optional<TYamlEntry> ReadKeyLine(std::string_view line, std::size_t number)
+// "key:" or "key: answer" at the start of a line, added to mapping.
+bool ReadKeyLine(std::string_view line, std::size_t number, TYamlMapping& mapping)
 {
-    TYamlEntry entry{number, {}, {}, false};
-    std::optional<std::string> key;
+    TYamlMapping::TEntry entry{number, {}, mapping.answers.size(), 0, false};
+    std::optional<std::string_view> key;
     if (line.ends_with(':')) {
-        key = ReadSimpleScalar(line.substr(0, line.size() - 1));
+        key = ReadSimpleScalar(line.substr(0, line.size() - 1), mapping);
     } else if (const std::size_t colon = line.find(": "); colon != std::string_view::npos && line.front() != '"') {
-        key = ReadSimpleScalar(line.substr(0, colon));
-        const std::optional<std::string> answer = ReadSimpleScalar(line.substr(colon + 2));
+        key = ReadSimpleScalar(line.substr(0, colon), mapping);
+        mapping.lineBreakRead = false;
+        const std::optional<std::string_view> answer = ReadSimpleScalar(line.substr(colon + 2), mapping);
         if (!answer)
-            return std::nullopt;
-        entry.answers.push_back(*answer);
+            return false;
+        mapping.answers.push_back(*answer);
+        entry.answerCount = 1;
         entry.inlineAnswer = true;
+        entry.answerLineBreak = mapping.lineBreakRead;
     }
     if (!key)
-        return std::nullopt;
-    entry.key = std::move(*key);
-    return entry;
+        return false;
+    entry.key = *key;
+    mapping.entries.push_back(entry);
+    return true;
 }
 
 // The entries of a mapping of "key:" lines, each followed by "- answer"
-// lines indented alike, or of "key: answer" lines; nothing when text holds
+// lines indented alike, or of "key: answer" lines; false when text holds
 // anything else.
-std::optional<std::vector<TYamlEntry>> ReadSimpleMapping(std::string_view text)
+bool ReadSimpleMapping(std::string_view text, TYamlMapping& mapping)
 {
     // Line breaks and marks that YAML takes otherwise than as characters.
     for (const std::string_view odd : {"\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9", "\xEF\xBB\xBF"})
         if (text.find(odd) != std::string_view::npos)
-            return std::nullopt;
-    std::vector<TYamlEntry> entries;
+            return false;
     // The indentation of the answers under the last key, once one is read.
     constexpr std::size_t Unknown = std::string_view::npos;
     std::size_t indent = Unknown;
@@ -230,33 +332,46 @@ std::optional<std::vector<TYamlEntry>> ReadSimpleMapping(std::string_view text)
         if (content == std::string_view::npos) {
             simple = false;
         } else if (line.substr(content).starts_with("- ")) {
-            simple = !entries.empty() && !entries.back().inlineAnswer && (indent == Unknown || indent == content);
-            const std::optional<std::string> answer =
-                simple ? ReadSimpleScalar(line.substr(content + 2)) : std::nullopt;
+            simple = !mapping.entries.empty() && !mapping.entries.back().inlineAnswer &&
+                     (indent == Unknown || indent == content);
+            mapping.lineBreakRead = false;
+            const std::optional<std::string_view> answer =
+                simple ? ReadSimpleScalar(line.substr(content + 2), mapping) : std::nullopt;
             simple = answer.has_value();
-            if (simple)
-                entries.back().answers.push_back(*answer);
+            if (simple) {
+                mapping.answers.push_back(*answer);
+                ++mapping.entries.back().answerCount;
+                mapping.entries.back().answerLineBreak |= mapping.lineBreakRead;
+            }
             indent = content;
         } else {
-            std::optional<TYamlEntry> entry = content == 0 ? ReadKeyLine(line, number) : std::nullopt;
             // A key given twice is two questions, as yaml-cpp reads them too.
-            simple = entry.has_value();
-            if (simple)
-                entries.push_back(std::move(*entry));
+            simple = content == 0 && ReadKeyLine(line, number, mapping);
             indent = Unknown;
         }
     });
-    if (!simple || entries.empty())
-        return std::nullopt;
-    return entries;
+    return simple && !mapping.entries.empty();
 }
 
 // The line of the first character YAML does not take as it stands (a C0 or
 // C1 control other than tab, line ends and NEL, DEL, U+FFFE or U+FFFF), or 0.
 std::size_t FirstControlLine(std::string_view text)
 {
+    using namespace ConvertDetail;
+    constexpr std::uint64_t Ones = 0x0101010101010101u;
+    constexpr std::uint64_t HighBits = 0x8080808080808080u;
     std::size_t line = 1;
     for (std::size_t at = 0; at < text.size(); ++at) {
+        // Eight bytes with no byte below a space and none that starts a C1
+        // control or a noncharacter at once: most of a file.
+        if (at % 8 == 0 && at + 8 <= text.size()) {
+            const std::uint64_t word = WordAt(text, at);
+            const std::uint64_t below = (word - Ones * 0x20) & ~word & HighBits;
+            if ((below | BytesEqual(word, '\x7F') | BytesEqual(word, '\xC2') | BytesEqual(word, '\xEF')) == 0) {
+                at += 7;
+                continue;
+            }
+        }
         const unsigned char c = static_cast<unsigned char>(text[at]);
         const bool c1 = c == 0xC2 && at + 1 < text.size() && static_cast<unsigned char>(text[at + 1]) < 0xA0 &&
                         static_cast<unsigned char>(text[at + 1]) != 0x85;
@@ -312,9 +427,20 @@ public:
         const std::string_view text = DecodeInput(bytes, false, decoded);
         if (const std::size_t line = FirstControlLine(text))
             throw EConvertError(line, "a control character, which YAML holds only as an escape");
-        if (std::optional<std::vector<TYamlEntry>> entries = ReadSimpleMapping(text)) {
-            for (TYamlEntry& entry : *entries)
-                AddEntry(std::move(entry), set, report);
+        if (TYamlMapping mapping; ReadSimpleMapping(text, mapping)) {
+            if (!set.arena)
+                set.arena = TqmTriviaArena::Create(text.size());
+            // No CR is read, and no LF but where an escape says so.
+            const bool nameBreaks = FindAnyOf(set.name, 0, '\r', '\n') < set.name.size();
+            for (const TYamlMapping::TEntry& entry : mapping.entries)
+                if (!IsSettingKey(entry.key))
+                    AddDraft(TConvertDraftView{entry.line,
+                                               set.name,
+                                               entry.key,
+                                               mapping.AnswersOf(entry),
+                                               {},
+                                               !nameBreaks && !entry.answerLineBreak},
+                             set, report);
             return;
         }
         YAML::Node root;
@@ -358,24 +484,26 @@ public:
     std::string Write(const TConvertSet& set, TConvertReport& report) const override
     {
         std::string out;
-        // Questions written so far, as views of the set's texts or, where
-        // those are not UTF-8, of their UTF-8 kept in transcoded.
-        std::unordered_set<std::string_view> written;
+        // Questions written so far, as views of the set's texts: each byte of
+        // Windows-1252 has a UTF-8 of its own, so texts that differ differ
+        // in UTF-8 too.
+        // Its nodes taken from one pool: a set of thousands would ask the heap for each.
+        std::pmr::monotonic_buffer_resource nodes;
+        std::pmr::unordered_set<std::string_view> written(&nodes);
         written.reserve(set.questions.size());
-        std::deque<std::string> transcoded;
+        std::string buffer;
+        std::string questionBuffer;
         std::vector<std::string> buffers;
         std::vector<std::string_view> answers;
         for (std::size_t i = 0; i < set.questions.size(); ++i) {
             const TqmTriviaQuestion& q = *set.questions[i];
             const std::size_t line = set.lines[i];
-            std::string buffer;
-            std::string_view question = Utf8View(q.Question(), set, buffer);
-            if (question.data() == buffer.data())
-                question = transcoded.emplace_back(std::move(buffer));
-            if (IsSettingKey(question) || !written.insert(question).second) {
+            // The setting keys are ASCII, the same in either encoding.
+            if (IsSettingKey(q.Question()) || !written.insert(q.Question()).second) {
                 report.push_back({line, "the same question is already written: left out"});
                 continue;
             }
+            const std::string_view question = Utf8View(q.Question(), set, questionBuffer);
             if (const std::string_view category = Utf8View(q.Category(), set, buffer);
                 !category.empty() && category != set.name)
                 report.push_back({line, CategoryNotHeld(category)});
@@ -393,32 +521,26 @@ public:
     }
 
 private:
-    static void AddEntry(TYamlEntry entry, TConvertSet& set, TConvertReport& report)
-    {
-        if (IsSettingKey(entry.key))
-            return;
-        TConvertDraft draft;
-        draft.line = entry.line;
-        draft.category = set.name;
-        draft.question = std::move(entry.key);
-        draft.answers = std::move(entry.answers);
-        AddDraft(std::move(draft), set, report);
-    }
-
     // "question:" and a line "  - answer" for each answer, as yaml-cpp writes
     // them; what it would write otherwise it writes itself.
     static void WriteEntry(std::string_view question, const std::vector<std::string_view>& answers, std::string& out)
     {
         const TScalarForm keyForm = FormOf(question);
-        const bool simple = keyForm != TScalarForm::Other && std::ranges::all_of(answers, [](std::string_view a) {
-                                return FormOf(a) != TScalarForm::Other;
-                            });
+        std::array<TScalarForm, 16> forms{};
+        const bool known = answers.size() <= forms.size();
+        bool simple = keyForm != TScalarForm::Other;
+        for (std::size_t i = 0; simple && i < answers.size(); ++i) {
+            const TScalarForm form = FormOf(answers[i]);
+            simple = form != TScalarForm::Other;
+            if (known)
+                forms[i] = form;
+        }
         if (simple) {
             AppendScalar(out, question, keyForm);
             out += ':';
-            for (const std::string_view answer : answers) {
+            for (std::size_t i = 0; i < answers.size(); ++i) {
                 out += "\n  - ";
-                AppendScalar(out, answer, FormOf(answer));
+                AppendScalar(out, answers[i], known ? forms[i] : FormOf(answers[i]));
             }
         } else {
             YAML::Emitter emitter;

@@ -50,6 +50,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, CsvRead, testing::Values(
     CsvReadCase{"UnknownColumnAndExtraCell", "csv", "question,answer,difficulty\nq,a,hard,more\nr,b,,\n", U8, {"[] {q} <a> ()", "[] {r} <b> ()"}, {"2: the column \"difficulty\" is not held: left out", "2: a cell beyond the header's columns is left out"}, ""},
     CsvReadCase{"EmptyRowsSkipped", "csv", "question,answer\n\n,\nq,a\n", U8, {"[] {q} <a> ()"}, {}, ""},
     CsvReadCase{"QuoteInsideUnquotedCell", "csv", "question,answer\n5\" disk,a\"b\n", U8, {"[] {5\" disk} <a\"b> ()"}, {}, ""},
+    CsvReadCase{"LongCellsEndedAnywhereInAWord", "csv", "question,answer,answer\nwhat is the longest river,the nile is,\"it, surely\"\n\"quoted, and long enough\",a,b\n", U8, {"[] {what is the longest river} <the nile is> <it, surely> ()", "[] {quoted, and long enough} <a> <b> ()"}, {}, ""},
+    CsvReadCase{"TextAfterClosingQuoteKept", "csv", "question,answer,answer\n\"ab\"cd,\"a\"\"b\"c,\"\"x\n", U8, {"[] {abcd} <a\"bc> <x> ()"}, {}, ""},
+    CsvReadCase{"QuotedLineBreaksCounted", "csv", "question,answer\n\"one\ntwo\nthree\",a\nq,\n\"x\r\ny\",b\nr,\n", U8, {"[] {one\ntwo\nthree} <a> ()", "[] {x\ny} <b> ()"}, {"5: no answer: the question is left out", "8: no answer: the question is left out"}, ""},
+    CsvReadCase{"BlanksTrimmedEmptyAnswersLeftOut", "csv", "category,question,answer,answer,message\n  c , q\t, a ,  , m \n", W1252, {"[c] {q} <a> (m)"}, {}, ""},
+    CsvReadCase{"Utf8LeftOutAmongHeldCharacters", "csv", "category,question,answer\nCaf\xC3\xA9,\xC3\xA9t\xC3\xA9 \xE2\x98\x83,\xE2\x82\xAC\n", W1252, {"[Caf\xE9] {\xE9t\xE9} <\x80> ()"}, {"2: characters without a byte in Windows-1252 are left out: \xE2\x98\x83"}, ""},
     CsvReadCase{"UnclosedQuoteNamesItsLine", "csv", "question,answer\nq,a\nr,\"b\nc\n", U8, {"[] {q} <a> ()"}, {}, "3: a quoted field opened on this line is never closed"},
     CsvReadCase{"HeaderWithoutQuestion", "csv", "category,answer\nc,a\n", U8, {}, {}, "1: the header names no question column or no answer column"},
     CsvReadCase{"EmptyInput", "csv", "", U8, {}, {}, "1: no header row"}

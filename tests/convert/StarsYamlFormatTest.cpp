@@ -54,6 +54,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FormatRead, testing::Values(
     FormatReadCase{"YamlControlCharacterNamesItsLine", "yaml", "q:\n  - \"a\\x01\"\n  - b\x01\n", U8, {}, {}, "3: a control character, which YAML holds only as an escape"},
     FormatReadCase{"YamlEscapedNextLineAndNoBreakSpaceInUtf8", "yaml", "q:\n  - \"a\\Nb\\_c\"\n", U8, {"[Animals] {q} <a\xC2\x85" "b\xC2\xA0" "c> ()"}, {}, ""},
     FormatReadCase{"YamlQuotedLinesAndEscapes", "yaml", "\"two\\nlines \\\"q\\\"\":\n- \"a \\\\ b\"\n- caf\xC3\xA9\nr: s\n", U8, {"[Animals] {two\nlines \"q\"} <a \\ b> <caf\xC3\xA9> ()", "[Animals] {r} <s> ()"}, {}, ""},
+    FormatReadCase{"YamlPlainAndQuotedRunsBetweenEscapes", "yaml", "a long question, asked plainly?:\n  - \"a \\\"quoted\\\" answer\\nand its second line \\\\\"\n  - \"1984\"\n  - p#q\n", U8, {"[Animals] {a long question, asked plainly?} <a \"quoted\" answer and its second line \\> <1984> <p#q> ()"}, {"1: the line breaks of the answer become spaces"}, ""},
     FormatReadCase{"YamlAnswersIndentedUnalike", "yaml", "q:\n  - a\n    - b\n", U8, {"[Animals] {q} <a - b> ()"}, {}, ""},
     FormatReadCase{"YamlMalformedNamesItsLine", "yaml", "q:\n  - a\nr: [b\n", U8, {}, {}, "4: end of sequence flow not found"}
 ), CaseName);
@@ -99,6 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FormatWrite, testing::Values(
     FormatWriteCase{"YamlControlCharactersEscaped", "yaml", {Q("", "q", {"a\x01" "b"})}, "q:\n  - \"a\\x01b\"\n", {}},
     FormatWriteCase{"YamlNextLineEscaped", "yaml", {Q("", "q", {"a\xC2\x85" "b"})}, "q:\n  - \"a\\x85b\"\n", {}},
     FormatWriteCase{"YamlQuotesWhatReadsAsOtherTypes", "yaml", {Q("", "q", {"Off", "yes", "1e3", "null", "0x1F", "2024-01-02", "Offside"})}, "q:\n  - \"Off\"\n  - \"yes\"\n  - \"1e3\"\n  - \"null\"\n  - \"0x1F\"\n  - \"2024-01-02\"\n  - Offside\n", {}},
+    FormatWriteCase{"YamlNumbersWordsAndMarksInside", "yaml", {Q("", "q", {"1984", "12a", "No", "Nope", "~", "p#q", "a:b", "say \"hi\" \\ now", "two\n\"lines\" \\"})}, "q:\n  - \"1984\"\n  - 12a\n  - \"No\"\n  - Nope\n  - \"~\"\n  - p#q\n  - a:b\n  - say \"hi\" \\ now\n  - \"two\\n\\\"lines\\\" \\\\\"\n", {}},
     FormatWriteCase{"YamlOtherCategoryAndMessage", "yaml", {Q("Plants", "q", {"a"}, "m")}, "q:\n  - a\n", {"2: the category \"Plants\" is not held", "2: the message is not held"}},
     FormatWriteCase{"YamlLinesQuotesAndIndicators", "yaml", {Q("", "two\nlines \"q\" \\", {"caf\xC3\xA9", "- dash", "a: b", "x #y"})}, "\"two\\nlines \\\"q\\\" \\\\\":\n  - caf\xC3\xA9\n  - \"- dash\"\n  - \"a: b\"\n  - \"x #y\"\n", {}},
     FormatWriteCase{"YamlSameQuestionTwice", "yaml", {Q("", "q", {"a"}), Q("", "q", {"b"})}, "q:\n  - a\n", {"3: the same question is already written: left out"}}
