@@ -53,59 +53,6 @@ std::string EncodingName(TTextEncoding encoding)
     return encoding == TTextEncoding::Utf8 ? "UTF-8" : "Windows-1252";
 }
 
-// The length of the ASCII run text starts with, looked at eight bytes at a
-// time: the texts read and written are mostly ASCII.
-std::size_t AsciiRun(std::string_view text)
-{
-    using namespace ConvertDetail;
-    constexpr std::uint64_t HighBits = 0x8080808080808080u;
-    constexpr std::size_t Word = sizeof(std::uint64_t);
-    std::size_t at = 0;
-#ifdef __SSE2__
-    // Sixteen bytes at a time, their high bits taken at once.
-    for (; at + 16 <= text.size(); at += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
-        if (const auto high = static_cast<unsigned>(_mm_movemask_epi8(block)); high != 0)
-            return at + static_cast<std::size_t>(std::countr_zero(high));
-    }
-#endif
-    for (; at + Word <= text.size(); at += Word)
-        if (const std::uint64_t high = WordAt(text, at) & HighBits; high != 0)
-            return at + static_cast<std::size_t>(std::countr_zero(high)) / 8;
-    if (at == text.size())
-        return at;
-    if (text.size() >= Word) {
-        // The last eight bytes whole, those looked at already masked out.
-        const std::size_t last = text.size() - Word;
-        const std::uint64_t high = WordAt(text, last) & HighBits & (~std::uint64_t{0} << ((at - last) * 8));
-        return high != 0 ? last + static_cast<std::size_t>(std::countr_zero(high)) / 8 : text.size();
-    }
-    while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80)
-        ++at;
-    return at;
-}
-
-// IsValidUtf8, stepping over ASCII runs whole: a file is read through
-// before any of it is taken.
-bool IsUtf8(std::string_view bytes)
-{
-    for (std::size_t at = AsciiRun(bytes); at < bytes.size(); at += AsciiRun(bytes.substr(at))) {
-        // Two bytes, as the accented letters of most texts are, checked here.
-        const auto lead = static_cast<unsigned char>(bytes[at]);
-        if (lead >= 0xC2 && lead <= 0xDF && at + 1 < bytes.size() &&
-            (static_cast<unsigned char>(bytes[at + 1]) & 0xC0) == 0x80) {
-            at += 2;
-            continue;
-        }
-        char32_t c = 0;
-        const std::size_t length = DecodeUtf8(bytes, at, c);
-        if (length == 0)
-            return false;
-        at += length;
-    }
-    return true;
-}
-
 // The first place from start on of a byte that is no ASCII, or of quote
 // when it is not NUL; the end of text without one.
 std::size_t ChangedFrom(std::string_view text, std::size_t start, char quote)
@@ -413,7 +360,7 @@ std::string_view DecodeInput(std::string_view bytes, bool windows1252Allowed, st
 {
     // A byte-order mark says UTF-8 only where the rest is UTF-8; elsewhere
     // its bytes are three Windows-1252 characters.
-    if (IsUtf8(bytes))
+    if (IsValidUtf8(bytes))
         return bytes.starts_with(ByteOrderMark) ? bytes.substr(ByteOrderMark.size()) : bytes;
     if (!windows1252Allowed)
         throw EConvertError(FirstInvalidLine(bytes), "not valid UTF-8");

@@ -1,11 +1,23 @@
 #include "TriviaEncoding.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
+
+std::uint64_t WordAt(std::string_view text, std::size_t at)
+{
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    return word;
+}
 
 // 0x80 to 0x9F; zero marks the five unassigned bytes.
 constexpr std::array<char16_t, 32> HighControls = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
@@ -15,10 +27,7 @@ constexpr std::array<char16_t, 32> HighControls = {0x20AC, 0,      0x201A, 0x019
 
 bool HasHighByte(std::string_view bytes)
 {
-    for (const char b : bytes)
-        if (static_cast<unsigned char>(b) > 127)
-            return true;
-    return false;
+    return AsciiRun(bytes) != bytes.size();
 }
 
 bool HasHighByte(const TqmTriviaQuestion& q)
@@ -123,11 +132,26 @@ int CharToWindows1252(char32_t c)
 std::size_t AsciiRun(std::string_view text)
 {
     constexpr std::uint64_t HighBits = 0x8080808080808080u;
+    constexpr std::size_t Word = sizeof(std::uint64_t);
     std::size_t at = 0;
-    for (std::uint64_t word = 0; at + sizeof word <= text.size(); at += sizeof word) {
-        std::memcpy(&word, text.data() + at, sizeof word);
-        if ((word & HighBits) != 0)
-            break;
+#ifdef __SSE2__
+    // Sixteen bytes at a time, their high bits taken at once.
+    for (; at + 16 <= text.size(); at += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+        if (const auto high = static_cast<unsigned>(_mm_movemask_epi8(block)); high != 0)
+            return at + static_cast<std::size_t>(std::countr_zero(high));
+    }
+#endif
+    for (; at + Word <= text.size(); at += Word)
+        if (const std::uint64_t high = WordAt(text, at) & HighBits; high != 0)
+            return at + static_cast<std::size_t>(std::countr_zero(high)) / 8;
+    if (at == text.size())
+        return at;
+    if (text.size() >= Word) {
+        // The last eight bytes whole, those looked at already masked out.
+        const std::size_t last = text.size() - Word;
+        const std::uint64_t high = WordAt(text, last) & HighBits & (~std::uint64_t{0} << ((at - last) * 8));
+        return high != 0 ? last + static_cast<std::size_t>(std::countr_zero(high)) / 8 : text.size();
     }
     while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80)
         ++at;
@@ -137,6 +161,13 @@ std::size_t AsciiRun(std::string_view text)
 bool IsValidUtf8(std::string_view bytes)
 {
     for (std::size_t at = AsciiRun(bytes); at < bytes.size(); at += AsciiRun(bytes.substr(at))) {
+        // Two bytes, as the accented letters of most texts are, checked here.
+        const auto lead = static_cast<unsigned char>(bytes[at]);
+        if (lead >= 0xC2 && lead <= 0xDF && at + 1 < bytes.size() &&
+            (static_cast<unsigned char>(bytes[at + 1]) & 0xC0) == 0x80) {
+            at += 2;
+            continue;
+        }
         char32_t c = 0;
         const std::size_t length = DecodeUtf8(bytes, at, c);
         if (length == 0)
