@@ -189,11 +189,36 @@ void TqmTriviaQuestion::SwapTexts(TqmTriviaQuestion& other) noexcept
     std::swap(byteRoom_, other.byteRoom_);
 }
 
+const char* TqmTriviaQuestion::Bytes() const
+{
+    return reinterpret_cast<const char*>(block_ + FirstAnswerSlot + answerRoom_);
+}
+
+std::uint32_t TqmTriviaQuestion::ByteCount() const
+{
+    return block_ ? block_[FirstAnswerSlot + answerCount_ - 1] : 0;
+}
+
+std::string_view TqmTriviaQuestion::Text(std::uint32_t text) const
+{
+    if (!block_)
+        return {};
+    const std::uint32_t from = text == 0 ? 0 : block_[text - 1];
+    return {Bytes() + from, block_[text] - from};
+}
+
 std::string_view TqmTriviaQuestion::Answer(int index) const
 {
     if (index < 0 || index >= AnswerCount())
         return {};
     return Text(FirstAnswerSlot + static_cast<std::uint32_t>(index));
+}
+
+std::string_view TqmTriviaQuestion::DelimitedBytes() const
+{
+    if (!block_)
+        return {};
+    return {Bytes() + block_[CategorySlot - 1], ByteCount() - block_[CategorySlot - 1]};
 }
 
 TqmTriviaQuestion::TAnswers TqmTriviaQuestion::Answers() const

@@ -157,33 +157,6 @@ public:
     char Delimiter = 0;  // the delimiter of the line it was read from, 0 otherwise
 };
 
-// Inline: saving and loading ask for the texts of every question, several
-// times each.
-inline const char* TqmTriviaQuestion::Bytes() const
-{
-    return reinterpret_cast<const char*>(block_ + FirstAnswerSlot + answerRoom_);
-}
-
-inline std::uint32_t TqmTriviaQuestion::ByteCount() const
-{
-    return block_ ? block_[FirstAnswerSlot + answerCount_ - 1] : 0;
-}
-
-inline std::string_view TqmTriviaQuestion::Text(std::uint32_t text) const
-{
-    if (!block_)
-        return {};
-    const std::uint32_t from = text == 0 ? 0 : block_[text - 1];
-    return {Bytes() + from, block_[text] - from};
-}
-
-inline std::string_view TqmTriviaQuestion::DelimitedBytes() const
-{
-    if (!block_)
-        return {};
-    return {Bytes() + block_[CategorySlot - 1], ByteCount() - block_[CategorySlot - 1]};
-}
-
 bool IsValidQuestion(const TqmTriviaQuestion& q);
 // A message, or a line break left in the question as the writer writes it
 // (WrittenQuestion): what only the extended variant holds. FormatVersion
