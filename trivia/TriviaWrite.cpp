@@ -195,7 +195,8 @@ TqmWriteOutcome WriteQuestions(int fd, const TqmQuestionList& questions, TqmForm
     const std::unique_ptr<char[]> block = std::make_unique_for_overwrite<char[]>(capacity);
     char* at = block.get();
     if (version == TqmFormatVersion::Extended) {
-        at = std::copy(TriviaHeader.begin(), TriviaHeader.end(), at);
+        std::memcpy(at, TriviaHeader.data(), TriviaHeader.size());
+        at += TriviaHeader.size();
         *at++ = '\r';
         *at++ = '\n';
     }
