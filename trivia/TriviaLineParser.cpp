@@ -163,6 +163,31 @@ inline void AddMarks(unsigned hits, std::size_t i, TqmLineMarks& marks, std::siz
     }
 }
 
+#ifdef __SSE2__
+// Marks the delimiters of the block of 32 bytes at i that lie before its
+// first line end and within valid; returns whether it holds a line end, and
+// where the line ends then.
+template <bool StopAtLineEnd>
+inline bool MarkBlock(const char* data, std::size_t i, unsigned valid, __m128i wanted, TqmLineMarks& marks,
+                      std::size_t& count, bool& complete, std::size_t& end)
+{
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 16));
+    unsigned hits = MatchBlock(low, high, wanted) & valid;
+    unsigned ends = 0;
+    if constexpr (StopAtLineEnd) {
+        ends = LineEnds(low, high, _mm_set1_epi8('\r'), _mm_set1_epi8('\n')) & valid;
+        if (ends != 0)
+            hits &= (1u << std::countr_zero(ends)) - 1;
+    }
+    AddMarks(hits, i, marks, count, complete);
+    if (ends == 0)
+        return false;
+    end = i + static_cast<std::size_t>(std::countr_zero(ends));
+    return true;
+}
+#endif
+
 // The fast parser's search. Every block of 32 bytes is compared with CR, LF
 // and the delimiter at once. StopAtLineEnd is false for a line taken apart on
 // its own, which may hold any byte.
@@ -174,32 +199,26 @@ std::size_t MarkLine(const char* data, std::size_t size, std::size_t readable, T
     bool complete = true;
     std::size_t i = 0;
 #ifdef __SSE2__
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
     const __m128i wanted = _mm_set1_epi8(d);
+    std::size_t end = 0;
+    const auto finish = [&] {
+        marks.count = count;
+        marks.complete = complete;
+        return end;
+    };
     // The delimiter that starts the line is no mark.
-    unsigned skip = 1;
-    for (; i < size && i + 32 <= readable; i += 32, skip = 0) {
-        // The last block of a line may reach past it: what lies there is masked off.
-        const unsigned valid = size - i < 32 ? (1u << (size - i)) - 1 : ~0u;
-        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 16));
-        unsigned hits = MatchBlock(low, high, wanted) & valid & ~skip;
-        unsigned ends = 0;
-        if constexpr (StopAtLineEnd) {
-            ends = LineEnds(low, high, cr, lf) & valid;
-            if (ends != 0)
-                hits &= (1u << std::countr_zero(ends)) - 1;
-        }
-        AddMarks(hits, i, marks, count, complete);
-        if (ends != 0) {
-            marks.count = count;
-            marks.complete = complete;
-            return i + static_cast<std::size_t>(std::countr_zero(ends));
-        }
-    }
-    if (i > size)
+    unsigned valid = ~1u;
+    // Whole blocks first, with no mask of their own: most lines end in one.
+    for (; i + 32 <= size; i += 32, valid = ~0u)
+        if (MarkBlock<StopAtLineEnd>(data, i, valid, wanted, marks, count, complete, end))
+            return finish();
+    // The last block of a line may reach past it: what lies there is masked off.
+    if (i < size && i + 32 <= readable) {
+        valid &= (1u << (size - i)) - 1;
+        if (MarkBlock<StopAtLineEnd>(data, i, valid, wanted, marks, count, complete, end))
+            return finish();
         i = size;
+    }
 #endif
     for (i = std::max<std::size_t>(i, 1); i < size; ++i) {
         const char c = data[i];
