@@ -245,6 +245,13 @@ std::size_t FirstPair(const TqmLineMarks& marks, std::size_t first)
     return NotFound;
 }
 
+// The bytes of line from from to to, both within it: the marks lie in the
+// line, so the checks of substr would only cost.
+std::string_view Between(std::string_view line, std::size_t from, std::size_t to)
+{
+    return {line.data() + from, to - from};
+}
+
 // The same steps from one search of the line: with a delimiter above the
 // space, trimming never removes a delimiter, so every cut lies on a mark, and
 // the bytes trimmed off the line's body are trimmed off its pieces too.
@@ -255,15 +262,15 @@ TqmQuestionPtr ParseMarkedLine(std::string_view line, bool extended, const TqmLi
     if (pair == NotFound || pair == 0)
         return nullptr;
     const std::size_t questionStart = marks.at[pair] + 2;
-    std::string_view questionPart = TrimView(line.substr(questionStart));
+    std::string_view questionPart = TrimView(Between(line, questionStart, line.size()));
     std::string_view message;
     std::size_t questionMarksEnd = marks.count;
     if (extended) {
         const std::size_t second = FirstPair(marks, pair + 2);
         if (second != NotFound) {
             questionMarksEnd = second;
-            questionPart = TrimView(line.substr(questionStart, marks.at[second] - questionStart));
-            message = TrimView(line.substr(marks.at[second] + 2));
+            questionPart = TrimView(Between(line, questionStart, marks.at[second]));
+            message = TrimView(Between(line, marks.at[second] + 2, line.size()));
         }
     }
     if (questionPart.empty())
@@ -277,7 +284,7 @@ TqmQuestionPtr ParseMarkedLine(std::string_view line, bool extended, const TqmLi
     std::size_t answerCount = 0;
     for (std::size_t i = 0; i < pair; ++i) {
         const std::size_t from = marks.at[i] + 1;
-        const std::string_view answer = TrimView(line.substr(from, marks.at[i + 1] - from));
+        const std::string_view answer = TrimView(Between(line, from, marks.at[i + 1]));
         if (!answer.empty())
             std::construct_at(answers + answerCount++, answer);
     }
@@ -285,7 +292,7 @@ TqmQuestionPtr ParseMarkedLine(std::string_view line, bool extended, const TqmLi
     const char lineBreak = extended ? d : '\x7f';
     if (answerCount == 0 || !HasQuestionText(questionPart, lineBreak))
         return nullptr;
-    const std::string_view category = TrimView(line.substr(1, marks.at[0] - 1));
+    const std::string_view category = TrimView(Between(line, 1, marks.at[0]));
     // In the extended variant the question's line breaks are the marks inside it.
     const bool breaks = !extended || questionMarksEnd > pair + 2;
     return NewRecord(arena, category, questionPart, message, lineBreak, {answers, answerCount}, breaks);
