@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // The first delimiter candidates; every byte from 160 to 255 follows them.
@@ -81,12 +85,92 @@ unsigned char FirstFreeHighByte(const TqmByteMarks& present)
 
 char ChooseDelimiter(const TqmTriviaQuestion& q)
 {
+    return ChooseDelimiter(q, FindWriterBytes(q.DelimitedBytes()));
+}
+
+namespace {
+
+// The bytes FindWriterBytes looks for, one bit each; an LF it places apart.
+constexpr unsigned SlashBit = 1;
+constexpr unsigned BackslashBit = 2;
+constexpr unsigned CrBit = 4;
+
+constexpr std::array<unsigned char, 256> WriterByteBits = [] {
+    std::array<unsigned char, 256> bits{};
+    bits['/'] = SlashBit;
+    bits['\\'] = BackslashBit;
+    bits['\r'] = CrBit;
+    return bits;
+}();
+
+void PlaceLineFeed(std::size_t at, std::size_t linesFrom, std::size_t linesTo, TqmWriterBytes& found)
+{
+    if (at >= linesFrom && at < linesTo)
+        found.lf = true;
+    else
+        found.strayLf = true;
+}
+
+}  // namespace
+
+TqmWriterBytes FindWriterBytes(std::string_view text, std::size_t linesFrom, std::size_t linesTo)
+{
+    const char* const data = text.data();
+    const std::size_t size = text.size();
+    TqmWriterBytes found;
+    unsigned bits = 0;
+#ifdef __SSE2__
+    if (size >= 16) {
+        const __m128i slash = _mm_set1_epi8('/');
+        const __m128i backslash = _mm_set1_epi8('\\');
+        const __m128i cr = _mm_set1_epi8('\r');
+        const __m128i lf = _mm_set1_epi8('\n');
+        __m128i slashes = _mm_setzero_si128();
+        __m128i backslashes = _mm_setzero_si128();
+        __m128i crs = _mm_setzero_si128();
+        const auto take = [&](std::size_t from) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
+            slashes = _mm_or_si128(slashes, _mm_cmpeq_epi8(block, slash));
+            backslashes = _mm_or_si128(backslashes, _mm_cmpeq_epi8(block, backslash));
+            crs = _mm_or_si128(crs, _mm_cmpeq_epi8(block, cr));
+            // Line feeds are few: each is placed on its own.
+            for (auto lfs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lf))); lfs != 0;
+                 lfs &= lfs - 1)
+                PlaceLineFeed(from + static_cast<std::size_t>(__builtin_ctz(lfs)), linesFrom, linesTo, found);
+        };
+        std::size_t i = 0;
+        for (; i + 16 <= size; i += 16)
+            take(i);
+        // The last bytes in a block that ends with them: looking at some twice is harmless.
+        if (i < size)
+            take(size - 16);
+        found.slash = _mm_movemask_epi8(slashes) != 0;
+        found.backslash = _mm_movemask_epi8(backslashes) != 0;
+        found.cr = _mm_movemask_epi8(crs) != 0;
+        return found;
+    }
+#endif
+    for (std::size_t i = 0; i < size; ++i) {
+        bits |= WriterByteBits[static_cast<unsigned char>(data[i])];
+        if (data[i] == '\n')
+            PlaceLineFeed(i, linesFrom, linesTo, found);
+    }
+    found.slash = (bits & SlashBit) != 0;
+    found.backslash = (bits & BackslashBit) != 0;
+    found.cr = (bits & CrBit) != 0;
+    return found;
+}
+
+char ChooseDelimiter(const TqmTriviaQuestion& q, const TqmWriterBytes& bytes)
+{
     // Most lines leave one of the first two candidates free; searching the
     // texts for them costs less than marking every byte.
+    static_assert(PunctuationCandidates.substr(0, 2) == "/\\");
+    if (!bytes.slash)
+        return PunctuationCandidates[0];
+    if (!bytes.backslash)
+        return PunctuationCandidates[1];
     const std::string_view texts = q.DelimitedBytes();
-    for (char c : PunctuationCandidates.substr(0, 2))
-        if (FindByte(texts, c) == NotFound)
-            return c;
 
     // One pass over the texts marks every byte present; then pick.
     TqmByteMarks present{};
@@ -173,19 +257,19 @@ char* Put(char* at, std::string_view text)
 
 }  // namespace
 
+std::size_t TriviaLineRoom(const TqmTriviaQuestion& q)
+{
+    // A space for an empty category, a delimiter after each answer and five
+    // more; the question may lose line breaks on its way.
+    return 6 + q.DelimitedBytes().size() + static_cast<std::size_t>(q.AnswerCount()) + TrimView(q.Message()).size();
+}
+
 // Written through a pointer into room made once: appending piece by piece
 // checked the capacity at every byte and was most of the time a save took.
-void AppendTriviaLine(std::string& out, const TqmTriviaQuestion& q, char d, bool questionLineFeeds)
+char* WriteTriviaLine(char* at, const TqmTriviaQuestion& q, char d, bool questionLineFeeds)
 {
     const std::string_view category = q.Category();
     const std::string_view message = TrimView(q.Message());
-    // Room for the longest line these texts can make: a space for an empty
-    // category, a delimiter after each answer and five more; the question
-    // may lose line breaks on its way.
-    const std::size_t room = 6 + q.DelimitedBytes().size() + static_cast<std::size_t>(q.AnswerCount()) + message.size();
-    const std::size_t start = out.size();
-    out.resize(start + room);
-    char* at = out.data() + start;
     *at++ = d;
     at = category.empty() ? Put(at, " ") : Put(at, category);
     *at++ = d;
@@ -214,7 +298,15 @@ void AppendTriviaLine(std::string& out, const TqmTriviaQuestion& q, char d, bool
         *at++ = d;
         at = Put(at, message);
     }
-    out.resize(static_cast<std::size_t>(at - out.data()));
+    return at;
+}
+
+void AppendTriviaLine(std::string& out, const TqmTriviaQuestion& q, char d, bool questionLineFeeds)
+{
+    const std::size_t start = out.size();
+    out.resize(start + TriviaLineRoom(q));
+    char* const end = WriteTriviaLine(out.data() + start, q, d, questionLineFeeds);
+    out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 std::size_t TriviaLineLength(const TqmTriviaQuestion& q)

@@ -32,6 +32,20 @@ TqmQuestionPtr PlaceTriviaLine(std::string_view line, bool extended, TqmTriviaAr
 // candidate; 0 when no byte is free.
 char ChooseDelimiter(const TqmTriviaQuestion& q);
 
+// The bytes of a text that saving asks about, found in one pass rather than
+// one search each. An LF counts as lf inside [linesFrom, linesTo), where
+// the text holds lines, and as strayLf elsewhere.
+struct TqmWriterBytes {
+    bool slash = false;      // the first delimiter candidate
+    bool backslash = false;  // the second
+    bool cr = false;
+    bool lf = false;
+    bool strayLf = false;
+};
+TqmWriterBytes FindWriterBytes(std::string_view text, std::size_t linesFrom = 0, std::size_t linesTo = 0);
+// ChooseDelimiter for a question whose delimited texts (DelimitedBytes) hold bytes.
+char ChooseDelimiter(const TqmTriviaQuestion& q, const TqmWriterBytes& bytes);
+
 // The question text as the writer writes it: empty lines and line breaks at
 // either end left out, since two delimiters in a row would end the question.
 std::string WrittenQuestion(std::string_view question);
@@ -44,6 +58,10 @@ std::string FormatTriviaLine(const TqmTriviaQuestion& q, char d);
 // questionLineFeeds false tells that the question holds no LF, which spares
 // the search for its line breaks.
 void AppendTriviaLine(std::string& out, const TqmTriviaQuestion& q, char d, bool questionLineFeeds = true);
+// The same line written from at on, into room for at least
+// TriviaLineRoom(q) bytes; returns the end of what it wrote.
+char* WriteTriviaLine(char* at, const TqmTriviaQuestion& q, char d, bool questionLineFeeds = true);
+std::size_t TriviaLineRoom(const TqmTriviaQuestion& q);
 // The size of that line, whatever the delimiter.
 std::size_t TriviaLineLength(const TqmTriviaQuestion& q);
 

@@ -163,6 +163,31 @@ inline void AddMarks(unsigned hits, std::size_t i, TqmLineMarks& marks, std::siz
     }
 }
 
+#ifdef __SSE2__
+// Marks the delimiters of the block of 32 bytes at i that lie before its
+// first line end and within valid; returns whether it holds a line end, and
+// where the line ends then.
+template <bool StopAtLineEnd>
+inline bool MarkBlock(const char* data, std::size_t i, unsigned valid, __m128i wanted, TqmLineMarks& marks,
+                      std::size_t& count, bool& complete, std::size_t& end)
+{
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 16));
+    unsigned hits = MatchBlock(low, high, wanted) & valid;
+    unsigned ends = 0;
+    if constexpr (StopAtLineEnd) {
+        ends = LineEnds(low, high, _mm_set1_epi8('\r'), _mm_set1_epi8('\n')) & valid;
+        if (ends != 0)
+            hits &= (1u << std::countr_zero(ends)) - 1;
+    }
+    AddMarks(hits, i, marks, count, complete);
+    if (ends == 0)
+        return false;
+    end = i + static_cast<std::size_t>(std::countr_zero(ends));
+    return true;
+}
+#endif
+
 // The fast parser's search. Every block of 32 bytes is compared with CR, LF
 // and the delimiter at once. StopAtLineEnd is false for a line taken apart on
 // its own, which may hold any byte.
@@ -174,32 +199,26 @@ std::size_t MarkLine(const char* data, std::size_t size, std::size_t readable, T
     bool complete = true;
     std::size_t i = 0;
 #ifdef __SSE2__
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
     const __m128i wanted = _mm_set1_epi8(d);
+    std::size_t end = 0;
+    const auto finish = [&] {
+        marks.count = count;
+        marks.complete = complete;
+        return end;
+    };
     // The delimiter that starts the line is no mark.
-    unsigned skip = 1;
-    for (; i < size && i + 32 <= readable; i += 32, skip = 0) {
-        // The last block of a line may reach past it: what lies there is masked off.
-        const unsigned valid = size - i < 32 ? (1u << (size - i)) - 1 : ~0u;
-        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 16));
-        unsigned hits = MatchBlock(low, high, wanted) & valid & ~skip;
-        unsigned ends = 0;
-        if constexpr (StopAtLineEnd) {
-            ends = LineEnds(low, high, cr, lf) & valid;
-            if (ends != 0)
-                hits &= (1u << std::countr_zero(ends)) - 1;
-        }
-        AddMarks(hits, i, marks, count, complete);
-        if (ends != 0) {
-            marks.count = count;
-            marks.complete = complete;
-            return i + static_cast<std::size_t>(std::countr_zero(ends));
-        }
-    }
-    if (i > size)
+    unsigned valid = ~1u;
+    // Whole blocks first, with no mask of their own: most lines end in one.
+    for (; i + 32 <= size; i += 32, valid = ~0u)
+        if (MarkBlock<StopAtLineEnd>(data, i, valid, wanted, marks, count, complete, end))
+            return finish();
+    // The last block of a line may reach past it: what lies there is masked off.
+    if (i < size && i + 32 <= readable) {
+        valid &= (1u << (size - i)) - 1;
+        if (MarkBlock<StopAtLineEnd>(data, i, valid, wanted, marks, count, complete, end))
+            return finish();
         i = size;
+    }
 #endif
     for (i = std::max<std::size_t>(i, 1); i < size; ++i) {
         const char c = data[i];
@@ -226,6 +245,13 @@ std::size_t FirstPair(const TqmLineMarks& marks, std::size_t first)
     return NotFound;
 }
 
+// The bytes of line from from to to, both within it: the marks lie in the
+// line, so the checks of substr would only cost.
+std::string_view Between(std::string_view line, std::size_t from, std::size_t to)
+{
+    return {line.data() + from, to - from};
+}
+
 // The same steps from one search of the line: with a delimiter above the
 // space, trimming never removes a delimiter, so every cut lies on a mark, and
 // the bytes trimmed off the line's body are trimmed off its pieces too.
@@ -236,15 +262,15 @@ TqmQuestionPtr ParseMarkedLine(std::string_view line, bool extended, const TqmLi
     if (pair == NotFound || pair == 0)
         return nullptr;
     const std::size_t questionStart = marks.at[pair] + 2;
-    std::string_view questionPart = TrimView(line.substr(questionStart));
+    std::string_view questionPart = TrimView(Between(line, questionStart, line.size()));
     std::string_view message;
     std::size_t questionMarksEnd = marks.count;
     if (extended) {
         const std::size_t second = FirstPair(marks, pair + 2);
         if (second != NotFound) {
             questionMarksEnd = second;
-            questionPart = TrimView(line.substr(questionStart, marks.at[second] - questionStart));
-            message = TrimView(line.substr(marks.at[second] + 2));
+            questionPart = TrimView(Between(line, questionStart, marks.at[second]));
+            message = TrimView(Between(line, marks.at[second] + 2, line.size()));
         }
     }
     if (questionPart.empty())
@@ -258,7 +284,7 @@ TqmQuestionPtr ParseMarkedLine(std::string_view line, bool extended, const TqmLi
     std::size_t answerCount = 0;
     for (std::size_t i = 0; i < pair; ++i) {
         const std::size_t from = marks.at[i] + 1;
-        const std::string_view answer = TrimView(line.substr(from, marks.at[i + 1] - from));
+        const std::string_view answer = TrimView(Between(line, from, marks.at[i + 1]));
         if (!answer.empty())
             std::construct_at(answers + answerCount++, answer);
     }
@@ -266,7 +292,7 @@ TqmQuestionPtr ParseMarkedLine(std::string_view line, bool extended, const TqmLi
     const char lineBreak = extended ? d : '\x7f';
     if (answerCount == 0 || !HasQuestionText(questionPart, lineBreak))
         return nullptr;
-    const std::string_view category = TrimView(line.substr(1, marks.at[0] - 1));
+    const std::string_view category = TrimView(Between(line, 1, marks.at[0]));
     // In the extended variant the question's line breaks are the marks inside it.
     const bool breaks = !extended || questionMarksEnd > pair + 2;
     return NewRecord(arena, category, questionPart, message, lineBreak, {answers, answerCount}, breaks);

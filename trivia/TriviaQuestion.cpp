@@ -157,9 +157,11 @@ void TqmTriviaQuestion::Assign(const TqmQuestionParts& parts)
 TqmTriviaQuestion* TqmTriviaQuestion::Place(TqmTriviaArena& arena, const TqmQuestionParts& parts, char delimiter)
 {
     static_assert(sizeof(TqmTriviaQuestion) % alignof(std::uint32_t) == 0 && alignof(TqmTriviaQuestion) <= 8);
-    const auto textAt = PartsText(parts);
     const std::size_t answers = parts.answers.size();
-    const std::size_t total = TotalBytes(FirstAnswerSlot + answers, textAt);
+    // Summed by name rather than through PartsText: the load places every record here.
+    std::size_t total = parts.category.size() + parts.question.size() + parts.message.size();
+    for (const std::string_view answer : parts.answers)
+        total += answer.size();
     CheckRoom(answers, total);
     const bool empty = total == 0 && answers == 0;
     const std::size_t blockBytes = empty ? 0 : (FirstAnswerSlot + answers) * sizeof(std::uint32_t) + total;

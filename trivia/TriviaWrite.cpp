@@ -14,6 +14,7 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <fcntl.h>
 #include <new>
 #include <random>
@@ -119,43 +120,30 @@ TqmCheckOutcome CheckQuestions(const TqmQuestionList& questions)
     ThrowSaveError(fileName, reason);
 }
 
-// Whether q holds a line break that its line cannot, given its texts
-// (DelimitedBytes), whether they hold an LF, and its message: a CR anywhere,
-// an LF but in the question, whose line breaks are written as delimiters.
-// Most questions hold none at all, which two searches over the texts tell.
-bool HoldsStrayLineBreak(const TqmTriviaQuestion& q, std::string_view texts, bool lineFeeds, std::string_view message)
-{
-    if (FindByte(texts, '\r') != NotFound || HoldsLineBreak(message, false))
-        return true;
-    if (!lineFeeds)
-        return false;
-    if (FindByte(q.Category(), '\n') != NotFound)
-        return true;
-    for (const std::string_view answer : q.Answers())
-        if (FindByte(answer, '\n') != NotFound)
-            return true;
-    return false;
-}
-
-// Appends q's line and its CR LF to block when it can be written; the
-// reason why not (QuestionRefusal's) otherwise. Only a question that may be
-// refused is checked in full.
-std::string AppendCheckedLine(std::string& block, const TqmTriviaQuestion& q, std::size_t i)
+// Writes q's line and its CR LF from at on when it can be written, and
+// moves at past them; the reason why not (QuestionRefusal's) otherwise. Only
+// a question that may be refused is checked in full. A line that passes
+// takes at most MaxRecordBytes + 2 bytes.
+std::string WriteCheckedLine(char*& at, const TqmTriviaQuestion& q, std::size_t i)
 {
     const std::string_view texts = q.DelimitedBytes();
     const std::string_view message = q.Message();
-    const char d = ChooseDelimiter(q);
+    // An LF is a line break in the question and no byte any other text may hold.
+    const std::size_t questionStart = q.Category().size();
+    const TqmWriterBytes bytes = FindWriterBytes(texts, questionStart, questionStart + q.Question().size());
+    const TqmWriterBytes inMessage = FindWriterBytes(message);
+    const char d = ChooseDelimiter(q, bytes);
     // At least the length of the line: no text grows on its way into it, and
     // the delimiters add six at most beside one an answer.
     const std::size_t lengthBound = 6 + texts.size() + static_cast<std::size_t>(q.AnswerCount()) + message.size();
-    // No LF in the texts spares the line maker its search of the question.
-    const bool lineFeeds = FindByte(texts, '\n') != NotFound;
-    if (d == 0 || lengthBound > static_cast<std::size_t>(MaxRecordBytes) ||
-        HoldsStrayLineBreak(q, texts, lineFeeds, message))
+    const bool strayLineBreak = bytes.cr || bytes.strayLf || inMessage.cr || inMessage.strayLf;
+    if (d == 0 || lengthBound > static_cast<std::size_t>(MaxRecordBytes) || strayLineBreak)
         if (std::string reason = QuestionRefusal(q, i); !reason.empty())
             return reason;
-    AppendTriviaLine(block, q, d, lineFeeds);
-    block += "\r\n";
+    // No LF in the question spares the line maker its search of it.
+    at = WriteTriviaLine(at, q, d, bytes.lf);
+    *at++ = '\r';
+    *at++ = '\n';
     return {};
 }
 
@@ -201,30 +189,38 @@ TqmWriteOutcome WriteQuestions(int fd, const TqmQuestionList& questions, TqmForm
     if (std::string reason = CountRefusal(questions); !reason.empty())
         return {std::move(reason), 0};
     constexpr std::size_t BlockBytes = 1 << 20;
-    std::string block;
-    block.reserve(std::min(BlockBytes, sizeBound) + MaxLineBytes + 2);
+    // Left unset: the lines are written over it, and the zeroing would touch
+    // every byte once more.
+    const std::size_t capacity = std::min(BlockBytes, sizeBound) + MaxLineBytes + 2;
+    const std::unique_ptr<char[]> block = std::make_unique_for_overwrite<char[]>(capacity);
+    char* at = block.get();
     if (version == TqmFormatVersion::Extended) {
-        block += TriviaHeader;
-        block += "\r\n";
+        std::memcpy(at, TriviaHeader.data(), TriviaHeader.size());
+        at += TriviaHeader.size();
+        *at++ = '\r';
+        *at++ = '\n';
     }
     off_t written = 0;
     const auto flush = [&] {
-        if (const int error = WriteAll(fd, block.data(), block.size()))
+        const std::size_t size = static_cast<std::size_t>(at - block.get());
+        if (const int error = WriteAll(fd, block.get(), size))
             return error;
         // Starts the disk on this block while the next one is made. Only a
         // hint, so its result is not looked at: the sync at the end still
         // waits for every byte and reports what went wrong.
-        ::sync_file_range(fd, written, static_cast<off_t>(block.size()), SYNC_FILE_RANGE_WRITE);
-        written += static_cast<off_t>(block.size());
-        block.clear();
+        ::sync_file_range(fd, written, static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE);
+        written += static_cast<off_t>(size);
+        at = block.get();
         return 0;
     };
+    // Before each line fewer than BlockBytes are held, or fewer than
+    // sizeBound in all: a line that passes fits in the room after them.
     for (std::size_t i = 0; i < questions.size(); ++i) {
         if (i % FetchedAhead == 0)
             FetchAhead(questions, i);
-        if (std::string reason = AppendCheckedLine(block, *questions[i], i); !reason.empty())
+        if (std::string reason = WriteCheckedLine(at, *questions[i], i); !reason.empty())
             return {std::move(reason), 0};
-        if (block.size() >= BlockBytes) {
+        if (static_cast<std::size_t>(at - block.get()) >= BlockBytes) {
             if (const int error = flush())
                 return {{}, error};
         }

@@ -258,6 +258,14 @@ INSTANTIATE_TEST_SUITE_P(
                                     return SecondQuestion("C", "Q\nR", {"A", "b\nc"});
                                 },
                                 OldFile, "question 2 holds a line break in its answer 2"},
+                    // Texts long enough to be searched by blocks.
+                    RefusalCase{"LfEndingALongCategory", [] { return SecondQuestion("long category\n", "Q", {"A"}); },
+                                OldFile, "question 2 holds a line break in its category"},
+                    RefusalCase{"LfInAnswerOfALongQuestion",
+                                [] {
+                                    return SecondQuestion("C", "first line\nsecond", {"A", "B", "c\nd"});
+                                },
+                                OldFile, "question 2 holds a line break in its answer 3"},
                     RefusalCase{"LfInMessage", [] { return SecondQuestion("C", "Q", {"A"}, "see\nhere"); }, OldFile,
                                 "question 2 holds a line break in its message"},
                     RefusalCase{"LfEndingTheMessage", [] { return SecondQuestion("C", "Q", {"A"}, "see\n"); }, OldFile,

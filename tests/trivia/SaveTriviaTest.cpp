@@ -72,6 +72,59 @@ INSTANTIATE_TEST_SUITE_P(
                     DelimiterCase{"NothingFree", BytesFrom(33, 255), "Q", {"A"}, "", 0}),
     CaseName);
 
+struct WriterBytesCase {
+    const char* name;
+    std::string text;
+    std::size_t linesFrom;
+    std::size_t linesTo;
+    std::string expected;  // the names of the bytes found, in the order of TqmWriterBytes
+};
+
+std::string Found(const TqmWriterBytes& bytes)
+{
+    std::string names;
+    for (const auto& [found, name] :
+         {std::pair{bytes.slash, "slash "}, std::pair{bytes.backslash, "backslash "}, std::pair{bytes.cr, "cr "},
+          std::pair{bytes.lf, "lf "}, std::pair{bytes.strayLf, "strayLf "}})
+        if (found)
+            names += name;
+    return names;
+}
+
+std::string Filler(std::size_t size)
+{
+    return std::string(size, 'x');
+}
+
+class WriterBytesCases : public testing::TestWithParam<WriterBytesCase> {};
+
+TEST_P(WriterBytesCases, Find)
+{
+    const WriterBytesCase& c = GetParam();
+    EXPECT_EQ(Found(FindWriterBytes(c.text, c.linesFrom, c.linesTo)), c.expected);
+}
+
+// Short texts and long ones take different paths; a long one's last bytes
+// are looked at in a block that overlaps the one before.
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WriterBytesCases,
+    testing::Values(
+        WriterBytesCase{"Empty", "", 0, 0, ""},
+        WriterBytesCase{"ShortHoldsEach", "a/b\\c\rd", 0, 0, "slash backslash cr "},
+        WriterBytesCase{"ShortLfAtTheLinesStart", "ab\ncd", 2, 4, "lf "},
+        WriterBytesCase{"ShortLfJustBeforeTheLines", "ab\ncd", 3, 5, "strayLf "},
+        WriterBytesCase{"ShortLfJustAfterTheLines", "ab\ncd", 0, 2, "strayLf "},
+        WriterBytesCase{"LongEachInTheFirstBlock", "/\\\r" + Filler(37), 0, 0, "slash backslash cr "},
+        WriterBytesCase{"LongSlashAsTheLastByte", Filler(40) + "/", 0, 0, "slash "},
+        WriterBytesCase{"LongBackslashEndingTwoBlocks", Filler(31) + "\\", 0, 0, "backslash "},
+        WriterBytesCase{"LongLfInTheLines", Filler(17) + "\n" + Filler(20), 16, 20, "lf "},
+        WriterBytesCase{"LongLfAfterTheLinesInTheLastBytes", Filler(16) + "\n" + Filler(20) + "\n", 16, 20, "lf strayLf "},
+        WriterBytesCase{"LongLfJustBeforeTheLines", Filler(15) + "\n" + Filler(20), 16, 30, "strayLf "},
+        WriterBytesCase{"LongNoneOfThem", Filler(47), 0, 47, ""}),
+    CaseName);
+// clang-format on
+
 struct LineCase {
     const char* name;
     std::string category;
