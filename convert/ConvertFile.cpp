@@ -198,6 +198,8 @@ TConvertSet ReadConvertSet(const TFileName& input, const std::string& format, st
     const std::string_view bytes = file.View();
     set.encoding = encoding ? *encoding : EncodingOfBytes(bytes);
     set.sideEncoding = set.encoding;
+    // Sized by the file, as a load's arena is: a large set gets huge pages.
+    set.arena = TqmTriviaArena::Create(bytes.size());
     try {
         reader->Read(bytes, set, report);
     } catch (const EConvertError& error) {

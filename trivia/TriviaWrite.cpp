@@ -120,11 +120,17 @@ TqmCheckOutcome CheckQuestions(const TqmQuestionList& questions)
     ThrowSaveError(fileName, reason);
 }
 
-// Writes q's line and its CR LF from at on when it can be written, and
-// moves at past them; the reason why not (QuestionRefusal's) otherwise. Only
-// a question that may be refused is checked in full. A line that passes
-// takes at most MaxRecordBytes + 2 bytes.
-std::string WriteCheckedLine(char*& at, const TqmTriviaQuestion& q, std::size_t i)
+// What one pass over q's texts tells: the delimiter, whether the question
+// holds an LF, and whether it may be refused. Only a question that may be
+// refused is checked in full (QuestionRefusal); one that passes makes a line
+// of at most MaxRecordBytes bytes.
+struct TqmQuickCheck {
+    char delimiter = 0;
+    bool questionLineFeeds = false;
+    bool mayBeRefused = false;
+};
+
+TqmQuickCheck QuickCheck(const TqmTriviaQuestion& q)
 {
     const std::string_view texts = q.DelimitedBytes();
     const std::string_view message = q.Message();
@@ -137,11 +143,20 @@ std::string WriteCheckedLine(char*& at, const TqmTriviaQuestion& q, std::size_t 
     // the delimiters add six at most beside one an answer.
     const std::size_t lengthBound = 6 + texts.size() + static_cast<std::size_t>(q.AnswerCount()) + message.size();
     const bool strayLineBreak = bytes.cr || bytes.strayLf || inMessage.cr || inMessage.strayLf;
-    if (d == 0 || lengthBound > static_cast<std::size_t>(MaxRecordBytes) || strayLineBreak)
+    return {d, bytes.lf, d == 0 || lengthBound > static_cast<std::size_t>(MaxRecordBytes) || strayLineBreak};
+}
+
+// Writes q's line and its CR LF from at on when it can be written, and
+// moves at past them; the reason why not (QuestionRefusal's) otherwise. A
+// line that passes takes at most MaxRecordBytes + 2 bytes.
+std::string WriteCheckedLine(char*& at, const TqmTriviaQuestion& q, std::size_t i)
+{
+    const TqmQuickCheck check = QuickCheck(q);
+    if (check.mayBeRefused)
         if (std::string reason = QuestionRefusal(q, i); !reason.empty())
             return reason;
     // No LF in the question spares the line maker its search of it.
-    at = WriteTriviaLine(at, q, d, bytes.lf);
+    at = WriteTriviaLine(at, q, check.delimiter, check.questionLineFeeds);
     *at++ = '\r';
     *at++ = '\n';
     return {};
@@ -524,7 +539,7 @@ std::string TriviaSaveRefusal(const TqmQuestionList& questions, std::size_t* que
 
 std::string TriviaQuestionRefusal(const TqmTriviaQuestion& q, std::size_t index)
 {
-    return QuestionRefusal(q, index);
+    return QuickCheck(q).mayBeRefused ? QuestionRefusal(q, index) : std::string();
 }
 
 namespace {
