@@ -195,6 +195,8 @@ private:
     void ImportFile();
     void ImportInto(const TFileName& path, const std::string& format);
     void ExportFile();
+    bool RunBusyAside(const std::string& what, std::function<void(const std::atomic<bool>&)> work,
+                      const std::function<void()>& settle = {});
     TqmLoadResult ReadTrivia(const TFileName& path, bool append);
     void SetEncoding(TTextEncoding encoding);
     void ReadSetAs(TTextEncoding encoding);
