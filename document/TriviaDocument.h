@@ -1,6 +1,8 @@
 // The state and commands of one editor window, apart from drawing.
 #pragma once
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
