@@ -1,6 +1,8 @@
 // The state and commands of one editor window, apart from drawing.
 #pragma once
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -195,6 +197,8 @@ private:
     void ImportFile();
     void ImportInto(const TFileName& path, const std::string& format);
     void ExportFile();
+    bool RunBusyAside(const std::string& what, std::function<void(const std::atomic<bool>&)> work,
+                      const std::function<void()>& settle = {});
     TqmLoadResult ReadTrivia(const TFileName& path, bool append);
     void SetEncoding(TTextEncoding encoding);
     void ReadSetAs(TTextEncoding encoding);

@@ -1,9 +1,12 @@
 // Import and Export: the set's questions from and to the formats of
 // spreadsheets and other trivia programs, each after the user has seen what
 // the conversion changes.
+#include <atomic>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <utility>
 
 #include <QScopedValueRollback>
@@ -71,20 +74,98 @@ void KeepRoom(TConvertSet& set, std::size_t room, TConvertReport& report)
     set.lines.resize(room);
 }
 
-// Lends a list of questions to a conversion and takes it back on every way out.
-class TLentQuestions {
-public:
-    TLentQuestions(TqmQuestionList& owner, TqmQuestionList& borrower) : owner_(owner), borrower_(borrower)
+// What an import reads away from the window. It owns all it touches, as a
+// cancelled one runs on unwatched.
+struct TImportWork {
+    TFileName path;
+    std::string chosen;
+    std::optional<TTextEncoding> encoding;
+    TConvertSet set;
+    TConvertReport report;
+    std::exception_ptr failure;
+
+    void Run()
     {
-        borrower_ = std::move(owner_);
+        try {
+            const std::string format = InputFormatOf(chosen, path, FirstBytesOf(path));
+            if (format.empty())
+                throw EConvertFailed("Its name does not tell its format: choose the format in the file dialog.");
+            set = ReadConvertSet(path, format, encoding, report);
+        } catch (...) {
+            failure = std::current_exception();
+        }
     }
-    ~TLentQuestions() { owner_ = std::move(borrower_); }
-    TLentQuestions(const TLentQuestions&) = delete;
-    TLentQuestions& operator=(const TLentQuestions&) = delete;
+};
+
+// What an export makes away from the window: a copy of the set put in the
+// format, then the file. Until Release it reads the window's set, which the
+// busy window does not change; the window releases it before it goes on, as
+// a cancelled export runs on unwatched.
+class TExportWork {
+public:
+    TExportWork(const TqmQuestionList& questions, TConvertSet frame, std::unique_ptr<TConvertFormat> writer)
+        : questions_(&questions), set_(std::move(frame)), writer_(std::move(writer))
+    {}
+
+    void Format(const std::atomic<bool>& stop)
+    {
+        try {
+            if (CopyQuestions(stop))
+                bytes_ = writer_->Write(set_, report_);
+        } catch (...) {
+            failure_ = std::current_exception();
+        }
+    }
+
+    // A cancel that comes before the write leaves no file; the write itself
+    // replaces the file whole or not at all.
+    void Write(const TFileName& path, const std::atomic<bool>& stop)
+    {
+        try {
+            if (!stop)
+                WriteFileDurably(path, bytes_);
+        } catch (...) {
+            failure_ = std::current_exception();
+        }
+    }
+
+    // The window's set is no longer read once this returns.
+    void Release()
+    {
+        const std::lock_guard lock(lock_);
+        questions_ = nullptr;
+    }
+
+    void RethrowFailure() const
+    {
+        if (failure_)
+            std::rethrow_exception(failure_);
+    }
+
+    const TConvertReport& Report() const { return report_; }
 
 private:
-    TqmQuestionList& owner_;
-    TqmQuestionList& borrower_;
+    // One question at a time, so that Release waits for one copy at most.
+    bool CopyQuestions(const std::atomic<bool>& stop)
+    {
+        for (std::size_t i = 0; !stop; ++i) {
+            const std::lock_guard lock(lock_);
+            if (!questions_)
+                return false;
+            if (i == questions_->size())
+                return true;
+            set_.questions.push_back(std::make_unique<TqmTriviaQuestion>(*(*questions_)[i]));
+        }
+        return false;
+    }
+
+    std::mutex lock_;
+    const TqmQuestionList* questions_;
+    TConvertSet set_;
+    std::unique_ptr<TConvertFormat> writer_;
+    TConvertReport report_;
+    std::string bytes_;
+    std::exception_ptr failure_;
 };
 
 }  // namespace
@@ -113,19 +194,21 @@ void TTriviaDocument::ImportFile()
 void TTriviaDocument::ImportInto(const TFileName& path, const std::string& chosen)
 {
     const bool load = questions_.empty();
-    TConvertReport report;
-    TConvertSet set;
+    const auto work = std::make_shared<TImportWork>();
+    work->path = path;
+    work->chosen = chosen;
+    work->encoding = load ? std::nullopt : std::optional(encoding_);
+    if (!RunBusyAside("Reading " + NamePartOf(path), [work](const std::atomic<bool>&) { work->Run(); }))
+        return;
     try {
-        TWaitCursor wait(view_);
-        const QScopedValueRollback busy(busy_, true);
-        const std::string format = InputFormatOf(chosen, path, FirstBytesOf(path));
-        if (format.empty())
-            throw EConvertFailed("Its name does not tell its format: choose the format in the file dialog.");
-        set = ReadConvertSet(path, format, load ? std::nullopt : std::optional(encoding_), report);
+        if (work->failure)
+            std::rethrow_exception(work->failure);
     } catch (const EConvertFailed& error) {
         view_.ShowError(UnreadText(path, error.what()));
         return;
     }
+    TConvertSet& set = work->set;
+    TConvertReport& report = work->report;
     KeepRoom(set, static_cast<std::size_t>(MaxTriviaQuestions) - questions_.size(), report);
     if (!view_.ConfirmConversion(" Import " + NamePartOf(path), ImportLines(report, set, questions_.size() + 1),
                                  "Import"))
@@ -159,33 +242,46 @@ void TTriviaDocument::ExportFile()
     if (!choice)
         return;
     const std::string format = choice->format.empty() ? FormatOfFileName(choice->path.Bytes()) : choice->format;
-    const std::unique_ptr<TConvertFormat> writer = MakeConvertFormat(format);
+    std::unique_ptr<TConvertFormat> writer = MakeConvertFormat(format);
     if (!writer) {
         view_.ShowError("The name \"" + NamePartOf(choice->path) +
                         "\" does not tell a format to export in: choose one in the file dialog.");
         return;
     }
-    TConvertReport report;
-    std::string bytes;
-    {
-        TWaitCursor wait(view_);
-        const QScopedValueRollback busy(busy_, true);
-        TConvertSet set;
-        set.encoding = encoding_;
-        set.sideEncoding = encoding_;
-        set.name = std::filesystem::path(choice->path.Bytes()).stem().string();
-        set.lines.resize(questions_.size());
-        for (std::size_t i = 0; i < set.lines.size(); ++i)
-            set.lines[i] = i + 1;
-        const TLentQuestions lent(questions_, set.questions);
-        bytes = writer->Write(set, report);
-    }
-    if (!view_.ConfirmConversion(" Export " + NamePartOf(choice->path), ExportLines(report), "Export"))
+    TConvertSet frame;
+    frame.encoding = encoding_;
+    frame.sideEncoding = encoding_;
+    frame.name = std::filesystem::path(choice->path.Bytes()).stem().string();
+    frame.lines.resize(questions_.size());
+    for (std::size_t i = 0; i < frame.lines.size(); ++i)
+        frame.lines[i] = i + 1;
+    const auto work = std::make_shared<TExportWork>(questions_, std::move(frame), std::move(writer));
+    const std::string name = NamePartOf(choice->path);
+    const auto release = [work] { work->Release(); };
+    if (!RunBusyAside(
+            "Converting the set for " + name, [work](const std::atomic<bool>& stop) { work->Format(stop); }, release))
+        return;
+    work->RethrowFailure();
+    if (!view_.ConfirmConversion(" Export " + name, ExportLines(work->Report()), "Export"))
         return;
     try {
-        TWaitCursor wait(view_);
-        WriteFileDurably(choice->path, bytes);
+        const auto write = [work, path = choice->path](const std::atomic<bool>& stop) { work->Write(path, stop); };
+        if (RunBusyAside("Writing " + name, write))
+            work->RethrowFailure();
     } catch (const ETriviaError& error) {
         view_.ShowError(error.what());
     }
+}
+
+// Runs work away from the window, busy and with the wait cursor meanwhile;
+// settle runs before the window stops being busy. False when cancelled.
+bool TTriviaDocument::RunBusyAside(const std::string& what, std::function<void(const std::atomic<bool>&)> work,
+                                   const std::function<void()>& settle)
+{
+    TWaitCursor wait(view_);
+    const QScopedValueRollback busy(busy_, true);
+    const bool done = view_.RunAside(what, std::move(work));
+    if (settle)
+        settle();
+    return done;
 }

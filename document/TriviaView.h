@@ -1,6 +1,7 @@
 // What a document needs of the window that draws it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -73,6 +74,18 @@ public:
     }
     // The load has ended: whatever ShowProgress showed goes.
     virtual void EndProgress() {}
+    // Runs work away from the window's thread and waits for its end while
+    // the window answers; a window may show what with Cancel meanwhile.
+    // True once work has ended; false when the user cancelled first: stop is
+    // then set, and work runs on to its end unwatched, so it must own all it
+    // touches. By default work runs at once and is never stopped.
+    virtual bool RunAside(const std::string& what, std::function<void(const std::atomic<bool>& stop)> work)
+    {
+        static_cast<void>(what);
+        const std::atomic<bool> stop(false);
+        work(stop);
+        return true;
+    }
 
     // The file dialogs: the chosen full path, or nothing when cancelled.
     virtual std::optional<TFileName> RunOpenDialog(const std::string& title) = 0;

@@ -1,13 +1,21 @@
 #include "untTriviaConvert.h"
 
 #include <array>
+#include <memory>
 #include <utility>
 
+#include <QApplication>
+#include <QEventLoop>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QThreadPool>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "TriviaForms.h"
 
@@ -38,7 +46,57 @@ QString NothingChangesLine()
     return QStringLiteral("Nothing changes: every question comes over as it is.");
 }
 
+std::unique_ptr<QProgressDialog> OpenBusyProgress(QWidget& owner, const QString& label)
+{
+    auto progress = std::make_unique<QProgressDialog>(&owner);
+    progress->setWindowTitle(QStringLiteral("Quembar Trivia Editor"));
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setLabelText(label);
+    progress->setMinimumDuration(0);
+    progress->setAutoReset(false);
+    progress->setAutoClose(false);
+    progress->setRange(0, 0);
+    progress->show();
+    return progress;
+}
+
 }  // namespace
+
+QThreadPool& AsideThreads()
+{
+    // Owned by the application, which waits for work still running when it ends.
+    static QThreadPool* const threads = new QThreadPool(QCoreApplication::instance());
+    return *threads;
+}
+
+bool RunWithProgress(QWidget& owner, const QString& label, std::function<void(const std::atomic<bool>&)> work)
+{
+    constexpr int ShowAfterMilliseconds = 500;
+    // Shared with the work, which outlives this call when cancelled.
+    const auto stop = std::make_shared<std::atomic<bool>>(false);
+    QEventLoop loop;
+    QFutureWatcher<void> watcher;
+    QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+    std::unique_ptr<QProgressDialog> progress;
+    QTimer later;
+    later.setSingleShot(true);
+    QObject::connect(&later, &QTimer::timeout, &loop, [&] {
+        progress = OpenBusyProgress(owner, label);
+        QObject::connect(progress.get(), &QProgressDialog::canceled, &loop, [&] {
+            stop->store(true);
+            loop.quit();
+        });
+        // The wait cursor is not meant for the dialog's Cancel.
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+    });
+    watcher.setFuture(QtConcurrent::run(&AsideThreads(), [work = std::move(work), stop] { work(*stop); }));
+    later.start(ShowAfterMilliseconds);
+    if (!watcher.isFinished())
+        loop.exec();
+    if (progress)
+        QApplication::restoreOverrideCursor();
+    return !stop->load();
+}
 
 QStringList ConvertNameFilters(bool import)
 {

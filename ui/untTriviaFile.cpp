@@ -833,6 +833,11 @@ void TfrmTriviaFile::EndProgress()
         list_->setEnabled(true);
 }
 
+bool TfrmTriviaFile::RunAside(const std::string& what, std::function<void(const std::atomic<bool>&)> work)
+{
+    return RunWithProgress(*this, ProgramText(what), std::move(work));
+}
+
 // A name that would lead to another file is refused, never changed.
 std::optional<TFileName> TfrmTriviaFile::RunFileDialog(QFileDialog& dialog, const std::string& title)
 {

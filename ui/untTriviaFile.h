@@ -85,6 +85,7 @@ public:
     void EndWait() override;
     bool ShowProgress(std::uint64_t done, std::uint64_t total) override;
     void EndProgress() override;
+    bool RunAside(const std::string& what, std::function<void(const std::atomic<bool>&)> work) override;
     std::optional<TFileName> RunOpenDialog(const std::string& title) override;
     std::optional<TFileName> RunSaveDialog(const std::string& title) override;
     std::optional<TConvertChoice> RunImportDialog(const std::string& title) override;

@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QUndoStack>
 
 #include "TriviaTestSupport.h"
@@ -264,5 +268,248 @@ TEST_F(ConvertWindowTest, AnExportTakesTheChosenFormatAndCancelWritesNothing)
                                                        "History,Year of the Bastille?,1789,\r\n");
     EXPECT_FALSE(window.Document().IsModified());
 }
+
+// Holds the only thread that work away from the window runs on, so that
+// such work waits until Release and its progress dialog shows.
+class TPoolGate {
+public:
+    TPoolGate() : saved_(Pool().maxThreadCount())
+    {
+        Pool().setMaxThreadCount(1);
+        Pool().start([this] { open_.acquire(); });
+    }
+    ~TPoolGate()
+    {
+        Release();
+        Pool().setMaxThreadCount(saved_);
+    }
+    TPoolGate(const TPoolGate&) = delete;
+    TPoolGate& operator=(const TPoolGate&) = delete;
+
+    // Lets the work through and waits until all of it has ended.
+    void Release()
+    {
+        if (!std::exchange(released_, true))
+            open_.release();
+        Pool().waitForDone();
+        QCoreApplication::processEvents();
+    }
+
+private:
+    static QThreadPool& Pool() { return AsideThreads(); }
+
+    int saved_;
+    QSemaphore open_;
+    bool released_ = false;
+};
+
+QProgressDialog* VisibleProgress()
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* progress = qobject_cast<QProgressDialog*>(top); progress && progress->isVisible())
+            return progress;
+    }
+    return nullptr;
+}
+
+// Import and Export while their work runs away from the window: the window
+// answers, the set's commands are refused, and Cancel drops the work.
+class ConvertProgressTest : public ConvertWindowTest {
+protected:
+    ConvertProgressTest()
+    {
+        QObject::connect(&pulse_, &QTimer::timeout, [this] { ++ticks; });
+        QObject::connect(&watch_, &QTimer::timeout, [this] { Watch(); });
+    }
+
+    // Runs command with the event loop's pulse counted; once the progress
+    // dialog shows and the program has answered for half a second more,
+    // runs whileWorking, then Cancel (or lets the work go on when release
+    // is given: it is called instead).
+    void RunWatched(const std::function<void()>& command)
+    {
+        pulse_.start(20);
+        watch_.start(10);
+        command();
+        watch_.stop();
+        pulse_.stop();
+    }
+
+    // Names path in the file dialog; the report window that may follow is
+    // answered with its first (go on) or second (Cancel) button, after
+    // beforeAnswer.
+    std::unique_ptr<ModalAnswer> NameFile(const QString& path, bool goOn, std::function<void()> beforeAnswer = {})
+    {
+        reportGoOn_ = goOn;
+        beforeAnswer_ = std::move(beforeAnswer);
+        return std::make_unique<ModalAnswer>([path](QWidget& modal) {
+            auto& files = dynamic_cast<QFileDialog&>(modal);
+            files.selectFile(path);
+            static_cast<QDialog&>(files).accept();
+        });
+    }
+
+    std::function<void()> whileWorking;
+    std::function<void()> release;
+    int ticks = 0;
+    bool progressShown = false;
+    bool reportShown = false;
+
+private:
+    void Watch()
+    {
+        if (auto* report = qobject_cast<TfrmTriviaConvertReport*>(QApplication::activeModalWidget());
+            report && report->isVisible() && !reportShown) {
+            reportShown = true;
+            if (beforeAnswer_)
+                beforeAnswer_();
+            (reportGoOn_ ? report->btnAccept : report->btnCancel)->click();
+            return;
+        }
+        QProgressDialog* progress = VisibleProgress();
+        if (!progress || progressShown || ticks < 25)
+            return;
+        progressShown = true;
+        if (whileWorking)
+            whileWorking();
+        if (release)
+            release();
+        else
+            progress->findChild<QPushButton*>()->click();
+    }
+
+    QTimer pulse_;
+    QTimer watch_;
+    bool reportGoOn_ = true;
+    std::function<void()> beforeAnswer_;
+};
+
+struct ImportProgressCase {
+    const char* name;
+    std::vector<std::string> windowLines;  // empty: a new window
+    bool cancel;
+    std::vector<std::string> questions;  // afterwards, as DescribeAll shows them
+};
+
+class ImportProgressTest : public ConvertProgressTest, public testing::WithParamInterface<ImportProgressCase> {};
+
+TEST_P(ImportProgressTest, TheWindowAnswersWhileTheFileIsReadAndCancelChangesNothing)
+{
+    const ImportProgressCase& c = GetParam();
+    TfrmTriviaFile& window = OpenWindow(c.windowLines);
+    TTriviaDocument& doc = window.Document();
+    const TFileName name = doc.FileName();
+    const int steps = doc.History().count();
+    const QString csv = Csv("Math,2+2?,4,\n");
+    TPoolGate gate;
+    bool busy = false;
+    bool closed = true;
+    std::size_t countWhileReading = 0;
+    whileWorking = [&] {
+        busy = doc.IsBusy();
+        doc.DeleteQuestion(false);
+        doc.Undo();
+        closed = window.close();
+        countWhileReading = doc.Questions().size();
+    };
+    if (!c.cancel)
+        release = [&] { gate.Release(); };
+    const auto files = NameFile(csv, true);
+    RunWatched([&] { window.Import1->trigger(); });
+    gate.Release();
+
+    ASSERT_TRUE(progressShown) << "no progress dialog was shown";
+    EXPECT_GE(ticks, 25);
+    EXPECT_TRUE(busy);
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(countWhileReading, c.windowLines.size());
+    EXPECT_EQ(reportShown, !c.cancel);
+    EXPECT_EQ(DescribeAll(doc.Questions()), c.questions);
+    EXPECT_EQ(doc.IsModified(), !c.cancel && !c.windowLines.empty());
+    EXPECT_EQ(doc.History().count(), steps + (!c.cancel && !c.windowLines.empty() ? 1 : 0));
+    EXPECT_TRUE(doc.FileName() == (c.windowLines.empty() ? TFileName() : name));
+    EXPECT_FALSE(doc.IsBusy());
+    EXPECT_EQ(VisibleProgress(), nullptr);
+}
+
+const std::vector<std::string> TwoDescribed = {"[Geography] {Capital of France?} <Paris> ()",
+                                               "[History] {Year of the Bastille?} <1789> ()"};
+const std::vector<std::string> ThreeDescribed = {"[Geography] {Capital of France?} <Paris> ()",
+                                                 "[History] {Year of the Bastille?} <1789> ()", "[Math] {2+2?} <4> ()"};
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, ImportProgressTest, testing::Values(
+    ImportProgressCase{"CancelledIntoASet", TwoQuestions, true, TwoDescribed},
+    ImportProgressCase{"CancelledIntoAnEmptyWindow", {}, true, {}},
+    ImportProgressCase{"FinishedIntoASet", TwoQuestions, false, ThreeDescribed},
+    ImportProgressCase{"FinishedIntoAnEmptyWindow", {}, false, {"[Math] {2+2?} <4> ()"}}
+), CaseName);
+// clang-format on
+
+struct ExportProgressCase {
+    const char* name;
+    bool whileWriting;  // else while the set is put in the format
+    bool cancel;
+};
+
+class ExportProgressTest : public ConvertProgressTest, public testing::WithParamInterface<ExportProgressCase> {};
+
+TEST_P(ExportProgressTest, TheWindowAnswersWhileTheFileIsMadeAndCancelWritesNothing)
+{
+    const ExportProgressCase& c = GetParam();
+    TfrmTriviaFile& window = OpenWindow(TwoQuestions);
+    TTriviaDocument& doc = window.Document();
+    const int steps = doc.History().count();
+    const QString csv = dir.filePath(QStringLiteral("sheet.csv"));
+    std::unique_ptr<TPoolGate> gate;
+    bool busy = false;
+    bool closed = true;
+    whileWorking = [&] {
+        busy = doc.IsBusy();
+        doc.DeleteQuestion(false);
+        closed = window.close();
+    };
+    if (!c.cancel)
+        release = [&] { gate->Release(); };
+    if (!c.whileWriting)
+        gate = std::make_unique<TPoolGate>();
+    const auto files = NameFile(csv, true, [&] {
+        if (c.whileWriting)
+            gate = std::make_unique<TPoolGate>();
+    });
+    RunWatched([&] { window.Export1->trigger(); });
+    ASSERT_NE(gate, nullptr);
+    gate->Release();
+
+    ASSERT_TRUE(progressShown) << "no progress dialog was shown";
+    EXPECT_GE(ticks, 25);
+    EXPECT_TRUE(busy);
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(reportShown, c.whileWriting || !c.cancel);
+    if (c.cancel) {
+        EXPECT_FALSE(QFile::exists(csv));
+        // Nor a new file beside it that the write left behind.
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).filter(QStringLiteral("sheet")), QStringList());
+    } else {
+        EXPECT_EQ(ReadBytes(csv), "\xEF\xBB\xBF"
+                                  "category,question,answer,message\r\n"
+                                  "Geography,Capital of France?,Paris,\r\n"
+                                  "History,Year of the Bastille?,1789,\r\n");
+    }
+    EXPECT_EQ(DescribeAll(doc.Questions()), TwoDescribed);
+    EXPECT_EQ(doc.History().count(), steps);
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_FALSE(doc.IsBusy());
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, ExportProgressTest, testing::Values(
+    ExportProgressCase{"CancelledWhileFormatting", false, true},
+    ExportProgressCase{"CancelledWhileWriting", true, true},
+    ExportProgressCase{"FinishedAfterFormatting", false, false},
+    ExportProgressCase{"FinishedAfterWriting", true, false}
+), CaseName);
+// clang-format on
 
 }  // namespace
