@@ -213,38 +213,47 @@ const std::vector<TQ> SimilarSet = {
     {"Name the largest planet of the solar system"},
 };
 
-struct SimilarCase {
+// A table row of the problems a result given after Recompute shows.
+struct ProblemsCase {
     const char* name;
     // What the problems are given after Recompute.
     std::function<void(TTriviaProblems&, const TqmQuestionList&)> give;
     Strings texts;
-    Indices onlySimilar;
+    Indices onlyKind;  // the questions the filter of the result's kind shows
     Indices onlyProblems;
 };
 
-void PrintTo(const SimilarCase& c, std::ostream* os)
+void PrintTo(const ProblemsCase& c, std::ostream* os)
 {
     *os << c.name;
 }
 
-class SimilarProblemsTest : public ::testing::TestWithParam<SimilarCase> {};
-
-TEST_P(SimilarProblemsTest, ShowAndFilterTheSearchsResult)
+// The problems of list given the row's result, checked against the row's
+// texts, the filter of its kind and the problems filter.
+TTriviaProblems ExpectProblems(const TqmQuestionList& list, const ProblemsCase& row, const TListFilter& onlyKind)
 {
-    const TqmQuestionList list = MakeList(SimilarSet);
     TTriviaProblems problems;
     problems.Recompute(list);
-    GetParam().give(problems, list);
+    row.give(problems, list);
     Strings texts;
     for (int i = 0; i < problems.Count(); ++i) {
         texts.push_back(problems.Text(list, i));
         EXPECT_EQ(problems.HasProblem(i), !texts.back().empty()) << "question " << i + 1;
     }
-    EXPECT_EQ(texts, GetParam().texts);
-    EXPECT_EQ(FilterQuestions(list, problems, {.OnlySimilar = true}), GetParam().onlySimilar);
-    EXPECT_EQ(FilterQuestions(list, problems, {"", std::nullopt, true}), GetParam().onlyProblems);
+    EXPECT_EQ(texts, row.texts);
+    EXPECT_EQ(FilterQuestions(list, problems, onlyKind), row.onlyKind);
+    EXPECT_EQ(FilterQuestions(list, problems, {.OnlyProblems = true}), row.onlyProblems);
+    return problems;
+}
+
+class SimilarProblemsTest : public ::testing::TestWithParam<ProblemsCase> {};
+
+TEST_P(SimilarProblemsTest, ShowAndFilterTheSearchsResult)
+{
+    const TqmQuestionList list = MakeList(SimilarSet);
+    const TTriviaProblems problems = ExpectProblems(list, GetParam(), {.OnlySimilar = true});
     // With the text of question 4, it passes both or neither.
-    const Indices& similar = GetParam().onlySimilar;
+    const Indices& similar = GetParam().onlyKind;
     const bool fourth = std::find(similar.begin(), similar.end(), 3) != similar.end();
     EXPECT_EQ(FilterQuestions(list, problems, {.Text = "town", .OnlySimilar = true}), fourth ? Indices{3} : Indices{});
 }
@@ -263,11 +272,11 @@ const Strings WithoutSimilar = {"", "", "duplicate of 1", "2 lines, has a messag
 // would name the duplicate first.
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Cases, SimilarProblemsTest, ::testing::Values(
-    SimilarCase{"before the search has given its result", NothingGiven, WithoutSimilar, {}, {2, 3}},
-    SimilarCase{"with the search's result", SearchGiven, {"", "similar to 1", "duplicate of 1", "2 lines, has a message, similar to 1", ""}, {1, 3}, {1, 2, 3}},
-    SimilarCase{"a result for another set is ignored", [](TTriviaProblems& p, const TqmQuestionList&) { p.SetSimilar(std::vector<int>(6, 0)); }, WithoutSimilar, {}, {2, 3}},
-    SimilarCase{"a later result replaces the earlier", [](TTriviaProblems& p, const TqmQuestionList& list) { SearchGiven(p, list); p.SetSimilar({-1, -1, -1, -1, 0}); }, {"", "", "duplicate of 1", "2 lines, has a message", "similar to 1"}, {4}, {2, 3, 4}},
-    SimilarCase{"a new Recompute forgets it", [](TTriviaProblems& p, const TqmQuestionList& list) { SearchGiven(p, list); p.Recompute(list); }, WithoutSimilar, {}, {2, 3}}));
+    ProblemsCase{"before the search has given its result", NothingGiven, WithoutSimilar, {}, {2, 3}},
+    ProblemsCase{"with the search's result", SearchGiven, {"", "similar to 1", "duplicate of 1", "2 lines, has a message, similar to 1", ""}, {1, 3}, {1, 2, 3}},
+    ProblemsCase{"a result for another set is ignored", [](TTriviaProblems& p, const TqmQuestionList&) { p.SetSimilar(std::vector<int>(6, 0)); }, WithoutSimilar, {}, {2, 3}},
+    ProblemsCase{"a later result replaces the earlier", [](TTriviaProblems& p, const TqmQuestionList& list) { SearchGiven(p, list); p.SetSimilar({-1, -1, -1, -1, 0}); }, {"", "", "duplicate of 1", "2 lines, has a message", "similar to 1"}, {4}, {2, 3, 4}},
+    ProblemsCase{"a new Recompute forgets it", [](TTriviaProblems& p, const TqmQuestionList& list) { SearchGiven(p, list); p.Recompute(list); }, WithoutSimilar, {}, {2, 3}}));
 // clang-format on
 
 TEST(TextFlawProblemsTest, NameEachKindInTheSetsEncodingAndPassTheProblemFilter)
@@ -300,35 +309,11 @@ TEST(TextFlawProblemsTest, NameEachKindInTheSetsEncodingAndPassTheProblemFilter)
 
 // ---- Misspelled words ----
 
-struct SpellingCase {
-    const char* name;
-    std::function<void(TTriviaProblems&, const TqmQuestionList&)> give;
-    Strings texts;
-    Indices onlySpelling;
-    Indices onlyProblems;
-};
-
-void PrintTo(const SpellingCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
-class SpellingProblemsTest : public ::testing::TestWithParam<SpellingCase> {};
+class SpellingProblemsTest : public ::testing::TestWithParam<ProblemsCase> {};
 
 TEST_P(SpellingProblemsTest, ShowAndFilterTheChecksResult)
 {
-    const TqmQuestionList list = MakeList(SimilarSet);
-    TTriviaProblems problems;
-    problems.Recompute(list);
-    GetParam().give(problems, list);
-    Strings texts;
-    for (int i = 0; i < problems.Count(); ++i) {
-        texts.push_back(problems.Text(list, i));
-        EXPECT_EQ(problems.HasProblem(i), !texts.back().empty()) << "question " << i + 1;
-    }
-    EXPECT_EQ(texts, GetParam().texts);
-    EXPECT_EQ(FilterQuestions(list, problems, {.OnlySpelling = true}), GetParam().onlySpelling);
-    EXPECT_EQ(FilterQuestions(list, problems, {.OnlyProblems = true}), GetParam().onlyProblems);
+    ExpectProblems(MakeList(SimilarSet), GetParam(), {.OnlySpelling = true});
 }
 
 void SpellingGiven(TTriviaProblems& problems, const TqmQuestionList&)
@@ -338,11 +323,11 @@ void SpellingGiven(TTriviaProblems& problems, const TqmQuestionList&)
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Cases, SpellingProblemsTest, ::testing::Values(
-    SpellingCase{"before the check has given its result", NothingGiven, WithoutSimilar, {}, {2, 3}},
-    SpellingCase{"with the check's words", SpellingGiven, {"", "spelling: Whcih", "duplicate of 1", "2 lines, has a message, spelling: captial, Whta", ""}, {1, 3}, {1, 2, 3}},
-    SpellingCase{"after a similar question", [](TTriviaProblems& p, const TqmQuestionList& list) { SearchGiven(p, list); SpellingGiven(p, list); }, {"", "similar to 1, spelling: Whcih", "duplicate of 1", "2 lines, has a message, similar to 1, spelling: captial, Whta", ""}, {1, 3}, {1, 2, 3}},
-    SpellingCase{"a result for another set is ignored", [](TTriviaProblems& p, const TqmQuestionList&) { p.SetSpelling(6, std::make_shared<TSpellingFound>(TSpellingFound{{1, "Whcih"}})); }, WithoutSimilar, {}, {2, 3}},
-    SpellingCase{"a new Recompute forgets it", [](TTriviaProblems& p, const TqmQuestionList& list) { SpellingGiven(p, list); p.Recompute(list); }, WithoutSimilar, {}, {2, 3}}));
+    ProblemsCase{"before the check has given its result", NothingGiven, WithoutSimilar, {}, {2, 3}},
+    ProblemsCase{"with the check's words", SpellingGiven, {"", "spelling: Whcih", "duplicate of 1", "2 lines, has a message, spelling: captial, Whta", ""}, {1, 3}, {1, 2, 3}},
+    ProblemsCase{"after a similar question", [](TTriviaProblems& p, const TqmQuestionList& list) { SearchGiven(p, list); SpellingGiven(p, list); }, {"", "similar to 1, spelling: Whcih", "duplicate of 1", "2 lines, has a message, similar to 1, spelling: captial, Whta", ""}, {1, 3}, {1, 2, 3}},
+    ProblemsCase{"a result for another set is ignored", [](TTriviaProblems& p, const TqmQuestionList&) { p.SetSpelling(6, std::make_shared<TSpellingFound>(TSpellingFound{{1, "Whcih"}})); }, WithoutSimilar, {}, {2, 3}},
+    ProblemsCase{"a new Recompute forgets it", [](TTriviaProblems& p, const TqmQuestionList& list) { SpellingGiven(p, list); p.Recompute(list); }, WithoutSimilar, {}, {2, 3}}));
 // clang-format on
 
 }  // namespace
