@@ -96,6 +96,8 @@ public:
 protected:
     void highlightBlock(const QString& text) override
     {
+        if (text.isEmpty())
+            return;
         const TqmSpeller* speller = speller_();
         if (!speller)
             return;
@@ -137,8 +139,23 @@ TSpellFields::TSpellFields(QWidget& window, TTriviaDocument& document, QMenu& ed
     }
     question_.viewport()->installEventFilter(this);
     others_.viewport()->installEventFilter(this);
+    window_.installEventFilter(this);
     document_.AddListener(*this);
-    Reload();
+    checkOthers_ = SavedCheckOthers();
+}
+
+const TqmSpeller* TSpellFields::Speller()
+{
+    if (!opened_)
+        Open();
+    return speller_ ? &*speller_ : nullptr;
+}
+
+void TSpellFields::Open()
+{
+    opened_ = true;
+    speller_ = TqmSpeller::Open(SavedLanguage());
+    LoadIgnored();
 }
 
 TSpellFields::~TSpellFields()
@@ -170,10 +187,8 @@ void TSpellFields::Reload()
 {
     const std::string language = SavedLanguage();
     checkOthers_ = SavedCheckOthers();
-    if (!speller_ || speller_->Language() != language) {
-        speller_ = TqmSpeller::Open(language);
-        LoadIgnored();
-    }
+    if (opened_ && (!speller_ || speller_->Language() != language))
+        Open();
     Remark();
     emit Changed();
 }
@@ -236,8 +251,9 @@ void TSpellFields::Remark()
 
 void TSpellFields::MarkLine(TByteLineEdit& edit)
 {
-    edit.SetSpellMarks(speller_ ? MisspelledRanges(edit.text(), edit.Encoding(), *speller_)
-                                : std::vector<std::pair<int, int>>());
+    const TqmSpeller* speller = edit.text().isEmpty() ? nullptr : Speller();
+    edit.SetSpellMarks(speller ? MisspelledRanges(edit.text(), edit.Encoding(), *speller)
+                               : std::vector<std::pair<int, int>>());
 }
 
 void TSpellFields::FillMenu()
@@ -250,12 +266,12 @@ void TSpellFields::FillMenu()
     for (const std::string& language : TqmSpeller::Languages()) {
         auto* item = new QAction(QString::fromStdString(language), mnuSpelling);
         item->setCheckable(true);
-        item->setChecked(speller_ && speller_->Language() == language);
+        item->setChecked(Speller() && speller_->Language() == language);
         languages_->addAction(item);
         mnuSpelling->insertAction(before, item);
         connect(item, &QAction::triggered, this, [language] { SetLanguage(language); });
     }
-    mnuSpellingOff->setChecked(!speller_);
+    mnuSpellingOff->setChecked(!Speller());
     mnuCheckOthers->setChecked(checkOthers_);
 }
 
@@ -285,7 +301,7 @@ std::unique_ptr<QMenu> TSpellFields::ContextMenu(QWidget& field, QPoint pos)
     int index = 0;
     TTextEncoding encoding = document_.Encoding();
     std::function<void(int, int, const QString&)> replace;
-    bool checked = speller_.has_value();
+    bool checked = Speller() != nullptr;
     if (auto* edit = dynamic_cast<TByteLineEdit*>(&field)) {
         menu.reset(edit->createStandardContextMenu());
         text = edit->text();
@@ -344,6 +360,18 @@ std::unique_ptr<QMenu> TSpellFields::ContextMenu(QWidget& field, QPoint pos)
 
 bool TSpellFields::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == &window_) {
+        // The window is painted: now the dictionary, and the marks it gives.
+        if (event->type() == QEvent::Paint && !opened_)
+            QTimer::singleShot(0, this, [this] {
+                if (opened_)
+                    return;
+                Open();
+                Remark();
+                emit Changed();
+            });
+        return false;
+    }
     if (event->type() != QEvent::ContextMenu)
         return false;
     QWidget* field = watched == question_.viewport() ? &question_

@@ -40,7 +40,9 @@ public:
     ~TSpellFields() override;
 
     // Null while spelling is off or no dictionary for the language is installed.
-    const TqmSpeller* Speller() const { return speller_ ? &*speller_ : nullptr; }
+    // The dictionary is opened on first use, or once the window has been
+    // painted: opening one takes longer than showing the window.
+    const TqmSpeller* Speller();
     bool CheckOthers() const { return checkOthers_; }
     // Remembers the language ("" turns checking off) and the other answers'
     // check for the program; every window follows.
@@ -75,6 +77,7 @@ private:
     void Reload();
     void Remark();
     void MarkLine(TByteLineEdit& edit);
+    void Open();
     void LoadIgnored();
     void KeepIgnoredUnderNewName();
     void Ignore(const std::string& word);
@@ -90,6 +93,7 @@ private:
     TSpellHighlighter* othersMarks_;
     QActionGroup* languages_;
     std::optional<TqmSpeller> speller_;
+    bool opened_ = false;  // speller_ holds the language chosen
     bool checkOthers_ = false;
     TFileName ignoredFor_;  // the set whose ignored words the speller holds
     bool saving_ = false;   // a new name is the same set's
