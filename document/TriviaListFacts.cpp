@@ -140,13 +140,15 @@ void TTriviaProblems::SetSpelling(std::size_t questions, std::shared_ptr<const T
         spelling_ = std::move(found);
 }
 
-std::string_view TTriviaProblems::MisspelledWords(int index) const
+bool TTriviaProblems::HasMisspelled(int index) const
 {
-    if (!spelling_)
-        return {};
-    const auto found = std::lower_bound(spelling_->begin(), spelling_->end(), index,
-                                        [](const auto& entry, int i) { return entry.first < i; });
-    return found != spelling_->end() && found->first == index ? std::string_view(found->second) : std::string_view();
+    return spelling_ && index >= 0 && static_cast<std::size_t>(index) < spelling_->misspelled.size() &&
+           spelling_->misspelled[static_cast<std::size_t>(index)];
+}
+
+std::string TTriviaProblems::MisspelledWords(int index) const
+{
+    return HasMisspelled(index) && spelling_->words ? spelling_->words(index) : std::string();
 }
 
 int TTriviaProblems::DuplicateOf(int index) const
@@ -175,7 +177,7 @@ bool TTriviaProblems::HasProblem(int index) const
     const std::uint16_t mark = marks_[static_cast<std::size_t>(index)];
     // A count held at its largest is past its limit already.
     return (mark & DuplicateMark) != 0 || !Unpacked(mark).Compatible() || SimilarTo(index) >= 0 ||
-           TextFlaws(index).Any() || !MisspelledWords(index).empty();
+           TextFlaws(index).Any() || HasMisspelled(index);
 }
 
 std::string TTriviaProblems::Text(const TqmQuestionList& questions, int index) const
@@ -186,8 +188,8 @@ std::string TTriviaProblems::Text(const TqmQuestionList& questions, int index) c
     if (const int first = SimilarTo(index); first >= 0)
         text += (text.empty() ? "similar to " : ", similar to ") + std::to_string(first + 1);
     AppendTextFlaws(text, TextFlaws(index));
-    if (const std::string_view words = MisspelledWords(index); !words.empty())
-        text += (text.empty() ? "spelling: " : ", spelling: ") + std::string(words);
+    if (const std::string words = MisspelledWords(index); !words.empty())
+        text += (text.empty() ? "spelling: " : ", spelling: ") + words;
     return text;
 }
 
@@ -229,7 +231,7 @@ std::vector<int> FilterQuestions(const TqmQuestionList& questions, const TTrivia
             continue;
         if (filter.OnlySimilar && problems.SimilarTo(static_cast<int>(i)) < 0)
             continue;
-        if (filter.OnlySpelling && problems.MisspelledWords(static_cast<int>(i)).empty())
+        if (filter.OnlySpelling && !problems.HasMisspelled(static_cast<int>(i)))
             continue;
         if (filter.Category && q.Category() != *filter.Category)
             continue;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,9 +21,14 @@ using TSimilarPairs = std::vector<std::pair<int, int>>;
 // similar to, or -1.
 std::shared_ptr<const TSimilarPairs> SimilarPairs(const std::vector<int>& firstSimilar);
 
-// Questions with misspelled words, with those words as the list shows them
-// ("captial, Whta", UTF-8), ascending.
-using TSpellingFound = std::vector<std::pair<int, std::string>>;
+// Which questions have misspelled words, a bit each, and how to name the
+// words of one of them as the list shows them ("captial, Whta", UTF-8). The
+// words are named only for the rows shown: in a set where every question has
+// one, a text each would cost more than the rest of the list.
+struct TSpellingFound {
+    std::vector<bool> misspelled;
+    std::function<std::string(int)> words;
+};
 
 // The problems of every question of a set: the limits of Jorvex it exceeds,
 // the earlier question with the same text and, once the similar search has
@@ -49,8 +55,10 @@ public:
     // set of questions questions; ignored as SetSimilar ignores another
     // length, and forgotten by Recompute.
     void SetSpelling(std::size_t questions, std::shared_ptr<const TSpellingFound> found);
-    // The misspelled words of a question; empty when none, or before SetSpelling.
-    std::string_view MisspelledWords(int index) const;
+    // Whether a question has misspelled words; false before SetSpelling.
+    bool HasMisspelled(int index) const;
+    // Its misspelled words; empty when none, or before SetSpelling.
+    std::string MisspelledWords(int index) const;
     // questions is the list the problems were worked out for.
     TqmJorvexReasons Reasons(const TqmQuestionList& questions, int index) const;
     bool HasProblem(int index) const;

@@ -1,10 +1,12 @@
 #include "TriviaSpellWatch.h"
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <QFutureWatcher>
+#include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "TriviaSpellFields.h"
@@ -19,6 +21,7 @@ struct TSpellWatch::TJob {
     TTextEncoding encoding = TTextEncoding::Windows1252;
     TqmSpeller speller;
     bool otherAnswers = false;
+    std::function<std::string(int)> words;  // how the result names a question's words
     std::atomic<bool> cancelled = false;
 };
 
@@ -43,7 +46,8 @@ TSpellWatch::TSpellWatch(TTriviaDocument& document, TSpellFields& spelling, QObj
     connect(&settle_, &QTimer::timeout, this, &TSpellWatch::Start);
     connect(&spelling_, &TSpellFields::Changed, this, &TSpellWatch::Restart);
     document_.AddListener(*this);
-    settle_.start(0);
+    // Not at once: the list is shown and painted first.
+    settle_.start();
 }
 
 TSpellWatch::~TSpellWatch()
@@ -71,6 +75,22 @@ void TSpellWatch::Cancel()
     running_.reset();
 }
 
+// The words of a question of the set as it stands, checked again when the
+// list shows its row: the dictionary remembers them, so that costs little.
+std::function<std::string(int)> TSpellWatch::WordsOfQuestion()
+{
+    return [spelling = QPointer<TSpellFields>(&spelling_), &document = document_](int index) -> std::string {
+        const TqmQuestionList& questions = document.Questions();
+        const TqmSpeller* speller = spelling ? spelling->Speller() : nullptr;
+        if (!speller || index < 0 || static_cast<std::size_t>(index) >= questions.size())
+            return {};
+        const TTextEncoding encoding = document.Encoding();
+        return WordList(
+            speller->MisspelledIn(*questions[static_cast<std::size_t>(index)], encoding, spelling->CheckOthers()),
+            encoding);
+    };
+}
+
 void TSpellWatch::Start()
 {
     const TqmQuestionList& questions = document_.Questions();
@@ -85,6 +105,7 @@ void TSpellWatch::Start()
     auto job = std::make_shared<TJob>(*speller);
     job->encoding = document_.Encoding();
     job->otherAnswers = spelling_.CheckOthers();
+    job->words = WordsOfQuestion();
     job->questions.reserve(questions.size());
     for (const auto& q : questions)
         job->questions.push_back(*q);
@@ -104,12 +125,11 @@ void TSpellWatch::Start()
     // The job is the worker's own to the end: the watch may be gone by then.
     watcher->setFuture(QtConcurrent::run([job] {
         auto found = std::make_shared<TSpellingFound>();
-        for (std::size_t i = 0; i < job->questions.size() && !job->cancelled; ++i) {
-            const std::vector<std::string> words =
-                job->speller.MisspelledIn(job->questions[i], job->encoding, job->otherAnswers);
-            if (!words.empty())
-                found->emplace_back(static_cast<int>(i), WordList(words, job->encoding));
-        }
+        found->misspelled.resize(job->questions.size());
+        for (std::size_t i = 0; i < job->questions.size() && !job->cancelled; ++i)
+            found->misspelled[i] =
+                !job->speller.MisspelledIn(job->questions[i], job->encoding, job->otherAnswers).empty();
+        found->words = std::move(job->words);
         return std::shared_ptr<const TSpellingFound>(std::move(found));
     }));
 }

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include <QObject>
 #include <QTimer>
@@ -42,6 +44,7 @@ private:
     void Restart();
     void Start();
     void Cancel();
+    std::function<std::string(int)> WordsOfQuestion();
 
     TTriviaDocument& document_;
     TSpellFields& spelling_;

@@ -27,8 +27,9 @@
 #include "TriviaDocument.h"
 #include "TriviaListFacts.h"
 #include "TriviaListModel.h"
-#include "TriviaSimilarWatch.h"
 #include "TriviaReplace.h"
+#include "TriviaSimilarWatch.h"
+#include "TriviaSpellWatch.h"
 #include "untTriviaEditor.h"
 #include "untTriviaFile.h"
 #include "untTriviaList.h"
@@ -202,9 +203,10 @@ double ListHeap(const std::string& path, bool filtered)
         list.editFilter->setText(QStringLiteral(" "));
         list.repaint();
     }
-    // The similar search's copy of the texts is gone once its result is in:
-    // what stays is what the list holds.
-    while (editor.window.SimilarWatch().Searching()) {
+    // The similar search's and the spell check's copies of the texts are
+    // gone once their results are in: what stays is what the list holds.
+    const auto* spelling = list.findChild<TSpellWatch*>();
+    while (editor.window.SimilarWatch().Searching() || (spelling && !spelling->Result())) {
         QApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(1);
     }

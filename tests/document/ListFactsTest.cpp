@@ -2,6 +2,7 @@
 // categories with their counts, and the filters.
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <optional>
 
 #include "DocumentFixture.h"
@@ -316,9 +317,21 @@ TEST_P(SpellingProblemsTest, ShowAndFilterTheChecksResult)
     ExpectProblems(MakeList(SimilarSet), GetParam(), {.OnlySpelling = true});
 }
 
+// A check's result naming the words of each question given.
+std::shared_ptr<TSpellingFound> Found(const std::map<int, std::string>& words)
+{
+    auto found = std::make_shared<TSpellingFound>();
+    for (const auto& [index, text] : words) {
+        found->misspelled.resize(std::max(found->misspelled.size(), static_cast<std::size_t>(index) + 1));
+        found->misspelled[static_cast<std::size_t>(index)] = true;
+    }
+    found->words = [words](int index) { return words.at(index); };
+    return found;
+}
+
 void SpellingGiven(TTriviaProblems& problems, const TqmQuestionList&)
 {
-    problems.SetSpelling(5, std::make_shared<TSpellingFound>(TSpellingFound{{1, "Whcih"}, {3, "captial, Whta"}}));
+    problems.SetSpelling(5, Found({{1, "Whcih"}, {3, "captial, Whta"}}));
 }
 
 // clang-format off
@@ -326,7 +339,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SpellingProblemsTest, ::testing::Values(
     ProblemsCase{"before the check has given its result", NothingGiven, WithoutSimilar, {}, {2, 3}},
     ProblemsCase{"with the check's words", SpellingGiven, {"", "spelling: Whcih", "duplicate of 1", "2 lines, has a message, spelling: captial, Whta", ""}, {1, 3}, {1, 2, 3}},
     ProblemsCase{"after a similar question", [](TTriviaProblems& p, const TqmQuestionList& list) { SearchGiven(p, list); SpellingGiven(p, list); }, {"", "similar to 1, spelling: Whcih", "duplicate of 1", "2 lines, has a message, similar to 1, spelling: captial, Whta", ""}, {1, 3}, {1, 2, 3}},
-    ProblemsCase{"a result for another set is ignored", [](TTriviaProblems& p, const TqmQuestionList&) { p.SetSpelling(6, std::make_shared<TSpellingFound>(TSpellingFound{{1, "Whcih"}})); }, WithoutSimilar, {}, {2, 3}},
+    ProblemsCase{"a result for another set is ignored", [](TTriviaProblems& p, const TqmQuestionList&) { p.SetSpelling(6, Found({{1, "Whcih"}})); }, WithoutSimilar, {}, {2, 3}},
     ProblemsCase{"a new Recompute forgets it", [](TTriviaProblems& p, const TqmQuestionList& list) { SpellingGiven(p, list); p.Recompute(list); }, WithoutSimilar, {}, {2, 3}}));
 // clang-format on
 
