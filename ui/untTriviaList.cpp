@@ -143,6 +143,8 @@ void TfrmTriviaList::CreateFilters()
     editFilter->SetEncoding(model_->Encoding());
     editFilter->setPlaceholderText(QStringLiteral("text in any field"));
     editFilter->setClearButtonEnabled(true);
+    // Room for its hint and a word beside the clear button, however many filters sit beside it.
+    editFilter->setMinimumWidth(editFilter->fontMetrics().horizontalAdvance(editFilter->placeholderText()) * 3 / 2);
     cbxCategory = new QComboBox(this);
     cbxCategory->setModel(&model_->Categories());
     // Sized by a length, not by measuring every category.
