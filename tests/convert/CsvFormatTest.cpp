@@ -6,25 +6,11 @@
 
 namespace {
 
-struct CsvReadCase {
-    const char* name;
-    const char* format;
-    std::string input;
-    TTextEncoding encoding;
-    std::vector<std::string> questions;
-    std::vector<std::string> notes;
-    std::string error;
-};
-
-class CsvRead : public testing::TestWithParam<CsvReadCase> {};
+class CsvRead : public testing::TestWithParam<FormatReadCase> {};
 
 TEST_P(CsvRead, TakesQuestionsAndReportsChanges)
 {
-    const CsvReadCase& c = GetParam();
-    const TqmFormatRead read = ReadFormat(c.format, c.input, c.encoding);
-    EXPECT_EQ(read.questions, c.questions);
-    EXPECT_EQ(read.notes, c.notes);
-    EXPECT_EQ(read.error, c.error);
+    ExpectRead(GetParam());
 }
 
 constexpr auto U8 = TTextEncoding::Utf8;
@@ -32,32 +18,32 @@ constexpr auto W1252 = TTextEncoding::Windows1252;
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Cases, CsvRead, testing::Values(
-    CsvReadCase{"ColumnsByNameInAnyOrder", "csv", "message,answer,question,category\nm,4,2+2,Math\n", U8, {"[Math] {2+2} <4> (m)"}, {}, ""},
-    CsvReadCase{"HeaderNamesIgnoreCaseAndBlanks", "csv", " Question ,ANSWER\nq,a\n", U8, {"[] {q} <a> ()"}, {}, ""},
-    CsvReadCase{"SemicolonDetected", "csv", "category;question;answer\nA,B;q;a\n", U8, {"[A,B] {q} <a> ()"}, {}, ""},
-    CsvReadCase{"TabDetectedInCsv", "csv", "question\tanswer\nq,r\ta\n", U8, {"[] {q,r} <a> ()"}, {}, ""},
-    CsvReadCase{"CommaDetectedInTsv", "tsv", "question,answer\nq\tr,a\n", U8, {"[] {q\tr} <a> ()"}, {}, ""},
-    CsvReadCase{"QuotedSeparatorQuoteAndLineBreak", "csv", "question,answer\n\"a, \"\"b\"\"\r\nc\",x\n", U8, {"[] {a, \"b\"\nc} <x> ()"}, {}, ""},
-    CsvReadCase{"OtherAnswersSplitOnBar", "csv", "question,answer,other answers\nq,a,b|c||d\n", U8, {"[] {q} <a> <b> <c> <d> ()"}, {}, ""},
-    CsvReadCase{"FurtherAnswerColumns", "csv", "question,answer,answer,answer\nq,a,,c\n", U8, {"[] {q} <a> <c> ()"}, {}, ""},
-    CsvReadCase{"CrLfRecordsAndNoFinalLineEnd", "csv", "question,answer\r\nq,a\r\nr,b", U8, {"[] {q} <a> ()", "[] {r} <b> ()"}, {}, ""},
-    CsvReadCase{"ByteOrderMarkDropped", "csv", "\xEF\xBB\xBFquestion,answer\nq,a\n", U8, {"[] {q} <a> ()"}, {}, ""},
-    CsvReadCase{"Windows1252WhenNotUtf8", "csv", "question,answer\nCaf\xE9,\x80\n", U8, {"[] {Caf\xC3\xA9} <\xE2\x82\xAC> ()"}, {}, ""},
-    CsvReadCase{"Utf8HeldInWindows1252", "csv", "question,answer\nCaf\xC3\xA9,\xE2\x82\xAC\n", W1252, {"[] {Caf\xE9} <\x80> ()"}, {}, ""},
-    CsvReadCase{"CharacterWithoutByteLeftOut", "csv", "question,answer\nsnow\xE2\x98\x83man,a\n", W1252, {"[] {snowman} <a> ()"}, {"2: characters without a byte in Windows-1252 are left out: \xE2\x98\x83"}, ""},
-    CsvReadCase{"LineBreakInOneLineField", "csv", "category,question,answer\n\"a\nb\",q,\"x\r\ny\"\n", U8, {"[a b] {q} <x y> ()"}, {"2: the line breaks of the category become spaces", "2: the line breaks of the answer become spaces"}, ""},
-    CsvReadCase{"RecordsWithoutAnswerOrQuestion", "csv", "question,answer\n\"two\nlines\",\nq,a\n,b\n", U8, {"[] {q} <a> ()"}, {"2: no answer: the question is left out", "5: no question text: the question is left out"}, ""},
-    CsvReadCase{"UnknownColumnAndExtraCell", "csv", "question,answer,difficulty\nq,a,hard,more\nr,b,,\n", U8, {"[] {q} <a> ()", "[] {r} <b> ()"}, {"2: the column \"difficulty\" is not held: left out", "2: a cell beyond the header's columns is left out"}, ""},
-    CsvReadCase{"EmptyRowsSkipped", "csv", "question,answer\n\n,\nq,a\n", U8, {"[] {q} <a> ()"}, {}, ""},
-    CsvReadCase{"QuoteInsideUnquotedCell", "csv", "question,answer\n5\" disk,a\"b\n", U8, {"[] {5\" disk} <a\"b> ()"}, {}, ""},
-    CsvReadCase{"LongCellsEndedAnywhereInAWord", "csv", "question,answer,answer\nwhat is the longest river,the nile is,\"it, surely\"\n\"quoted, and long enough\",a,b\n", U8, {"[] {what is the longest river} <the nile is> <it, surely> ()", "[] {quoted, and long enough} <a> <b> ()"}, {}, ""},
-    CsvReadCase{"TextAfterClosingQuoteKept", "csv", "question,answer,answer\n\"ab\"cd,\"a\"\"b\"c,\"\"x\n", U8, {"[] {abcd} <a\"bc> <x> ()"}, {}, ""},
-    CsvReadCase{"QuotedLineBreaksCounted", "csv", "question,answer\n\"one\ntwo\nthree\",a\nq,\n\"x\r\ny\",b\nr,\n", U8, {"[] {one\ntwo\nthree} <a> ()", "[] {x\ny} <b> ()"}, {"5: no answer: the question is left out", "8: no answer: the question is left out"}, ""},
-    CsvReadCase{"BlanksTrimmedEmptyAnswersLeftOut", "csv", "category,question,answer,answer,message\n  c , q\t, a ,  , m \n", W1252, {"[c] {q} <a> (m)"}, {}, ""},
-    CsvReadCase{"Utf8LeftOutAmongHeldCharacters", "csv", "category,question,answer\nCaf\xC3\xA9,\xC3\xA9t\xC3\xA9 \xE2\x98\x83,\xE2\x82\xAC\n", W1252, {"[Caf\xE9] {\xE9t\xE9} <\x80> ()"}, {"2: characters without a byte in Windows-1252 are left out: \xE2\x98\x83"}, ""},
-    CsvReadCase{"UnclosedQuoteNamesItsLine", "csv", "question,answer\nq,a\nr,\"b\nc\n", U8, {"[] {q} <a> ()"}, {}, "3: a quoted field opened on this line is never closed"},
-    CsvReadCase{"HeaderWithoutQuestion", "csv", "category,answer\nc,a\n", U8, {}, {}, "1: the header names no question column or no answer column"},
-    CsvReadCase{"EmptyInput", "csv", "", U8, {}, {}, "1: no header row"}
+    FormatReadCase{"ColumnsByNameInAnyOrder", "csv", "message,answer,question,category\nm,4,2+2,Math\n", U8, {"[Math] {2+2} <4> (m)"}, {}, ""},
+    FormatReadCase{"HeaderNamesIgnoreCaseAndBlanks", "csv", " Question ,ANSWER\nq,a\n", U8, {"[] {q} <a> ()"}, {}, ""},
+    FormatReadCase{"SemicolonDetected", "csv", "category;question;answer\nA,B;q;a\n", U8, {"[A,B] {q} <a> ()"}, {}, ""},
+    FormatReadCase{"TabDetectedInCsv", "csv", "question\tanswer\nq,r\ta\n", U8, {"[] {q,r} <a> ()"}, {}, ""},
+    FormatReadCase{"CommaDetectedInTsv", "tsv", "question,answer\nq\tr,a\n", U8, {"[] {q\tr} <a> ()"}, {}, ""},
+    FormatReadCase{"QuotedSeparatorQuoteAndLineBreak", "csv", "question,answer\n\"a, \"\"b\"\"\r\nc\",x\n", U8, {"[] {a, \"b\"\nc} <x> ()"}, {}, ""},
+    FormatReadCase{"OtherAnswersSplitOnBar", "csv", "question,answer,other answers\nq,a,b|c||d\n", U8, {"[] {q} <a> <b> <c> <d> ()"}, {}, ""},
+    FormatReadCase{"FurtherAnswerColumns", "csv", "question,answer,answer,answer\nq,a,,c\n", U8, {"[] {q} <a> <c> ()"}, {}, ""},
+    FormatReadCase{"CrLfRecordsAndNoFinalLineEnd", "csv", "question,answer\r\nq,a\r\nr,b", U8, {"[] {q} <a> ()", "[] {r} <b> ()"}, {}, ""},
+    FormatReadCase{"ByteOrderMarkDropped", "csv", "\xEF\xBB\xBFquestion,answer\nq,a\n", U8, {"[] {q} <a> ()"}, {}, ""},
+    FormatReadCase{"Windows1252WhenNotUtf8", "csv", "question,answer\nCaf\xE9,\x80\n", U8, {"[] {Caf\xC3\xA9} <\xE2\x82\xAC> ()"}, {}, ""},
+    FormatReadCase{"Utf8HeldInWindows1252", "csv", "question,answer\nCaf\xC3\xA9,\xE2\x82\xAC\n", W1252, {"[] {Caf\xE9} <\x80> ()"}, {}, ""},
+    FormatReadCase{"CharacterWithoutByteLeftOut", "csv", "question,answer\nsnow\xE2\x98\x83man,a\n", W1252, {"[] {snowman} <a> ()"}, {"2: characters without a byte in Windows-1252 are left out: \xE2\x98\x83"}, ""},
+    FormatReadCase{"LineBreakInOneLineField", "csv", "category,question,answer\n\"a\nb\",q,\"x\r\ny\"\n", U8, {"[a b] {q} <x y> ()"}, {"2: the line breaks of the category become spaces", "2: the line breaks of the answer become spaces"}, ""},
+    FormatReadCase{"RecordsWithoutAnswerOrQuestion", "csv", "question,answer\n\"two\nlines\",\nq,a\n,b\n", U8, {"[] {q} <a> ()"}, {"2: no answer: the question is left out", "5: no question text: the question is left out"}, ""},
+    FormatReadCase{"UnknownColumnAndExtraCell", "csv", "question,answer,difficulty\nq,a,hard,more\nr,b,,\n", U8, {"[] {q} <a> ()", "[] {r} <b> ()"}, {"2: the column \"difficulty\" is not held: left out", "2: a cell beyond the header's columns is left out"}, ""},
+    FormatReadCase{"EmptyRowsSkipped", "csv", "question,answer\n\n,\nq,a\n", U8, {"[] {q} <a> ()"}, {}, ""},
+    FormatReadCase{"QuoteInsideUnquotedCell", "csv", "question,answer\n5\" disk,a\"b\n", U8, {"[] {5\" disk} <a\"b> ()"}, {}, ""},
+    FormatReadCase{"LongCellsEndedAnywhereInAWord", "csv", "question,answer,answer\nwhat is the longest river,the nile is,\"it, surely\"\n\"quoted, and long enough\",a,b\n", U8, {"[] {what is the longest river} <the nile is> <it, surely> ()", "[] {quoted, and long enough} <a> <b> ()"}, {}, ""},
+    FormatReadCase{"TextAfterClosingQuoteKept", "csv", "question,answer,answer\n\"ab\"cd,\"a\"\"b\"c,\"\"x\n", U8, {"[] {abcd} <a\"bc> <x> ()"}, {}, ""},
+    FormatReadCase{"QuotedLineBreaksCounted", "csv", "question,answer\n\"one\ntwo\nthree\",a\nq,\n\"x\r\ny\",b\nr,\n", U8, {"[] {one\ntwo\nthree} <a> ()", "[] {x\ny} <b> ()"}, {"5: no answer: the question is left out", "8: no answer: the question is left out"}, ""},
+    FormatReadCase{"BlanksTrimmedEmptyAnswersLeftOut", "csv", "category,question,answer,answer,message\n  c , q\t, a ,  , m \n", W1252, {"[c] {q} <a> (m)"}, {}, ""},
+    FormatReadCase{"Utf8LeftOutAmongHeldCharacters", "csv", "category,question,answer\nCaf\xC3\xA9,\xC3\xA9t\xC3\xA9 \xE2\x98\x83,\xE2\x82\xAC\n", W1252, {"[Caf\xE9] {\xE9t\xE9} <\x80> ()"}, {"2: characters without a byte in Windows-1252 are left out: \xE2\x98\x83"}, ""},
+    FormatReadCase{"UnclosedQuoteNamesItsLine", "csv", "question,answer\nq,a\nr,\"b\nc\n", U8, {"[] {q} <a> ()"}, {}, "3: a quoted field opened on this line is never closed"},
+    FormatReadCase{"HeaderWithoutQuestion", "csv", "category,answer\nc,a\n", U8, {}, {}, "1: the header names no question column or no answer column"},
+    FormatReadCase{"EmptyInput", "csv", "", U8, {}, {}, "1: no header row"}
 ), CaseName);
 // clang-format on
 
@@ -74,20 +60,9 @@ class CsvWrite : public testing::TestWithParam<CsvWriteCase> {};
 TEST_P(CsvWrite, WritesEveryFieldQuotedWhereNeeded)
 {
     const CsvWriteCase& c = GetParam();
-    TqmQuestionList list;
-    for (const TqmTriviaQuestion& q : c.questions)
-        list.push_back(std::make_unique<TqmTriviaQuestion>(q));
-    TConvertSet set = SetOf(std::move(list));
-    set.encoding = c.encoding;
-    TConvertReport report;
-    EXPECT_EQ(MakeConvertFormat(c.format)->Write(set, report), c.output);
-    EXPECT_EQ(NotesOf(report), std::vector<std::string>());
-}
-
-TqmTriviaQuestion Q(std::string category, std::string question, std::vector<std::string> answers,
-                    std::string message = {})
-{
-    return *MakeQuestion(std::move(category), std::move(question), std::move(answers), std::move(message));
+    const TqmFormatWrite written = WriteFormat(c.format, c.questions, c.encoding);
+    EXPECT_EQ(written.output, c.output);
+    EXPECT_EQ(written.notes, std::vector<std::string>());
 }
 
 // clang-format off

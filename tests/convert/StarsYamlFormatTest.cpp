@@ -10,25 +10,11 @@ namespace {
 constexpr auto U8 = TTextEncoding::Utf8;
 constexpr auto W1252 = TTextEncoding::Windows1252;
 
-struct FormatReadCase {
-    const char* name;
-    const char* format;
-    std::string input;
-    TTextEncoding encoding;
-    std::vector<std::string> questions;
-    std::vector<std::string> notes;
-    std::string error;
-};
-
 class FormatRead : public testing::TestWithParam<FormatReadCase> {};
 
 TEST_P(FormatRead, TakesQuestionsAndReportsChanges)
 {
-    const FormatReadCase& c = GetParam();
-    const TqmFormatRead read = ReadFormat(c.format, c.input, c.encoding, "Animals");
-    EXPECT_EQ(read.questions, c.questions);
-    EXPECT_EQ(read.notes, c.notes);
-    EXPECT_EQ(read.error, c.error);
+    ExpectRead(GetParam(), "Animals");
 }
 
 // clang-format off
@@ -73,19 +59,9 @@ class FormatWrite : public testing::TestWithParam<FormatWriteCase> {};
 TEST_P(FormatWrite, WritesAndReportsWhatIsNotHeld)
 {
     const FormatWriteCase& c = GetParam();
-    TqmQuestionList list;
-    for (const TqmTriviaQuestion& q : c.questions)
-        list.push_back(std::make_unique<TqmTriviaQuestion>(q));
-    TConvertSet set = SetOf(std::move(list), "Animals");
-    TConvertReport report;
-    EXPECT_EQ(MakeConvertFormat(c.format)->Write(set, report), c.output);
-    EXPECT_EQ(NotesOf(report), c.notes);
-}
-
-TqmTriviaQuestion Q(std::string category, std::string question, std::vector<std::string> answers,
-                    std::string message = {})
-{
-    return *MakeQuestion(std::move(category), std::move(question), std::move(answers), std::move(message));
+    const TqmFormatWrite written = WriteFormat(c.format, c.questions, TTextEncoding::Utf8, "Animals");
+    EXPECT_EQ(written.output, c.output);
+    EXPECT_EQ(written.notes, c.notes);
 }
 
 // clang-format off
