@@ -5,13 +5,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "ProgramRun.h"
 #include "TriviaTestSupport.h"
 
 namespace {
@@ -32,22 +32,9 @@ struct CheckCase {
     std::string json;
 };
 
-struct TqmRun {
-    int status = -1;
-    QByteArray output;
-};
-
-TqmRun RunChecker(const std::string& folder, const std::vector<std::string>& arguments)
+TqmProgramRun RunChecker(const std::string& folder, const std::vector<std::string>& arguments)
 {
-    QStringList list;
-    for (const std::string& argument : arguments)
-        list << QString::fromStdString(argument);
-    QProcess process;
-    process.setWorkingDirectory(QFile::decodeName(QByteArray::fromStdString(folder)));
-    process.setProcessChannelMode(QProcess::SeparateChannels);
-    process.start(QStringLiteral(CHECKER_PROGRAM), list);
-    process.waitForFinished(120000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput()};
+    return RunProgram(QStringLiteral(CHECKER_PROGRAM), folder, ArgumentList(arguments));
 }
 
 QJsonObject CleanFile(const QJsonValue& name)
@@ -100,7 +87,7 @@ protected:
 
 TEST_P(CheckProgram, Text)
 {
-    const TqmRun run = RunChecker(folder_.Path(""), GetParam().arguments);
+    const TqmProgramRun run = RunChecker(folder_.Path(""), GetParam().arguments);
     EXPECT_EQ(run.output.toStdString(), GetParam().text);
     EXPECT_EQ(run.status, GetParam().status);
 }
@@ -109,7 +96,7 @@ TEST_P(CheckProgram, Json)
 {
     std::vector<std::string> arguments{"--json"};
     arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
-    const TqmRun run = RunChecker(folder_.Path(""), arguments);
+    const TqmProgramRun run = RunChecker(folder_.Path(""), arguments);
     EXPECT_EQ(run.status, GetParam().status);
     if (GetParam().json.empty()) {
         EXPECT_TRUE(run.output.isEmpty()) << run.output.toStdString();
@@ -503,14 +490,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A name that is not UTF-8 cannot travel as a QString, so the shell hands
 // the checker the bytes, from the folder's listing.
-TqmRun RunCheckerOnEveryFile(const std::string& folder, const QStringList& options)
+TqmProgramRun RunCheckerOnEveryFile(const std::string& folder, const QStringList& options)
 {
-    QProcess process;
-    process.setWorkingDirectory(QFile::decodeName(QByteArray::fromStdString(folder)));
-    process.start(QStringLiteral("/bin/sh"),
-                  QStringList{"-c", R"(exec "$0" "$@" *)", QStringLiteral(CHECKER_PROGRAM)} + options);
-    process.waitForFinished(120000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput()};
+    return RunProgram(QStringLiteral("/bin/sh"), folder,
+                      QStringList{"-c", R"(exec "$0" "$@" *)", QStringLiteral(CHECKER_PROGRAM)} + options);
 }
 
 class CheckNameNotUtf8 : public testing::Test {
@@ -522,7 +505,7 @@ protected:
 
 TEST_F(CheckNameNotUtf8, TextShowsTheByte)
 {
-    const TqmRun run = RunCheckerOnEveryFile(folder_.Path(""), {});
+    const TqmProgramRun run = RunCheckerOnEveryFile(folder_.Path(""), {});
     EXPECT_EQ(run.output.toStdString(), "b\\xff.trivia: plain variant, 2 questions read\n"
                                         "b\\xff.trivia: no problems found\n");
     EXPECT_EQ(run.status, 0);
@@ -530,7 +513,7 @@ TEST_F(CheckNameNotUtf8, TextShowsTheByte)
 
 TEST_F(CheckNameNotUtf8, JsonCarriesTheBytes)
 {
-    const TqmRun run = RunCheckerOnEveryFile(folder_.Path(""), {"--json"});
+    const TqmProgramRun run = RunCheckerOnEveryFile(folder_.Path(""), {"--json"});
     const QJsonArray files = QJsonDocument::fromJson(run.output).object().value("files").toArray();
     ASSERT_EQ(files.size(), 1) << run.output.toStdString();
     EXPECT_EQ(files[0].toObject().value("file"), QString::fromUtf8("b\uFFFD.trivia"));

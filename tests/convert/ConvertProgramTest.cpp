@@ -3,33 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "ProgramRun.h"
 #include "TriviaTestSupport.h"
 
 namespace {
 
-struct TqmRun {
-    int status = -1;
-    std::string errors;
-};
-
-TqmRun RunConverter(const std::string& folder, const std::vector<std::string>& arguments)
+TqmProgramRun RunConverter(const std::string& folder, const std::vector<std::string>& arguments)
 {
-    QStringList list;
-    for (const std::string& argument : arguments)
-        list << QString::fromStdString(argument);
-    QProcess process;
-    process.setWorkingDirectory(QFile::decodeName(QByteArray::fromStdString(folder)));
-    process.setProcessChannelMode(QProcess::SeparateChannels);
-    process.start(QStringLiteral(CONVERTER_PROGRAM), list);
-    process.waitForFinished(120000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardError().toStdString()};
+    return RunProgram(QStringLiteral(CONVERTER_PROGRAM), folder, ArgumentList(arguments));
 }
 
 constexpr const char* NotWritten = "(not written)";
@@ -51,7 +37,7 @@ TEST_P(ConvertProgram, WritesReportsAndExits)
     TqmTempFolder folder;
     if (c.arguments.size() > 1 && c.arguments[c.arguments.size() - 2] != "-")
         WriteBytes(folder.Path(c.arguments[c.arguments.size() - 2]), c.input);
-    const TqmRun run = RunConverter(folder.Path(""), c.arguments);
+    const TqmProgramRun run = RunConverter(folder.Path(""), c.arguments);
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.errors, c.errors);
     const std::string output = folder.Path(c.arguments.back());
@@ -88,7 +74,7 @@ TEST(ConvertProgramOptions, HelpAndVersionExitZero)
 {
     TqmTempFolder folder;
     for (const char* option : {"--help", "--version"}) {
-        const TqmRun run = RunConverter(folder.Path(""), {option});
+        const TqmProgramRun run = RunConverter(folder.Path(""), {option});
         EXPECT_EQ(run.status, 0) << option;
         EXPECT_EQ(run.errors, "") << option;
     }
