@@ -9,7 +9,7 @@
 
 void FindMisspellings(TqmFileCheck& check, const TqmSpeller& speller)
 {
-    const TTextEncoding encoding = DetectEncoding(check.questions);
+    const TTextEncoding encoding = check.encoding;
     // A suggestion costs the dictionary far more than a look-up: once a word.
     std::unordered_map<std::string, std::string> suggestionOf;
     for (std::size_t i = 0; i < check.questions.size(); ++i) {

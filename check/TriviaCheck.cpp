@@ -73,10 +73,9 @@ void FindIncompatible(TqmFileCheck& check)
 // As the question list finds it, in the encoding the editor would read the set in.
 void FindGarbledText(TqmFileCheck& check)
 {
-    const TTextEncoding encoding = DetectEncoding(check.questions);
     for (std::size_t i = 0; i < check.questions.size(); ++i) {
         const TqmTriviaQuestion& q = *check.questions[i];
-        const TTextFlaws flaws = FindTextFlaws(q, encoding);
+        const TTextFlaws flaws = FindTextFlaws(q, check.encoding);
         if (!flaws.Any())
             continue;
         const std::size_t line = check.questionLines[i];
@@ -115,6 +114,7 @@ TqmFileCheck CheckFile(const TFileName& fileName, const TqmCheckOptions& options
     check.extended = scanner.Extended();
     if (scanner.Failed())
         check.readProblem = scanner.Problem();
+    check.encoding = DetectEncoding(check.questions);
 
     FindDuplicates(check);
     std::optional<TqmSimilarResult> similar;

@@ -12,6 +12,7 @@
 
 #include "CheckSpelling.h"
 #include "TriviaAnalysis.h"
+#include "TriviaEncoding.h"
 #include "TriviaStatistics.h"
 #include "qmTrivia.h"
 
@@ -56,16 +57,17 @@ struct TqmFileCheck {
     bool opened = false;      // false: nothing could be read
     std::string readProblem;  // why the file could not be read, or not to its end
     bool extended = false;
-    TqmQuestionList questions;                          // what the editor's load reads
-    std::vector<std::size_t> questionLines;             // the line of each question
-    TqmLineSample notQuestions;                         // non-empty lines that made no question
-    TqmLineSample cutLines;                             // lines longer than MaxLineBytes
-    TqmLineSample beyondLimit;                          // lines of questions after the first MaxTriviaQuestions
-    std::vector<std::vector<std::size_t>> duplicates;   // the lines of each group
-    std::vector<TqmSimilarLine> similar;                // with options.similar
-    std::vector<TqmEarlierFileMatch> sameAsEarlier;     // repeats of a question of an earlier file
-    std::vector<TqmEarlierFileMatch> similarToEarlier;  // with options.similar
-    bool comparedWithEarlier = false;                   // the file was held against earlier files
+    TTextEncoding encoding = TTextEncoding::Windows1252;  // the editor's reading of the set
+    TqmQuestionList questions;                            // what the editor's load reads
+    std::vector<std::size_t> questionLines;               // the line of each question
+    TqmLineSample notQuestions;                           // non-empty lines that made no question
+    TqmLineSample cutLines;                               // lines longer than MaxLineBytes
+    TqmLineSample beyondLimit;                            // lines of questions after the first MaxTriviaQuestions
+    std::vector<std::vector<std::size_t>> duplicates;     // the lines of each group
+    std::vector<TqmSimilarLine> similar;                  // with options.similar
+    std::vector<TqmEarlierFileMatch> sameAsEarlier;       // repeats of a question of an earlier file
+    std::vector<TqmEarlierFileMatch> similarToEarlier;    // with options.similar
+    bool comparedWithEarlier = false;                     // the file was held against earlier files
     std::vector<TqmIncompatibleQuestion> incompatible;
     // Text an encoding garbled, in the encoding the editor reads the set in.
     std::vector<std::size_t> utf8InWindows1252;

@@ -75,6 +75,38 @@ std::string QuestionRefusal(const TqmTriviaQuestion& q, std::size_t i)
     return {};
 }
 
+// What one pass over q's texts tells: the delimiter, whether the question
+// holds an LF, and whether it may be refused. Only a question that may be
+// refused is checked in full (QuestionRefusal); one that passes makes a line
+// of at most MaxRecordBytes bytes.
+struct TqmQuickCheck {
+    char delimiter = 0;
+    bool questionLineFeeds = false;
+    bool mayBeRefused = false;
+};
+
+TqmQuickCheck QuickCheck(const TqmTriviaQuestion& q)
+{
+    const std::string_view texts = q.DelimitedBytes();
+    const std::string_view message = q.Message();
+    // An LF is a line break in the question and no byte any other text may hold.
+    const std::size_t questionStart = q.Category().size();
+    const TqmWriterBytes bytes = FindWriterBytes(texts, questionStart, questionStart + q.Question().size());
+    const TqmWriterBytes inMessage = FindWriterBytes(message);
+    const char d = ChooseDelimiter(q, bytes);
+    // At least the length of the line: no text grows on its way into it, and
+    // the delimiters add six at most beside one an answer.
+    const std::size_t lengthBound = 6 + texts.size() + static_cast<std::size_t>(q.AnswerCount()) + message.size();
+    const bool strayLineBreak = bytes.cr || bytes.strayLf || inMessage.cr || inMessage.strayLf;
+    return {d, bytes.lf, d == 0 || lengthBound > static_cast<std::size_t>(MaxRecordBytes) || strayLineBreak};
+}
+
+// QuestionRefusal, for a question that may be refused only.
+std::string CheckedRefusal(const TqmTriviaQuestion& q, std::size_t i)
+{
+    return QuickCheck(q).mayBeRefused ? QuestionRefusal(q, i) : std::string();
+}
+
 std::string CountRefusal(const TqmQuestionList& questions)
 {
     if (questions.size() <= static_cast<std::size_t>(MaxTriviaQuestions))
@@ -101,7 +133,7 @@ TqmCheckOutcome CheckQuestions(const TqmQuestionList& questions)
     outcome.refused = questions.size();
     outcome.refusal = CountRefusal(questions);
     for (std::size_t i = 0; i < questions.size() && outcome.refusal.empty(); ++i) {
-        outcome.refusal = QuestionRefusal(*questions[i], i);
+        outcome.refusal = CheckedRefusal(*questions[i], i);
         if (!outcome.refusal.empty())
             outcome.refused = i;
         else
@@ -118,32 +150,6 @@ TqmCheckOutcome CheckQuestions(const TqmQuestionList& questions)
     if (const std::string refusal = CheckQuestions(questions).refusal; !refusal.empty())
         ThrowSaveError(fileName, refusal);
     ThrowSaveError(fileName, reason);
-}
-
-// What one pass over q's texts tells: the delimiter, whether the question
-// holds an LF, and whether it may be refused. Only a question that may be
-// refused is checked in full (QuestionRefusal); one that passes makes a line
-// of at most MaxRecordBytes bytes.
-struct TqmQuickCheck {
-    char delimiter = 0;
-    bool questionLineFeeds = false;
-    bool mayBeRefused = false;
-};
-
-TqmQuickCheck QuickCheck(const TqmTriviaQuestion& q)
-{
-    const std::string_view texts = q.DelimitedBytes();
-    const std::string_view message = q.Message();
-    // An LF is a line break in the question and no byte any other text may hold.
-    const std::size_t questionStart = q.Category().size();
-    const TqmWriterBytes bytes = FindWriterBytes(texts, questionStart, questionStart + q.Question().size());
-    const TqmWriterBytes inMessage = FindWriterBytes(message);
-    const char d = ChooseDelimiter(q, bytes);
-    // At least the length of the line: no text grows on its way into it, and
-    // the delimiters add six at most beside one an answer.
-    const std::size_t lengthBound = 6 + texts.size() + static_cast<std::size_t>(q.AnswerCount()) + message.size();
-    const bool strayLineBreak = bytes.cr || bytes.strayLf || inMessage.cr || inMessage.strayLf;
-    return {d, bytes.lf, d == 0 || lengthBound > static_cast<std::size_t>(MaxRecordBytes) || strayLineBreak};
 }
 
 // Writes q's line and its CR LF from at on when it can be written, and
@@ -539,7 +545,7 @@ std::string TriviaSaveRefusal(const TqmQuestionList& questions, std::size_t* que
 
 std::string TriviaQuestionRefusal(const TqmTriviaQuestion& q, std::size_t index)
 {
-    return QuickCheck(q).mayBeRefused ? QuestionRefusal(q, index) : std::string();
+    return CheckedRefusal(q, index);
 }
 
 namespace {
