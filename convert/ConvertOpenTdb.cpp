@@ -3,6 +3,7 @@
 // with HTML entities by default, or percent-encoded (url3986) or in base64.
 #include "ConvertFormats.h"
 #include "ConvertText.h"
+#include "TriviaRepair.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -25,63 +26,6 @@ QString FromUtf8(std::string_view bytes)
     QStringDecoder decoder(QStringDecoder::Utf8,
                            QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     return decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-}
-
-// The named entities the databases send. Qt Core decodes no HTML (only the
-// Gui module's text document does, which the layers below the window do not
-// use), so the few that occur are listed here.
-constexpr std::array<std::pair<std::string_view, char32_t>, 60> NamedEntities{{
-    {"quot", U'"'},    {"amp", U'&'},     {"lt", U'<'},       {"gt", U'>'},      {"apos", U'\''},   {"nbsp", 0xA0},
-    {"shy", 0xAD},     {"deg", 0xB0},     {"sup2", 0xB2},     {"sup3", 0xB3},    {"micro", 0xB5},   {"middot", 0xB7},
-    {"frac12", 0xBD},  {"times", 0xD7},   {"divide", 0xF7},   {"laquo", 0xAB},   {"raquo", 0xBB},   {"copy", 0xA9},
-    {"reg", 0xAE},     {"trade", 0x2122}, {"hellip", 0x2026}, {"ndash", 0x2013}, {"mdash", 0x2014}, {"lsquo", 0x2018},
-    {"rsquo", 0x2019}, {"ldquo", 0x201C}, {"rdquo", 0x201D},  {"prime", 0x2032}, {"Prime", 0x2033}, {"pi", 0x3C0},
-    {"aacute", 0xE1},  {"Aacute", 0xC1},  {"agrave", 0xE0},   {"acirc", 0xE2},   {"atilde", 0xE3},  {"auml", 0xE4},
-    {"Auml", 0xC4},    {"aring", 0xE5},   {"Aring", 0xC5},    {"aelig", 0xE6},   {"ccedil", 0xE7},  {"eacute", 0xE9},
-    {"Eacute", 0xC9},  {"egrave", 0xE8},  {"ecirc", 0xEA},    {"euml", 0xEB},    {"iacute", 0xED},  {"iuml", 0xEF},
-    {"ntilde", 0xF1},  {"oacute", 0xF3},  {"ocirc", 0xF4},    {"ouml", 0xF6},    {"Ouml", 0xD6},    {"oslash", 0xF8},
-    {"uacute", 0xFA},  {"uuml", 0xFC},    {"Uuml", 0xDC},     {"szlig", 0xDF},   {"scaron", 0x161}, {"Scaron", 0x160},
-}};
-
-QString DecodeEntities(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const qsizetype end = text[i] == u'&' ? text.indexOf(u';', i) : -1;
-        if (end < 0 || end - i > 12) {
-            out += text[i];
-            continue;
-        }
-        const QString name = text.mid(i + 1, end - i - 1);
-        char32_t c = 0;
-        bool known = false;
-        if (name.startsWith(u'#')) {
-            const bool hex = name.size() > 1 && (name[1] == u'x' || name[1] == u'X');
-            const uint value = name.mid(hex ? 2 : 1).toUInt(&known, hex ? 16 : 10);
-            known = known && value > 0 && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF);
-            c = value;
-        } else {
-            for (const auto& [entity, character] : NamedEntities)
-                if (name == QLatin1StringView(entity.data(), static_cast<qsizetype>(entity.size()))) {
-                    c = character;
-                    known = true;
-                }
-        }
-        if (!known) {
-            out += text[i];
-            continue;
-        }
-        // Not QString::fromUcs4, which drops a zero-width no-break space.
-        if (QChar::requiresSurrogates(c)) {
-            out += QChar(QChar::highSurrogate(c));
-            out += QChar(QChar::lowSurrogate(c));
-        } else {
-            out += QChar(static_cast<char16_t>(c));
-        }
-        i = end;
-    }
-    return out;
 }
 
 // The entities the databases write for the characters HTML gives a meaning
@@ -128,7 +72,7 @@ std::string Decoded(const QJsonValue& value, TTextCoding coding, bool& invalid)
     QByteArray bytes;
     switch (coding) {
     case TTextCoding::Html:
-        return DecodeEntities(text).toStdString();
+        return DecodeHtmlEntities(text.toStdString(), TTextEncoding::Utf8);
     case TTextCoding::Url3986:
         bytes = QByteArray::fromPercentEncoding(text.toUtf8());
         break;
