@@ -14,7 +14,7 @@
 #include <QToolTip>
 #include <QValidator>
 
-#include "TriviaText.h"
+#include "TriviaQtText.h"
 
 namespace {
 

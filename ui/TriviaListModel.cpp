@@ -7,7 +7,7 @@
 #include <QByteArray>
 
 #include "TriviaSearch.h"
-#include "TriviaText.h"
+#include "TriviaQtText.h"
 
 namespace {
 

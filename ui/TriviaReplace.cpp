@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "TriviaText.h"
+#include "TriviaQtText.h"
 
 namespace {
 

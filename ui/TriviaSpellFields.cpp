@@ -14,7 +14,7 @@
 #include <QTimer>
 
 #include "TriviaFields.h"
-#include "TriviaText.h"
+#include "TriviaQtText.h"
 
 namespace {
 

@@ -34,7 +34,7 @@
 #include "TriviaDocument.h"
 #include "TriviaFields.h"
 #include "TriviaForms.h"
-#include "TriviaText.h"
+#include "TriviaQtText.h"
 #include "untTriviaConvert.h"
 #include "untTriviaFind.h"
 #include "untTriviaGoto.h"

@@ -12,7 +12,7 @@
 
 #include "TriviaFields.h"
 #include "TriviaForms.h"
-#include "TriviaText.h"
+#include "TriviaQtText.h"
 
 TfrmTriviaFind::TfrmTriviaFind(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

@@ -4,7 +4,7 @@
 #include <QPushButton>
 
 #include "TriviaForms.h"
-#include "TriviaText.h"
+#include "TriviaQtText.h"
 
 TfrmTriviaJorvex::TfrmTriviaJorvex(QWidget& owner, std::function<std::string()> report)
     : QDialog(&owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),

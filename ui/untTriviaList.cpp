@@ -26,7 +26,7 @@
 #include "TriviaListModel.h"
 #include "TriviaSimilarWatch.h"
 #include "TriviaSpellWatch.h"
-#include "TriviaText.h"
+#include "TriviaQtText.h"
 #include "untTriviaFile.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include "TriviaFields.h"
 #include "TriviaForms.h"
 #include "TriviaListModel.h"
-#include "TriviaText.h"
+#include "TriviaQtText.h"
 #include "untTriviaFile.h"
 #include "untTriviaList.h"
 

@@ -18,7 +18,7 @@
 #include "TriviaForms.h"
 #include "TriviaListFacts.h"
 #include "TriviaSimilarWatch.h"
-#include "TriviaText.h"
+#include "TriviaQtText.h"
 #include "untTriviaFile.h"
 
 namespace {

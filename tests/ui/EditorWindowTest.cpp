@@ -20,7 +20,7 @@
 #include <QWindow>
 
 #include "TriviaTestSupport.h"
-#include "TriviaText.h"
+#include "TriviaQtText.h"
 #include "UiTestSupport.h"
 #include "untTriviaJorvex.h"
 

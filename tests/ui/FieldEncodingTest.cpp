@@ -14,7 +14,7 @@
 
 #include "RandomTriviaSet.h"
 #include "TriviaTestSupport.h"
-#include "TriviaText.h"
+#include "TriviaQtText.h"
 #include "UiTestSupport.h"
 #include "untTriviaFind.h"
 

@@ -18,7 +18,7 @@
 
 #include "DocumentTestAccess.h"
 #include "TriviaDocument.h"
-#include "TriviaText.h"
+#include "TriviaQtText.h"
 #include "untTriviaEditor.h"
 #include "untTriviaFile.h"
 

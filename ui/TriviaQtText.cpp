@@ -1,4 +1,4 @@
-#include "TriviaText.h"
+#include "TriviaQtText.h"
 
 #include <QFile>
 #include <QStringDecoder>
