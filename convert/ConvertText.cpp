@@ -1,6 +1,7 @@
 #include "ConvertText.h"
 
 #include "TriviaEncoding.h"
+#include "TriviaLineFormat.h"
 #include "TriviaText.h"
 #include "TriviaWrite.h"
 
@@ -173,14 +174,15 @@ TqmQuestionPtr PlaceQuestion(const TqmQuestionParts& parts, TConvertSet& set)
     return TqmQuestionPtr(TqmTriviaQuestion::Place(*set.arena, parts, 0));
 }
 
-// Adds q, unless nothing is left of it or the trivia writer would refuse it.
-void AddHeld(TqmQuestionPtr q, std::size_t line, TConvertSet& set, TConvertReport& report)
+// Adds q, unless nothing is left of it or the trivia writer would refuse it;
+// writable tells that the writer is known to take it.
+void AddHeld(TqmQuestionPtr q, std::size_t line, TConvertSet& set, TConvertReport& report, bool writable = false)
 {
     if (q->Question().empty() || q->AnswerCount() == 0) {
         report.push_back({line, "nothing is left of its question or answers: the question is left out"});
         return;
     }
-    const std::string refusal = TriviaQuestionRefusal(*q, set.questions.size());
+    const std::string refusal = writable ? std::string() : TriviaQuestionRefusal(*q, set.questions.size());
     if (!refusal.empty()) {
         report.push_back({line, "the question is left out: " + refusal});
         return;
@@ -194,6 +196,14 @@ bool HoldsNoLineBreak(const TConvertDraftView& draft)
 {
     return !HoldsCr(draft.question) && !HoldsLineBreakFast(draft.category) && !HoldsLineBreakFast(draft.message) &&
            std::ranges::none_of(draft.answers, HoldsLineBreakFast);
+}
+
+// Whether the draft's source, as its marks show, leaves the trivia writer a
+// delimiter: a slash or a backslash is free. Its texts hold no byte that the
+// source does not.
+bool LeavesDelimiter(const TConvertDraftView& draft)
+{
+    return draft.marks && (!draft.marks->AnySlash(draft.source) || !draft.marks->AnyBackslash(draft.source));
 }
 
 // A draft without line breaks added as AddDraft adds it, its texts trimmed
@@ -222,16 +232,26 @@ bool AddWithoutLineBreaks(const TConvertDraftView& draft, TConvertSet& set, TCon
     kept = kept.first(count);
     std::string_view category = TrimView(draft.category);
     std::string_view message = TrimView(draft.message);
+    const TConvertByteMarks* const marks = draft.marks;
+    // The writer refuses a question only for a stray line break, which none
+    // has here, a line too long, or no delimiter left. Transcoding neither
+    // grows a text nor makes a slash or a backslash: the texts read tell.
+    std::size_t bound = 6 + category.size() + question.size() + message.size() + count;
+    for (const std::string_view answer : kept)
+        bound += answer.size();
+    const bool writable = bound <= static_cast<std::size_t>(MaxRecordBytes) && LeavesDelimiter(draft);
     // Transcoded never grows a text: room reserved for all of them keeps the
     // views valid. Kept from question to question, so that its room is made once.
     thread_local std::string transcoded;
     transcoded.clear();
-    if (set.encoding != TTextEncoding::Utf8) {
+    if (set.encoding != TTextEncoding::Utf8 && !(marks && !marks->AnyHigh(draft.source))) {
         std::size_t total = category.size() + question.size() + message.size();
         for (const std::string_view answer : kept)
             total += answer.size();
         std::u32string refused;
         const auto hold = [&](std::string_view& text) {
+            if (marks && marks->Holds(text) && !marks->AnyHigh(text))
+                return;  // ASCII reads the same in either encoding
             const std::size_t ascii = AsciiRun(text);
             if (ascii == text.size())
                 return;
@@ -250,11 +270,65 @@ bool AddWithoutLineBreaks(const TConvertDraftView& draft, TConvertSet& set, TCon
         if (!refused.empty())
             return false;
     }
-    AddHeld(PlaceQuestion({category, question, kept, message}, set), draft.line, set, report);
+    AddHeld(PlaceQuestion({category, question, kept, message}, set), draft.line, set, report, writable);
     return true;
 }
 
 }  // namespace
+
+TConvertByteMarks::TConvertByteMarks(std::string_view input, const std::array<char, 4>& stops) : input_(input)
+{
+    const std::size_t words = (input.size() + 63) / 64;
+    stops_.assign(words, 0);
+    high_.assign(words, 0);
+    slashes_.assign(words, 0);
+    backslashes_.assign(words, 0);
+    const char* const data = input.data();
+    std::size_t at = 0;
+#ifdef __SSE2__
+    // Four blocks of sixteen bytes make a word of marks.
+    const __m128i stop0 = _mm_set1_epi8(stops[0]);
+    const __m128i stop1 = _mm_set1_epi8(stops[1]);
+    const __m128i stop2 = _mm_set1_epi8(stops[2]);
+    const __m128i stop3 = _mm_set1_epi8(stops[3]);
+    const __m128i slash = _mm_set1_epi8('/');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const auto bitsOf = [](__m128i equal) {
+        return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(equal)));
+    };
+    for (; at + 64 <= input.size(); at += 64) {
+        std::uint64_t stop = 0;
+        std::uint64_t high = 0;
+        std::uint64_t slashBits = 0;
+        std::uint64_t backslashBits = 0;
+        for (unsigned part = 0; part < 4; ++part) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 16 * part));
+            const __m128i stopping = (_mm_cmpeq_epi8(block, stop0) | _mm_cmpeq_epi8(block, stop1)) |
+                                     (_mm_cmpeq_epi8(block, stop2) | _mm_cmpeq_epi8(block, stop3));
+            stop |= bitsOf(stopping) << (16 * part);
+            high |= bitsOf(block) << (16 * part);
+            slashBits |= bitsOf(_mm_cmpeq_epi8(block, slash)) << (16 * part);
+            backslashBits |= bitsOf(_mm_cmpeq_epi8(block, backslash)) << (16 * part);
+        }
+        stops_[at / 64] = stop;
+        high_[at / 64] = high;
+        slashes_[at / 64] = slashBits;
+        backslashes_[at / 64] = backslashBits;
+    }
+#endif
+    for (; at < input.size(); ++at) {
+        const char c = data[at];
+        const std::uint64_t bit = std::uint64_t{1} << (at % 64);
+        if (std::ranges::find(stops, c) != stops.end())
+            stops_[at / 64] |= bit;
+        if (static_cast<unsigned char>(c) >= 0x80)
+            high_[at / 64] |= bit;
+        if (c == '/')
+            slashes_[at / 64] |= bit;
+        if (c == '\\')
+            backslashes_[at / 64] |= bit;
+    }
+}
 
 std::string Quoted(std::string_view text)
 {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -34,6 +35,61 @@ struct TConvertDraft {
 // left out.
 void AddDraft(TConvertDraft draft, TConvertSet& set, TConvertReport& report);
 
+// The bytes of an input a reader stops at, and those that tell how a text
+// taken from it is held (above ASCII, slash, backslash), one bit a byte,
+// found in one pass over the input: a reader then steps from stop to stop,
+// and a text is looked up rather than searched again.
+class TConvertByteMarks {
+public:
+    TConvertByteMarks(std::string_view input, const std::array<char, 4>& stops);
+
+    // The first stop from at on, or the input's size.
+    std::size_t NextStop(std::size_t at) const
+    {
+        if (at >= input_.size())
+            return input_.size();
+        std::size_t word = at / 64;
+        std::uint64_t bits = stops_[word] & (~std::uint64_t{0} << (at % 64));
+        while (bits == 0) {
+            if (++word == stops_.size())
+                return input_.size();
+            bits = stops_[word];
+        }
+        return word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+    }
+    // Whether text is a piece of the input, which the questions below ask of it.
+    bool Holds(std::string_view text) const
+    {
+        const auto begin = reinterpret_cast<std::uintptr_t>(input_.data());
+        const auto at = reinterpret_cast<std::uintptr_t>(text.data());
+        return at >= begin && at - begin <= input_.size() && text.size() <= input_.size() - (at - begin);
+    }
+    bool AnyHigh(std::string_view text) const { return AnyIn(high_, text); }
+    bool AnySlash(std::string_view text) const { return AnyIn(slashes_, text); }
+    bool AnyBackslash(std::string_view text) const { return AnyIn(backslashes_, text); }
+
+private:
+    bool AnyIn(const std::vector<std::uint64_t>& bits, std::string_view text) const
+    {
+        if (text.empty())
+            return false;
+        const auto from = static_cast<std::size_t>(text.data() - input_.data());
+        const std::size_t last = from + text.size() - 1;
+        std::size_t word = from / 64;
+        std::uint64_t found = bits[word] & (~std::uint64_t{0} << (from % 64));
+        for (const std::size_t lastWord = last / 64; word < lastWord; found = bits[++word])
+            if (found != 0)
+                return true;
+        return (found & (~std::uint64_t{0} >> (63 - last % 64))) != 0;
+    }
+
+    std::string_view input_;
+    std::vector<std::uint64_t> stops_;
+    std::vector<std::uint64_t> high_;
+    std::vector<std::uint64_t> slashes_;
+    std::vector<std::uint64_t> backslashes_;
+};
+
 // A draft whose texts a reader still holds, for readers that find most
 // texts as they stand in their input.
 struct TConvertDraftView {
@@ -45,6 +101,11 @@ struct TConvertDraftView {
     // The reader knows that no line break needs a change: no CR in any
     // text, and no LF but in the question.
     bool lineBreaksChecked = false;
+    // The marks of the reader's input, when it made them, and the piece of
+    // the input the texts were read from, which holds every byte they hold:
+    // texts that are pieces of the input are looked up there.
+    const TConvertByteMarks* marks = nullptr;
+    std::string_view source{};
 };
 // The same as AddDraft, without copying the texts that need no change.
 void AddDraft(const TConvertDraftView& draft, TConvertSet& set, TConvertReport& report);
