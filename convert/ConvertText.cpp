@@ -80,10 +80,12 @@ bool IsAscii(std::string_view text)
 
 // Appends Transcode's result from UTF-8 to Windows-1252 to out, with the
 // Latin-1 letters, which most texts hold, worked out directly.
-void AppendWindows1252(std::string& out, std::string_view utf8, std::u32string& refused)
+// firstHigh(text) is the place of text's first byte above ASCII, or its size.
+template <typename FirstHigh>
+void AppendWindows1252(std::string& out, std::string_view utf8, std::u32string& refused, FirstHigh firstHigh)
 {
     for (std::size_t at = 0; at < utf8.size();) {
-        const std::size_t ascii = AsciiRun(utf8.substr(at));
+        const std::size_t ascii = firstHigh(utf8.substr(at));
         out += utf8.substr(at, ascii);
         at += ascii;
         if (at >= utf8.size())
@@ -114,7 +116,7 @@ std::string Utf8ToWindows1252(std::string_view utf8, std::u32string& refused)
 {
     std::string out;
     out.reserve(utf8.size());
-    AppendWindows1252(out, utf8, refused);
+    AppendWindows1252(out, utf8, refused, AsciiRun);
     return out;
 }
 
@@ -250,16 +252,19 @@ bool AddWithoutLineBreaks(const TConvertDraftView& draft, TConvertSet& set, TCon
             total += answer.size();
         std::u32string refused;
         const auto hold = [&](std::string_view& text) {
-            if (marks && marks->Holds(text) && !marks->AnyHigh(text))
-                return;  // ASCII reads the same in either encoding
-            const std::size_t ascii = AsciiRun(text);
+            const bool marked = marks && marks->Holds(text);
+            const std::size_t ascii = marked ? marks->FirstHigh(text) : AsciiRun(text);
             if (ascii == text.size())
                 return;
             if (transcoded.capacity() < total)
                 transcoded.reserve(total);
             const std::size_t start = transcoded.size();
             transcoded += text.substr(0, ascii);
-            AppendWindows1252(transcoded, text.substr(ascii), refused);
+            if (marked)
+                AppendWindows1252(transcoded, text.substr(ascii), refused,
+                                  [marks](std::string_view rest) { return marks->FirstHigh(rest); });
+            else
+                AppendWindows1252(transcoded, text.substr(ascii), refused, AsciiRun);
             text = std::string_view(transcoded).substr(start);
         };
         hold(category);
@@ -276,13 +281,9 @@ bool AddWithoutLineBreaks(const TConvertDraftView& draft, TConvertSet& set, TCon
 
 }  // namespace
 
-TConvertByteMarks::TConvertByteMarks(std::string_view input, const std::array<char, 4>& stops) : input_(input)
+TConvertByteMarks::TConvertByteMarks(std::string_view input, const std::array<char, 4>& stops)
+    : input_(input), words_(std::make_unique_for_overwrite<TWord[]>(input.size() / 64 + 1))
 {
-    const std::size_t words = (input.size() + 63) / 64;
-    stops_.assign(words, 0);
-    high_.assign(words, 0);
-    slashes_.assign(words, 0);
-    backslashes_.assign(words, 0);
     const char* const data = input.data();
     std::size_t at = 0;
 #ifdef __SSE2__
@@ -297,36 +298,35 @@ TConvertByteMarks::TConvertByteMarks(std::string_view input, const std::array<ch
         return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(equal)));
     };
     for (; at + 64 <= input.size(); at += 64) {
-        std::uint64_t stop = 0;
-        std::uint64_t high = 0;
-        std::uint64_t slashBits = 0;
-        std::uint64_t backslashBits = 0;
+        TWord marks{};
         for (unsigned part = 0; part < 4; ++part) {
             const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 16 * part));
             const __m128i stopping = (_mm_cmpeq_epi8(block, stop0) | _mm_cmpeq_epi8(block, stop1)) |
                                      (_mm_cmpeq_epi8(block, stop2) | _mm_cmpeq_epi8(block, stop3));
-            stop |= bitsOf(stopping) << (16 * part);
-            high |= bitsOf(block) << (16 * part);
-            slashBits |= bitsOf(_mm_cmpeq_epi8(block, slash)) << (16 * part);
-            backslashBits |= bitsOf(_mm_cmpeq_epi8(block, backslash)) << (16 * part);
+            marks.stops |= bitsOf(stopping) << (16 * part);
+            marks.high |= bitsOf(block) << (16 * part);
+            marks.slashes |= bitsOf(_mm_cmpeq_epi8(block, slash)) << (16 * part);
+            marks.backslashes |= bitsOf(_mm_cmpeq_epi8(block, backslash)) << (16 * part);
         }
-        stops_[at / 64] = stop;
-        high_[at / 64] = high;
-        slashes_[at / 64] = slashBits;
-        backslashes_[at / 64] = backslashBits;
+        words_[at / 64] = marks;
     }
 #endif
+    // The rest byte by byte, from a word of its own on.
+    words_[at / 64] = {};
     for (; at < input.size(); ++at) {
+        if (at % 64 == 0)
+            words_[at / 64] = {};
+        TWord& marks = words_[at / 64];
         const char c = data[at];
         const std::uint64_t bit = std::uint64_t{1} << (at % 64);
         if (std::ranges::find(stops, c) != stops.end())
-            stops_[at / 64] |= bit;
+            marks.stops |= bit;
         if (static_cast<unsigned char>(c) >= 0x80)
-            high_[at / 64] |= bit;
+            marks.high |= bit;
         if (c == '/')
-            slashes_[at / 64] |= bit;
+            marks.slashes |= bit;
         if (c == '\\')
-            backslashes_[at / 64] |= bit;
+            marks.backslashes |= bit;
     }
 }
 

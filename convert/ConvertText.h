@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -44,19 +45,7 @@ public:
     TConvertByteMarks(std::string_view input, const std::array<char, 4>& stops);
 
     // The first stop from at on, or the input's size.
-    std::size_t NextStop(std::size_t at) const
-    {
-        if (at >= input_.size())
-            return input_.size();
-        std::size_t word = at / 64;
-        std::uint64_t bits = stops_[word] & (~std::uint64_t{0} << (at % 64));
-        while (bits == 0) {
-            if (++word == stops_.size())
-                return input_.size();
-            bits = stops_[word];
-        }
-        return word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
-    }
+    std::size_t NextStop(std::size_t at) const { return Next(&TWord::stops, at, input_.size()); }
     // Whether text is a piece of the input, which the questions below ask of it.
     bool Holds(std::string_view text) const
     {
@@ -64,30 +53,49 @@ public:
         const auto at = reinterpret_cast<std::uintptr_t>(text.data());
         return at >= begin && at - begin <= input_.size() && text.size() <= input_.size() - (at - begin);
     }
-    bool AnyHigh(std::string_view text) const { return AnyIn(high_, text); }
-    bool AnySlash(std::string_view text) const { return AnyIn(slashes_, text); }
-    bool AnyBackslash(std::string_view text) const { return AnyIn(backslashes_, text); }
+    // The place in text of its first byte above ASCII, or its size.
+    std::size_t FirstHigh(std::string_view text) const
+    {
+        const std::size_t from = From(text);
+        return Next(&TWord::high, from, from + text.size()) - from;
+    }
+    bool AnyHigh(std::string_view text) const { return FirstHigh(text) < text.size(); }
+    bool AnySlash(std::string_view text) const { return AnyIn(&TWord::slashes, text); }
+    bool AnyBackslash(std::string_view text) const { return AnyIn(&TWord::backslashes, text); }
 
 private:
-    bool AnyIn(const std::vector<std::uint64_t>& bits, std::string_view text) const
+    // The marks of 64 bytes, kept together: they are asked of the same bytes.
+    struct TWord {
+        std::uint64_t stops;
+        std::uint64_t high;
+        std::uint64_t slashes;
+        std::uint64_t backslashes;
+    };
+    using TKind = std::uint64_t TWord::*;
+
+    std::size_t From(std::string_view text) const { return static_cast<std::size_t>(text.data() - input_.data()); }
+    // The first byte of kind in [at, end), or end.
+    std::size_t Next(TKind kind, std::size_t at, std::size_t end) const
     {
-        if (text.empty())
-            return false;
-        const auto from = static_cast<std::size_t>(text.data() - input_.data());
-        const std::size_t last = from + text.size() - 1;
-        std::size_t word = from / 64;
-        std::uint64_t found = bits[word] & (~std::uint64_t{0} << (from % 64));
-        for (const std::size_t lastWord = last / 64; word < lastWord; found = bits[++word])
-            if (found != 0)
-                return true;
-        return (found & (~std::uint64_t{0} >> (63 - last % 64))) != 0;
+        if (at >= end)
+            return end;
+        std::size_t word = at / 64;
+        std::uint64_t bits = words_[word].*kind & (~std::uint64_t{0} << (at % 64));
+        for (const std::size_t lastWord = (end - 1) / 64; bits == 0;) {
+            if (word == lastWord)
+                return end;
+            bits = words_[++word].*kind;
+        }
+        return std::min(end, word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+    }
+    bool AnyIn(TKind kind, std::string_view text) const
+    {
+        const std::size_t from = From(text);
+        return Next(kind, from, from + text.size()) < from + text.size();
     }
 
     std::string_view input_;
-    std::vector<std::uint64_t> stops_;
-    std::vector<std::uint64_t> high_;
-    std::vector<std::uint64_t> slashes_;
-    std::vector<std::uint64_t> backslashes_;
+    std::unique_ptr<TWord[]> words_;
 };
 
 // A draft whose texts a reader still holds, for readers that find most
