@@ -78,15 +78,17 @@ bool IsAscii(std::string_view text)
     return AsciiRun(text) == text.size();
 }
 
-// Appends Transcode's result from UTF-8 to Windows-1252 to out, with the
-// Latin-1 letters, which most texts hold, worked out directly.
-// firstHigh(text) is the place of text's first byte above ASCII, or its size.
+// Writes Transcode's result from UTF-8 to Windows-1252 at out, which has
+// room for utf8's size, and returns its end; the Latin-1 letters, which most
+// texts hold, are worked out directly. firstHigh(text) is the place of
+// text's first byte above ASCII, or its size.
 template <typename FirstHigh>
-void AppendWindows1252(std::string& out, std::string_view utf8, std::u32string& refused, FirstHigh firstHigh)
+char* PutWindows1252(char* out, std::string_view utf8, std::u32string& refused, FirstHigh firstHigh)
 {
     for (std::size_t at = 0; at < utf8.size();) {
         const std::size_t ascii = firstHigh(utf8.substr(at));
-        out += utf8.substr(at, ascii);
+        std::memcpy(out, utf8.data() + at, ascii);
+        out += ascii;
         at += ascii;
         if (at >= utf8.size())
             break;
@@ -94,29 +96,29 @@ void AppendWindows1252(std::string& out, std::string_view utf8, std::u32string& 
         const unsigned char next = at + 1 < utf8.size() ? static_cast<unsigned char>(utf8[at + 1]) : 0;
         if (c == 0xC3 && (next & 0xC0) == 0x80) {
             // U+00C0 to U+00FF: the same byte in Windows-1252.
-            out += static_cast<char>(0xC0 | (next & 0x3F));
+            *out++ = static_cast<char>(0xC0 | (next & 0x3F));
             at += 2;
             continue;
         }
         char32_t ch = 0;
         const std::size_t length = DecodeUtf8(utf8, at, ch);
         if (length == 0) {
-            out += utf8[at++];  // not a character: kept as it stands, as Transcode keeps it
+            *out++ = utf8[at++];  // not a character: kept as it stands, as Transcode keeps it
             continue;
         }
         if (const int byte = CharToWindows1252(ch); byte >= 0)
-            out += static_cast<char>(byte);
+            *out++ = static_cast<char>(byte);
         else
             refused += ch;
         at += length;
     }
+    return out;
 }
 
 std::string Utf8ToWindows1252(std::string_view utf8, std::u32string& refused)
 {
-    std::string out;
-    out.reserve(utf8.size());
-    AppendWindows1252(out, utf8, refused, AsciiRun);
+    std::string out(utf8.size(), '\0');
+    out.resize(static_cast<std::size_t>(PutWindows1252(out.data(), utf8, refused, AsciiRun) - out.data()));
     return out;
 }
 
@@ -242,30 +244,29 @@ bool AddWithoutLineBreaks(const TConvertDraftView& draft, TConvertSet& set, TCon
     for (const std::string_view answer : kept)
         bound += answer.size();
     const bool writable = bound <= static_cast<std::size_t>(MaxRecordBytes) && LeavesDelimiter(draft);
-    // Transcoded never grows a text: room reserved for all of them keeps the
-    // views valid. Kept from question to question, so that its room is made once.
-    thread_local std::string transcoded;
-    transcoded.clear();
     if (set.encoding != TTextEncoding::Utf8 && !(marks && !marks->AnyHigh(draft.source))) {
-        std::size_t total = category.size() + question.size() + message.size();
-        for (const std::string_view answer : kept)
-            total += answer.size();
+        const std::size_t total = bound - 6 - count;
+        // Transcoded never grows a text: room for all of them, kept from
+        // question to question so that it is made once, takes every one.
+        thread_local std::string transcoded;
+        if (transcoded.size() < total)
+            transcoded.resize(total);
+        char* put = transcoded.data();
         std::u32string refused;
         const auto hold = [&](std::string_view& text) {
             const bool marked = marks && marks->Holds(text);
             const std::size_t ascii = marked ? marks->FirstHigh(text) : AsciiRun(text);
             if (ascii == text.size())
                 return;
-            if (transcoded.capacity() < total)
-                transcoded.reserve(total);
-            const std::size_t start = transcoded.size();
-            transcoded += text.substr(0, ascii);
+            char* const start = put;
+            std::memcpy(put, text.data(), ascii);
+            const std::string_view rest = text.substr(ascii);
             if (marked)
-                AppendWindows1252(transcoded, text.substr(ascii), refused,
-                                  [marks](std::string_view rest) { return marks->FirstHigh(rest); });
+                put = PutWindows1252(put + ascii, rest, refused,
+                                     [marks](std::string_view piece) { return marks->FirstHigh(piece); });
             else
-                AppendWindows1252(transcoded, text.substr(ascii), refused, AsciiRun);
-            text = std::string_view(transcoded).substr(start);
+                put = PutWindows1252(put + ascii, rest, refused, AsciiRun);
+            text = std::string_view(start, static_cast<std::size_t>(put - start));
         };
         hold(category);
         hold(question);
