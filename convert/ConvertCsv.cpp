@@ -100,7 +100,7 @@ public:
         : text_(text), separator_(separator), marks_(text, {separator, '"', '\r', '\n'})
     {}
 
-    // The marks of the text's bytes, of which the cells are pieces.
+    // The marks of the text's bytes around the last record, of which its cells are pieces.
     const TConvertByteMarks& Marks() const { return marks_; }
 
     bool Next(TCsvRecord& record)

@@ -282,23 +282,26 @@ bool AddWithoutLineBreaks(const TConvertDraftView& draft, TConvertSet& set, TCon
 
 }  // namespace
 
-TConvertByteMarks::TConvertByteMarks(std::string_view input, const std::array<char, 4>& stops)
-    : input_(input), words_(std::make_unique_for_overwrite<TWord[]>(input.size() / 64 + 1))
+void TConvertByteMarks::Mark(std::size_t at)
 {
-    const char* const data = input.data();
-    std::size_t at = 0;
+    from_ = at / 64 * 64;
+    to_ = std::min(input_.size(), from_ + 64 * WindowWords);
+    const std::size_t end = to_;  // a local: the stores to the words may not alias it
+    const char* const data = input_.data();
+    at = from_;
+    TWord* word = words_.data();
 #ifdef __SSE2__
     // Four blocks of sixteen bytes make a word of marks.
-    const __m128i stop0 = _mm_set1_epi8(stops[0]);
-    const __m128i stop1 = _mm_set1_epi8(stops[1]);
-    const __m128i stop2 = _mm_set1_epi8(stops[2]);
-    const __m128i stop3 = _mm_set1_epi8(stops[3]);
+    const __m128i stop0 = _mm_set1_epi8(stops_[0]);
+    const __m128i stop1 = _mm_set1_epi8(stops_[1]);
+    const __m128i stop2 = _mm_set1_epi8(stops_[2]);
+    const __m128i stop3 = _mm_set1_epi8(stops_[3]);
     const __m128i slash = _mm_set1_epi8('/');
     const __m128i backslash = _mm_set1_epi8('\\');
     const auto bitsOf = [](__m128i equal) {
         return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(equal)));
     };
-    for (; at + 64 <= input.size(); at += 64) {
+    for (; at + 64 <= end; at += 64, ++word) {
         TWord marks{};
         for (unsigned part = 0; part < 4; ++part) {
             const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 16 * part));
@@ -309,18 +312,17 @@ TConvertByteMarks::TConvertByteMarks(std::string_view input, const std::array<ch
             marks.slashes |= bitsOf(_mm_cmpeq_epi8(block, slash)) << (16 * part);
             marks.backslashes |= bitsOf(_mm_cmpeq_epi8(block, backslash)) << (16 * part);
         }
-        words_[at / 64] = marks;
+        *word = marks;
     }
 #endif
-    // The rest byte by byte, from a word of its own on.
-    words_[at / 64] = {};
-    for (; at < input.size(); ++at) {
+    // The rest byte by byte, each word cleared first.
+    for (; at < end; ++at) {
         if (at % 64 == 0)
-            words_[at / 64] = {};
-        TWord& marks = words_[at / 64];
+            words_[(at - from_) / 64] = {};
+        TWord& marks = words_[(at - from_) / 64];
         const char c = data[at];
         const std::uint64_t bit = std::uint64_t{1} << (at % 64);
-        if (std::ranges::find(stops, c) != stops.end())
+        if (std::ranges::find(stops_, c) != stops_.end())
             marks.stops |= bit;
         if (static_cast<unsigned char>(c) >= 0x80)
             marks.high |= bit;
