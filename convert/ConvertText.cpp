@@ -12,6 +12,10 @@
 #include <cstring>
 #include <span>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
@@ -282,27 +286,27 @@ bool AddWithoutLineBreaks(const TConvertDraftView& draft, TConvertSet& set, TCon
 
 }  // namespace
 
-void TConvertByteMarks::Mark(std::size_t at)
-{
-    from_ = at / 64 * 64;
-    to_ = std::min(input_.size(), from_ + 64 * WindowWords);
-    const std::size_t end = to_;  // a local: the stores to the words may not alias it
-    const char* const data = input_.data();
-    at = from_;
-    TWord* word = words_.data();
+namespace {
+
+using TMarkWord = TConvertByteMarks::TWord;
+
 #ifdef __SSE2__
-    // Four blocks of sixteen bytes make a word of marks.
-    const __m128i stop0 = _mm_set1_epi8(stops_[0]);
-    const __m128i stop1 = _mm_set1_epi8(stops_[1]);
-    const __m128i stop2 = _mm_set1_epi8(stops_[2]);
-    const __m128i stop3 = _mm_set1_epi8(stops_[3]);
+// Marks the words of bytes from at on while a whole word is left before
+// end; returns where it stopped. Four blocks of sixteen bytes make a word.
+std::size_t MarkWordsSse2(const char* data, std::size_t at, std::size_t end, const std::array<char, 4>& stops,
+                          TMarkWord* word)
+{
+    const __m128i stop0 = _mm_set1_epi8(stops[0]);
+    const __m128i stop1 = _mm_set1_epi8(stops[1]);
+    const __m128i stop2 = _mm_set1_epi8(stops[2]);
+    const __m128i stop3 = _mm_set1_epi8(stops[3]);
     const __m128i slash = _mm_set1_epi8('/');
     const __m128i backslash = _mm_set1_epi8('\\');
     const auto bitsOf = [](__m128i equal) {
         return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(equal)));
     };
     for (; at + 64 <= end; at += 64, ++word) {
-        TWord marks{};
+        TMarkWord marks{};
         for (unsigned part = 0; part < 4; ++part) {
             const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 16 * part));
             const __m128i stopping = (_mm_cmpeq_epi8(block, stop0) | _mm_cmpeq_epi8(block, stop1)) |
@@ -314,6 +318,66 @@ void TConvertByteMarks::Mark(std::size_t at)
         }
         *word = marks;
     }
+    return at;
+}
+#endif
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define CONVERT_MARK_AVX2 1
+// MarkWordsSse2 in two blocks of 32 bytes, for processors that have them.
+__attribute__((target("avx2"))) std::size_t MarkWordsAvx2(const char* data, std::size_t at, std::size_t end,
+                                                          const std::array<char, 4>& stops, TMarkWord* word)
+{
+    const __m256i stop0 = _mm256_set1_epi8(stops[0]);
+    const __m256i stop1 = _mm256_set1_epi8(stops[1]);
+    const __m256i stop2 = _mm256_set1_epi8(stops[2]);
+    const __m256i stop3 = _mm256_set1_epi8(stops[3]);
+    const __m256i slash = _mm256_set1_epi8('/');
+    const __m256i backslash = _mm256_set1_epi8('\\');
+    const auto bitsOf = [](__m256i equal) __attribute__((target("avx2")))
+    {
+        return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(equal)));
+    };
+    for (; at + 64 <= end; at += 64, ++word) {
+        TMarkWord marks{};
+        for (unsigned part = 0; part < 2; ++part) {
+            const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + at + 32 * part));
+            const __m256i stopping =
+                _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(block, stop0), _mm256_cmpeq_epi8(block, stop1)),
+                                _mm256_or_si256(_mm256_cmpeq_epi8(block, stop2), _mm256_cmpeq_epi8(block, stop3)));
+            marks.stops |= bitsOf(stopping) << (32 * part);
+            marks.high |= bitsOf(block) << (32 * part);
+            marks.slashes |= bitsOf(_mm256_cmpeq_epi8(block, slash)) << (32 * part);
+            marks.backslashes |= bitsOf(_mm256_cmpeq_epi8(block, backslash)) << (32 * part);
+        }
+        *word = marks;
+    }
+    return at;
+}
+
+bool HasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
+}  // namespace
+
+void TConvertByteMarks::Mark(std::size_t at)
+{
+    from_ = at / 64 * 64;
+    to_ = std::min(input_.size(), from_ + 64 * WindowWords);
+    const std::size_t end = to_;
+    const char* const data = input_.data();
+    at = from_;
+#ifdef CONVERT_MARK_AVX2
+    if (HasAvx2())
+        at = MarkWordsAvx2(data, at, end, stops_, words_.data());
+    else
+#endif
+#ifdef __SSE2__
+        at = MarkWordsSse2(data, at, end, stops_, words_.data());
 #endif
     // The rest byte by byte, each word cleared first.
     for (; at < end; ++at) {

@@ -78,13 +78,15 @@ public:
     bool AnySlash(std::string_view text) const { return Any(&TWord::slashes, text, '/'); }
     bool AnyBackslash(std::string_view text) const { return Any(&TWord::backslashes, text, '\\'); }
 
-private:
+    // The marks of 64 bytes, one bit a byte.
     struct TWord {
         std::uint64_t stops;
         std::uint64_t high;
         std::uint64_t slashes;
         std::uint64_t backslashes;
     };
+
+private:
     using TKind = std::uint64_t TWord::*;
     static constexpr std::size_t WindowWords = 256;
 
