@@ -20,7 +20,8 @@ constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 // else of the record's own room, which is kept from row to row.
 class TCsvRecord {
 public:
-    std::size_t line = 0;  // where the record starts
+    std::size_t line = 0;     // where the record starts
+    std::string_view source;  // the record's piece of the text, with its line end
 
     std::span<const std::string_view> Cells() const { return std::span(cells_).first(count_); }
     // Whether the cell at index holds a line break, always an LF: no cell holds a CR.
@@ -95,12 +96,18 @@ private:
 // after a closing quote, is taken as it stands, as spreadsheets do.
 class TCsvParser {
 public:
-    TCsvParser(std::string_view text, char separator) : text_(text), separator_(separator) {}
+    TCsvParser(std::string_view text, char separator)
+        : text_(text), separator_(separator), marks_(text, {separator, '"', '\r', '\n'})
+    {}
+
+    // The marks of the text's bytes around the last record, of which its cells are pieces.
+    const TConvertByteMarks& Marks() const { return marks_; }
 
     bool Next(TCsvRecord& record)
     {
         if (at_ >= text_.size())
             return false;
+        const std::size_t start = at_;
         record.Start(line_);
         while (at_ < text_.size()) {
             const char c = text_[at_];
@@ -113,15 +120,20 @@ public:
             } else if (c == '\r' || c == '\n') {
                 EndLine();
                 quotedBefore_ = false;
+                record.source = text_.substr(start, at_ - start);
                 return true;
             } else {
-                // The rest of the cell up to a separator or line end, taken at once.
-                const std::size_t end = FindAnyOf(text_, at_ + 1, separator_, '\r', '\n');
+                // The rest of the cell up to a separator or line end, taken at
+                // once: a quote inside it is one of its bytes.
+                std::size_t end = marks_.NextStop(at_ + 1);
+                while (end < text_.size() && text_[end] == '"')
+                    end = marks_.NextStop(end + 1);
                 record.Append(text_.substr(at_, end - at_), false);
                 at_ = end;
             }
         }
         quotedBefore_ = false;
+        record.source = text_.substr(start);
         return true;
     }
 
@@ -132,10 +144,12 @@ private:
         ++at_;
         // Most quoted cells hold neither a doubled quote nor a CR: their
         // bytes stand in the text as the cell holds them.
-        const std::size_t close = FindAnyOf(text_, at_, '"', '\r');
+        std::size_t lineBreaks = 0;
+        std::size_t close = marks_.NextStop(at_);
+        for (; close < text_.size() && text_[close] != '"' && text_[close] != '\r'; close = marks_.NextStop(close + 1))
+            lineBreaks += text_[close] == '\n' ? 1 : 0;
         if (close < text_.size() && text_[close] == '"' && (close + 1 >= text_.size() || text_[close + 1] != '"')) {
             const std::string_view inner = text_.substr(at_, close - at_);
-            const auto lineBreaks = static_cast<std::size_t>(std::ranges::count(inner, '\n'));
             line_ += lineBreaks;
             record.Append(inner, lineBreaks > 0);
             at_ = close + 1;
@@ -184,6 +198,7 @@ private:
 
     std::string_view text_;
     char separator_;
+    TConvertByteMarks marks_;
     std::size_t at_ = 0;
     std::size_t line_ = 1;
     bool quotedBefore_ = false;  // the cell began with a quoted part
@@ -284,7 +299,7 @@ public:
         TCsvRecord record;
         std::vector<std::string_view> answers;
         while (parser.Next(record))
-            ReadRecord(record, header.Cells(), columns, answers, set, report);
+            ReadRecord(record, header.Cells(), columns, parser.Marks(), answers, set, report);
     }
 
     std::string Write(const TConvertSet& set, TConvertReport&) const override
@@ -315,13 +330,15 @@ public:
 
 private:
     static void ReadRecord(const TCsvRecord& record, std::span<const std::string_view> names,
-                           const std::vector<TColumn>& columns, std::vector<std::string_view>& answers,
-                           TConvertSet& set, TConvertReport& report)
+                           const std::vector<TColumn>& columns, const TConvertByteMarks& marks,
+                           std::vector<std::string_view>& answers, TConvertSet& set, TConvertReport& report)
     {
         if (record.Empty())
             return;
         TConvertDraftView draft;
         draft.line = record.line;
+        draft.marks = &marks;
+        draft.source = record.source;
         // The question may hold line breaks, and no cell holds a CR.
         draft.lineBreaksChecked = true;
         answers.clear();

@@ -14,6 +14,8 @@
 #include <iterator>
 #include <memory>
 
+#include <sys/mman.h>
+
 namespace {
 
 constexpr std::string_view TriviaName = "trivia";
@@ -69,8 +71,48 @@ void TrimTexts(TqmTriviaQuestion& q)
     q.Assign(TqmQuestionParts{category, question, views, message});
 }
 
-// The bytes of a file, in room that was never filled before: a file of
-// megabytes would be written twice, once with zeros, in a std::string.
+// Frees the room of a file's bytes, mapped on its own or not.
+struct TRoomFree {
+    std::size_t mapped = 0;  // the length of the mapping, 0 when allocated
+    void operator()(char* room) const
+    {
+        if (mapped > 0)
+            ::munmap(room, mapped);
+        else
+            delete[] room;
+    }
+};
+using TRoom = std::unique_ptr<char[], TRoomFree>;
+
+// Room for size bytes, never filled before: a file of megabytes would be
+// written twice, once with zeros, in a std::string. Megabytes are mapped
+// on their own at a huge page's bounds and marked for huge pages: reading
+// into fresh small pages costs a fault a page, more than the reading.
+TRoom NewRoom(std::size_t size)
+{
+    constexpr std::size_t HugePage = 2 * 1024 * 1024;
+    if (size >= HugePage) {
+        const std::size_t length = (size + HugePage - 1) / HugePage * HugePage;
+        void* const mapped =
+            ::mmap(nullptr, length + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped != MAP_FAILED) {
+            char* const raw = static_cast<char*>(mapped);
+            const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(raw);
+            char* const start = raw + ((HugePage - address % HugePage) % HugePage);
+            if (start != raw)
+                ::munmap(raw, static_cast<std::size_t>(start - raw));
+            if (char* const end = raw + length + HugePage; end != start + length)
+                ::munmap(start + length, static_cast<std::size_t>(end - (start + length)));
+#ifdef MADV_HUGEPAGE
+            ::madvise(start, length, MADV_HUGEPAGE);  // a hint: without it the room works on small pages
+#endif
+            return TRoom(start, TRoomFree{length});
+        }
+    }
+    return TRoom(new char[size], TRoomFree{});
+}
+
+// The bytes of a file.
 class TFileBytes {
 public:
     std::string_view View() const { return {data_.get(), size_}; }
@@ -78,7 +120,7 @@ public:
     char* Room(std::size_t room)
     {
         if (room > capacity_) {
-            auto larger = std::make_unique_for_overwrite<char[]>(room);
+            TRoom larger = NewRoom(room);
             std::copy_n(data_.get(), size_, larger.get());
             data_ = std::move(larger);
             capacity_ = room;
@@ -89,7 +131,7 @@ public:
     void SetSize(std::size_t size) { size_ = size; }
 
 private:
-    std::unique_ptr<char[]> data_;
+    TRoom data_;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "ConvertText.h"
 
 #include "TriviaEncoding.h"
+#include "TriviaLineFormat.h"
 #include "TriviaText.h"
 #include "TriviaWrite.h"
 
@@ -10,6 +11,10 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -77,13 +82,17 @@ bool IsAscii(std::string_view text)
     return AsciiRun(text) == text.size();
 }
 
-// Appends Transcode's result from UTF-8 to Windows-1252 to out, with the
-// Latin-1 letters, which most texts hold, worked out directly.
-void AppendWindows1252(std::string& out, std::string_view utf8, std::u32string& refused)
+// Writes Transcode's result from UTF-8 to Windows-1252 at out, which has
+// room for utf8's size, and returns its end; the Latin-1 letters, which most
+// texts hold, are worked out directly. firstHigh(text) is the place of
+// text's first byte above ASCII, or its size.
+template <typename FirstHigh>
+char* PutWindows1252(char* out, std::string_view utf8, std::u32string& refused, FirstHigh firstHigh)
 {
     for (std::size_t at = 0; at < utf8.size();) {
-        const std::size_t ascii = AsciiRun(utf8.substr(at));
-        out += utf8.substr(at, ascii);
+        const std::size_t ascii = firstHigh(utf8.substr(at));
+        std::memcpy(out, utf8.data() + at, ascii);
+        out += ascii;
         at += ascii;
         if (at >= utf8.size())
             break;
@@ -91,29 +100,29 @@ void AppendWindows1252(std::string& out, std::string_view utf8, std::u32string& 
         const unsigned char next = at + 1 < utf8.size() ? static_cast<unsigned char>(utf8[at + 1]) : 0;
         if (c == 0xC3 && (next & 0xC0) == 0x80) {
             // U+00C0 to U+00FF: the same byte in Windows-1252.
-            out += static_cast<char>(0xC0 | (next & 0x3F));
+            *out++ = static_cast<char>(0xC0 | (next & 0x3F));
             at += 2;
             continue;
         }
         char32_t ch = 0;
         const std::size_t length = DecodeUtf8(utf8, at, ch);
         if (length == 0) {
-            out += utf8[at++];  // not a character: kept as it stands, as Transcode keeps it
+            *out++ = utf8[at++];  // not a character: kept as it stands, as Transcode keeps it
             continue;
         }
         if (const int byte = CharToWindows1252(ch); byte >= 0)
-            out += static_cast<char>(byte);
+            *out++ = static_cast<char>(byte);
         else
             refused += ch;
         at += length;
     }
+    return out;
 }
 
 std::string Utf8ToWindows1252(std::string_view utf8, std::u32string& refused)
 {
-    std::string out;
-    out.reserve(utf8.size());
-    AppendWindows1252(out, utf8, refused);
+    std::string out(utf8.size(), '\0');
+    out.resize(static_cast<std::size_t>(PutWindows1252(out.data(), utf8, refused, AsciiRun) - out.data()));
     return out;
 }
 
@@ -173,14 +182,15 @@ TqmQuestionPtr PlaceQuestion(const TqmQuestionParts& parts, TConvertSet& set)
     return TqmQuestionPtr(TqmTriviaQuestion::Place(*set.arena, parts, 0));
 }
 
-// Adds q, unless nothing is left of it or the trivia writer would refuse it.
-void AddHeld(TqmQuestionPtr q, std::size_t line, TConvertSet& set, TConvertReport& report)
+// Adds q, unless nothing is left of it or the trivia writer would refuse it;
+// writable tells that the writer is known to take it.
+void AddHeld(TqmQuestionPtr q, std::size_t line, TConvertSet& set, TConvertReport& report, bool writable = false)
 {
     if (q->Question().empty() || q->AnswerCount() == 0) {
         report.push_back({line, "nothing is left of its question or answers: the question is left out"});
         return;
     }
-    const std::string refusal = TriviaQuestionRefusal(*q, set.questions.size());
+    const std::string refusal = writable ? std::string() : TriviaQuestionRefusal(*q, set.questions.size());
     if (!refusal.empty()) {
         report.push_back({line, "the question is left out: " + refusal});
         return;
@@ -194,6 +204,14 @@ bool HoldsNoLineBreak(const TConvertDraftView& draft)
 {
     return !HoldsCr(draft.question) && !HoldsLineBreakFast(draft.category) && !HoldsLineBreakFast(draft.message) &&
            std::ranges::none_of(draft.answers, HoldsLineBreakFast);
+}
+
+// Whether the draft's source, as its marks show, leaves the trivia writer a
+// delimiter: a slash or a backslash is free. Its texts hold no byte that the
+// source does not.
+bool LeavesDelimiter(const TConvertDraftView& draft)
+{
+    return draft.marks && (!draft.marks->AnySlash(draft.source) || !draft.marks->AnyBackslash(draft.source));
 }
 
 // A draft without line breaks added as AddDraft adds it, its texts trimmed
@@ -222,25 +240,37 @@ bool AddWithoutLineBreaks(const TConvertDraftView& draft, TConvertSet& set, TCon
     kept = kept.first(count);
     std::string_view category = TrimView(draft.category);
     std::string_view message = TrimView(draft.message);
-    // Transcoded never grows a text: room reserved for all of them keeps the
-    // views valid. Kept from question to question, so that its room is made once.
-    thread_local std::string transcoded;
-    transcoded.clear();
-    if (set.encoding != TTextEncoding::Utf8) {
-        std::size_t total = category.size() + question.size() + message.size();
-        for (const std::string_view answer : kept)
-            total += answer.size();
+    const TConvertByteMarks* const marks = draft.marks;
+    // The writer refuses a question only for a stray line break, which none
+    // has here, a line too long, or no delimiter left. Transcoding neither
+    // grows a text nor makes a slash or a backslash: the texts read tell.
+    std::size_t bound = 6 + category.size() + question.size() + message.size() + count;
+    for (const std::string_view answer : kept)
+        bound += answer.size();
+    const bool writable = bound <= static_cast<std::size_t>(MaxRecordBytes) && LeavesDelimiter(draft);
+    if (set.encoding != TTextEncoding::Utf8 && !(marks && !marks->AnyHigh(draft.source))) {
+        const std::size_t total = bound - 6 - count;
+        // Transcoded never grows a text: room for all of them, kept from
+        // question to question so that it is made once, takes every one.
+        thread_local std::string transcoded;
+        if (transcoded.size() < total)
+            transcoded.resize(total);
+        char* put = transcoded.data();
         std::u32string refused;
         const auto hold = [&](std::string_view& text) {
-            const std::size_t ascii = AsciiRun(text);
+            const bool marked = marks && marks->Holds(text);
+            const std::size_t ascii = marked ? marks->FirstHigh(text) : AsciiRun(text);
             if (ascii == text.size())
                 return;
-            if (transcoded.capacity() < total)
-                transcoded.reserve(total);
-            const std::size_t start = transcoded.size();
-            transcoded += text.substr(0, ascii);
-            AppendWindows1252(transcoded, text.substr(ascii), refused);
-            text = std::string_view(transcoded).substr(start);
+            char* const start = put;
+            std::memcpy(put, text.data(), ascii);
+            const std::string_view rest = text.substr(ascii);
+            if (marked)
+                put = PutWindows1252(put + ascii, rest, refused,
+                                     [marks](std::string_view piece) { return marks->FirstHigh(piece); });
+            else
+                put = PutWindows1252(put + ascii, rest, refused, AsciiRun);
+            text = std::string_view(start, static_cast<std::size_t>(put - start));
         };
         hold(category);
         hold(question);
@@ -250,11 +280,122 @@ bool AddWithoutLineBreaks(const TConvertDraftView& draft, TConvertSet& set, TCon
         if (!refused.empty())
             return false;
     }
-    AddHeld(PlaceQuestion({category, question, kept, message}, set), draft.line, set, report);
+    AddHeld(PlaceQuestion({category, question, kept, message}, set), draft.line, set, report, writable);
     return true;
 }
 
 }  // namespace
+
+namespace {
+
+using TMarkWord = TConvertByteMarks::TWord;
+
+#ifdef __SSE2__
+// Marks the words of bytes from at on while a whole word is left before
+// end; returns where it stopped. Four blocks of sixteen bytes make a word.
+std::size_t MarkWordsSse2(const char* data, std::size_t at, std::size_t end, const std::array<char, 4>& stops,
+                          TMarkWord* word)
+{
+    const __m128i stop0 = _mm_set1_epi8(stops[0]);
+    const __m128i stop1 = _mm_set1_epi8(stops[1]);
+    const __m128i stop2 = _mm_set1_epi8(stops[2]);
+    const __m128i stop3 = _mm_set1_epi8(stops[3]);
+    const __m128i slash = _mm_set1_epi8('/');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const auto bitsOf = [](__m128i equal) {
+        return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(equal)));
+    };
+    for (; at + 64 <= end; at += 64, ++word) {
+        TMarkWord marks{};
+        for (unsigned part = 0; part < 4; ++part) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 16 * part));
+            const __m128i stopping = (_mm_cmpeq_epi8(block, stop0) | _mm_cmpeq_epi8(block, stop1)) |
+                                     (_mm_cmpeq_epi8(block, stop2) | _mm_cmpeq_epi8(block, stop3));
+            marks.stops |= bitsOf(stopping) << (16 * part);
+            marks.high |= bitsOf(block) << (16 * part);
+            marks.slashes |= bitsOf(_mm_cmpeq_epi8(block, slash)) << (16 * part);
+            marks.backslashes |= bitsOf(_mm_cmpeq_epi8(block, backslash)) << (16 * part);
+        }
+        *word = marks;
+    }
+    return at;
+}
+#endif
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define CONVERT_MARK_AVX2 1
+// MarkWordsSse2 in two blocks of 32 bytes, for processors that have them.
+__attribute__((target("avx2"))) std::size_t MarkWordsAvx2(const char* data, std::size_t at, std::size_t end,
+                                                          const std::array<char, 4>& stops, TMarkWord* word)
+{
+    const __m256i stop0 = _mm256_set1_epi8(stops[0]);
+    const __m256i stop1 = _mm256_set1_epi8(stops[1]);
+    const __m256i stop2 = _mm256_set1_epi8(stops[2]);
+    const __m256i stop3 = _mm256_set1_epi8(stops[3]);
+    const __m256i slash = _mm256_set1_epi8('/');
+    const __m256i backslash = _mm256_set1_epi8('\\');
+    const auto bitsOf = [](__m256i equal) __attribute__((target("avx2")))
+    {
+        return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(equal)));
+    };
+    for (; at + 64 <= end; at += 64, ++word) {
+        TMarkWord marks{};
+        for (unsigned part = 0; part < 2; ++part) {
+            const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + at + 32 * part));
+            const __m256i stopping =
+                _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(block, stop0), _mm256_cmpeq_epi8(block, stop1)),
+                                _mm256_or_si256(_mm256_cmpeq_epi8(block, stop2), _mm256_cmpeq_epi8(block, stop3)));
+            marks.stops |= bitsOf(stopping) << (32 * part);
+            marks.high |= bitsOf(block) << (32 * part);
+            marks.slashes |= bitsOf(_mm256_cmpeq_epi8(block, slash)) << (32 * part);
+            marks.backslashes |= bitsOf(_mm256_cmpeq_epi8(block, backslash)) << (32 * part);
+        }
+        *word = marks;
+    }
+    return at;
+}
+
+bool HasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
+}  // namespace
+
+void TConvertByteMarks::Mark(std::size_t at)
+{
+    from_ = at / 64 * 64;
+    to_ = std::min(input_.size(), from_ + 64 * WindowWords);
+    const std::size_t end = to_;
+    const char* const data = input_.data();
+    at = from_;
+#ifdef CONVERT_MARK_AVX2
+    if (HasAvx2())
+        at = MarkWordsAvx2(data, at, end, stops_, words_.data());
+    else
+#endif
+#ifdef __SSE2__
+        at = MarkWordsSse2(data, at, end, stops_, words_.data());
+#endif
+    // The rest byte by byte, each word cleared first.
+    for (; at < end; ++at) {
+        if (at % 64 == 0)
+            words_[(at - from_) / 64] = {};
+        TWord& marks = words_[(at - from_) / 64];
+        const char c = data[at];
+        const std::uint64_t bit = std::uint64_t{1} << (at % 64);
+        if (std::ranges::find(stops_, c) != stops_.end())
+            marks.stops |= bit;
+        if (static_cast<unsigned char>(c) >= 0x80)
+            marks.high |= bit;
+        if (c == '/')
+            marks.slashes |= bit;
+        if (c == '\\')
+            marks.backslashes |= bit;
+    }
+}
 
 std::string Quoted(std::string_view text)
 {

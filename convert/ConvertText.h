@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +18,7 @@
 #endif
 
 #include "ConvertFormat.h"
+#include "TriviaEncoding.h"
 
 // A question as a format's reader found it, its texts UTF-8.
 struct TConvertDraft {
@@ -34,6 +36,97 @@ struct TConvertDraft {
 // left out.
 void AddDraft(TConvertDraft draft, TConvertSet& set, TConvertReport& report);
 
+// The bytes of an input a reader stops at, and those that tell how a text
+// taken from it is held (above ASCII, slash, backslash), one bit a byte,
+// found in one pass over a window of the input: a reader steps from stop to
+// stop, moving the window on, and a text in the window is looked up rather
+// than searched again. The window is small enough to stay in the cache
+// beside the bytes it marks.
+class TConvertByteMarks {
+public:
+    TConvertByteMarks(std::string_view input, const std::array<char, 4>& stops) : input_(input), stops_(stops) {}
+
+    // The first stop from at on, or the input's size; moves the window on to it.
+    std::size_t NextStop(std::size_t at)
+    {
+        for (;;) {
+            if (at >= input_.size())
+                return input_.size();
+            if (at < from_ || at >= to_)
+                Mark(at);
+            if (const std::size_t found = Next(&TWord::stops, at, to_); found < to_)
+                return found;
+            at = to_;
+        }
+    }
+    // Whether text is a piece of the input, which the questions below ask of it.
+    bool Holds(std::string_view text) const
+    {
+        const auto begin = reinterpret_cast<std::uintptr_t>(input_.data());
+        const auto at = reinterpret_cast<std::uintptr_t>(text.data());
+        return at >= begin && at - begin <= input_.size() && text.size() <= input_.size() - (at - begin);
+    }
+    // The place in text of its first byte above ASCII, or its size.
+    std::size_t FirstHigh(std::string_view text) const
+    {
+        if (!InWindow(text))
+            return AsciiRun(text);
+        const std::size_t from = From(text);
+        return Next(&TWord::high, from, from + text.size()) - from;
+    }
+    bool AnyHigh(std::string_view text) const { return FirstHigh(text) < text.size(); }
+    bool AnySlash(std::string_view text) const { return Any(&TWord::slashes, text, '/'); }
+    bool AnyBackslash(std::string_view text) const { return Any(&TWord::backslashes, text, '\\'); }
+
+    // The marks of 64 bytes, one bit a byte.
+    struct TWord {
+        std::uint64_t stops;
+        std::uint64_t high;
+        std::uint64_t slashes;
+        std::uint64_t backslashes;
+    };
+
+private:
+    using TKind = std::uint64_t TWord::*;
+    static constexpr std::size_t WindowWords = 256;
+
+    // Marks the window of bytes from at, rounded down to a word, on.
+    void Mark(std::size_t at);
+    std::size_t From(std::string_view text) const { return static_cast<std::size_t>(text.data() - input_.data()); }
+    bool InWindow(std::string_view text) const
+    {
+        const std::size_t from = From(text);
+        return from >= from_ && from + text.size() <= to_;
+    }
+    // The first byte of kind in [at, end), all in the window, or end.
+    std::size_t Next(TKind kind, std::size_t at, std::size_t end) const
+    {
+        if (at >= end)
+            return end;
+        std::size_t word = (at - from_) / 64;
+        std::uint64_t bits = words_[word].*kind & (~std::uint64_t{0} << (at % 64));
+        for (const std::size_t lastWord = (end - 1 - from_) / 64; bits == 0;) {
+            if (word == lastWord)
+                return end;
+            bits = words_[++word].*kind;
+        }
+        return std::min(end, from_ + word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+    }
+    bool Any(TKind kind, std::string_view text, char byte) const
+    {
+        if (!InWindow(text))
+            return text.find(byte) != std::string_view::npos;
+        const std::size_t from = From(text);
+        return Next(kind, from, from + text.size()) < from + text.size();
+    }
+
+    std::string_view input_;
+    std::array<char, 4> stops_;
+    std::size_t from_ = 0;  // the window, from_ a multiple of 64
+    std::size_t to_ = 0;
+    std::array<TWord, WindowWords> words_;
+};
+
 // A draft whose texts a reader still holds, for readers that find most
 // texts as they stand in their input.
 struct TConvertDraftView {
@@ -45,6 +138,11 @@ struct TConvertDraftView {
     // The reader knows that no line break needs a change: no CR in any
     // text, and no LF but in the question.
     bool lineBreaksChecked = false;
+    // The marks of the reader's input, when it made them, and the piece of
+    // the input the texts were read from, which holds every byte they hold:
+    // texts that are pieces of the input are looked up there.
+    const TConvertByteMarks* marks = nullptr;
+    std::string_view source{};
 };
 // The same as AddDraft, without copying the texts that need no change.
 void AddDraft(const TConvertDraftView& draft, TConvertSet& set, TConvertReport& report);

@@ -2,6 +2,9 @@
 // encodings and the records that cannot be taken whole.
 #include "ConvertTestSupport.h"
 
+#include "TriviaEncoding.h"
+#include "TriviaText.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -46,6 +49,62 @@ INSTANTIATE_TEST_SUITE_P(Cases, CsvRead, testing::Values(
     FormatReadCase{"EmptyInput", "csv", "", U8, {}, {}, "1: no header row"}
 ), CaseName);
 // clang-format on
+
+// Every byte from 33 to 255 in Windows-1252, as a quoted UTF-8 cell.
+std::string EveryByteCell()
+{
+    std::string text;
+    for (int byte = 33; byte <= 255; ++byte)
+        AppendUtf8(text, Windows1252ToChar(static_cast<unsigned char>(byte)));
+    return "\"" + ReplaceAll(text, "\"", "\"\"") + "\"";
+}
+
+// Reads copies of rows that hold what the reader marks, after a header
+// made longer by shift, and checks every question and every refusal.
+void ExpectRowsRead(std::size_t shift, std::size_t copies)
+{
+    const std::string rows = std::string("Caf\xC3\xA9,a/b\\c d,x,\"y, \"\"z\"\"\",km/h,\n") +
+                             ",\"two\nlines \xC3\xBC\",\xE2\x82\xAC,,m,\n" + "," + EveryByteCell() + ",a,,,\n" + "," +
+                             std::string(2100, 'q') + ",a,,,\n" + "plain,ascii only/,yes,,\\,\n";
+    std::string input = "category,question,answer,answer,message,note" + std::string(shift, 'x') + "\n";
+    std::vector<std::string> questions;
+    std::vector<std::string> notes;
+    for (std::size_t copy = 0; copy < copies; ++copy) {
+        input += rows;
+        questions.insert(questions.end(), {"[Caf\xE9] {a/b\\c d} <x> <y, \"z\"> (km/h)",
+                                           "[] {two\nlines \xFC} <\x80> (m)", "[plain] {ascii only/} <yes> (\\)"});
+        // Six lines a copy; two questions of it taken before those refused.
+        const std::string line = std::to_string(5 + 6 * copy);
+        const std::string question = "question " + std::to_string(3 + 3 * copy);
+        notes.push_back(line + ": the question is left out: " + question +
+                        " holds every character from 33 to 255, so no delimiter is left for it.");
+        notes.push_back(std::to_string(6 + 6 * copy) + ": the question is left out: " + question +
+                        " makes a line of 2106 bytes; a line holds at most 2047.");
+    }
+    const TqmFormatRead read = ReadFormat("csv", input, TTextEncoding::Windows1252);
+    EXPECT_EQ(read.questions, questions);
+    EXPECT_EQ(read.notes, notes);
+    EXPECT_EQ(read.error, "");
+}
+
+// The reader looks at its input in blocks: each row read the same wherever
+// its bytes fall in them, and a question the writer refuses still left out.
+TEST(CsvReadAnywhere, EveryRowReadTheSameWhereverItStarts)
+{
+    for (std::size_t shift = 0; shift <= 130; ++shift) {
+        SCOPED_TRACE(shift);
+        ExpectRowsRead(shift, 1);
+    }
+}
+
+// An input of many blocks: rows that begin in one and end in the next.
+TEST(CsvReadAnywhere, RowsAcrossTheReadersWindowsReadTheSame)
+{
+    for (const std::size_t shift : {0, 1, 31, 63}) {
+        SCOPED_TRACE(shift);
+        ExpectRowsRead(shift, 40);
+    }
+}
 
 struct CsvWriteCase {
     const char* name;
