@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -221,6 +223,59 @@ TEST_F(SaveTriviaTest, ExtendedSetWritesTheHeaderAndADelimiterPerLine)
                                 "\\AC/DC\\1973\\\\Year?\r\n"
                                 "/ /A//Plain\r\n");
 }
+
+// A set of count questions whose lines take about lineBytes each. Every
+// question names its index, every third needs the second delimiter, and
+// with messages every one needs the extended variant.
+TqmQuestionList NumberedSet(std::size_t count, std::size_t lineBytes, bool messages)
+{
+    TqmQuestionList list;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string question = "Question " + std::to_string(i) + (i % 3 == 0 ? " a/b" : "");
+        question.resize(std::max(question.size(), lineBytes - 20), 'q');
+        list.push_back(MakeQuestion("Cat", question, {"A" + std::to_string(i)}, messages ? "M" : ""));
+    }
+    return list;
+}
+
+struct LargeSetCase {
+    const char* name;
+    std::size_t count;
+    std::size_t lineBytes;
+    bool extended;
+};
+
+class LargeSetLayouts : public SaveTriviaTest, public testing::WithParamInterface<LargeSetCase> {};
+
+TEST_P(LargeSetLayouts, EveryLineOnceInTheOrderOfTheQuestions)
+{
+    const LargeSetCase& c = GetParam();
+    const TqmQuestionList list = NumberedSet(c.count, c.lineBytes, c.extended);
+    std::string expected = c.extended ? std::string(TriviaHeader) + "\r\n" : std::string();
+    for (const auto& q : list)
+        expected += FormatTriviaLine(*q, ChooseDelimiter(*q)) + "\r\n";
+
+    SaveTrivia(list, TFileName(path_));
+    const std::string saved = ReadBytes(path_);
+    ASSERT_EQ(saved.size(), expected.size());
+    // Not compared by EXPECT_EQ, which would print megabytes.
+    const auto [at, _] = std::mismatch(saved.begin(), saved.end(), expected.begin());
+    EXPECT_EQ(at, saved.end()) << "first difference at byte " << at - saved.begin();
+}
+
+// A share of the writer is WriterShareQuestions questions; its block holds a
+// megabyte, which a share of long lines outgrows.
+constexpr std::size_t Share = WriterShareQuestions;
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, LargeSetLayouts, testing::Values(
+    LargeSetCase{"OneShare", Share, 60, false},
+    LargeSetCase{"OneQuestionPastAShare", Share + 1, 60, false},
+    LargeSetCase{"TwoSharesExtended", 2 * Share, 60, true},
+    LargeSetCase{"ManySharesExtended", 10 * Share + 7, 60, true},
+    LargeSetCase{"SharesLargerThanABlock", 3 * Share + 5, 700, false},
+    LargeSetCase{"LinesOfTheLongestLength", Share + 3, MaxRecordBytes, true}),
+    CaseName);
+// clang-format on
 
 TEST_F(SaveTriviaTest, OneLineSetIsPlainAndReadsBack)
 {
