@@ -163,6 +163,12 @@ TqmCheckOutcome CheckQuestions(const TqmQuestionList& questions)
 // line that passes takes at most MaxRecordBytes + 2 bytes.
 std::string WriteCheckedLine(char*& at, const TqmTriviaQuestion& q, std::size_t i)
 {
+    if (char* const end = WriteCommonTriviaLine(at, q)) {
+        at = end;
+        *at++ = '\r';
+        *at++ = '\n';
+        return {};
+    }
     const TqmQuickCheck check = QuickCheck(q);
     if (check.mayBeRefused)
         if (std::string reason = QuestionRefusal(q, i); !reason.empty())
