@@ -10,6 +10,7 @@
 #include "TriviaPosix.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <condition_variable>
@@ -213,7 +214,7 @@ struct TqmWriteOutcome {
 constexpr std::size_t BlockBytes = 1 << 20;
 
 // A share's lines are made together and written in one piece (mostly): two
-// threads make every other share, so that one makes lines while the other
+// threads take shares in turn, so that one makes lines while the other
 // waits on the system's copy of its block.
 constexpr std::size_t ShareQuestions = WriterShareQuestions;
 
@@ -230,12 +231,13 @@ public:
 
     std::size_t Shares() const { return shares_; }
 
-    // Makes and writes the shares first, first + stride, ... through block,
-    // which holds capacity bytes. Throws nothing: what went wrong stops the
-    // writing and is kept for Outcome.
-    void MakeShares(char* block, std::size_t first, std::size_t stride) noexcept
+    // Makes and writes through block the next share no thread took, until
+    // none is left; a thread that falls behind leaves more to the other.
+    // Throws nothing: what went wrong stops the writing and is kept for
+    // Outcome.
+    void MakeShares(char* block) noexcept
     {
-        for (std::size_t share = first; share < shares_; share += stride) {
+        for (std::size_t share = next_++; share < shares_; share = next_++) {
             try {
                 if (!MakeShare(block, share))
                     return;
@@ -346,6 +348,9 @@ private:
     const TqmQuestionList& questions_;
     const TqmFormatVersion version_;
     const std::size_t shares_;
+    // Taken in order, one at a time, so that every share before one a
+    // thread waits on is made by a thread that waits on none after it.
+    std::atomic<std::size_t> next_ = 0;
     off_t written_ = 0;  // by the maker whose turn it is
     std::mutex mutex_;
     std::condition_variable turned_;
@@ -355,12 +360,12 @@ private:
     std::exception_ptr failure_;
 };
 
-// A second thread that makes every other share, or none when the system
-// has no thread to give; joined when it goes.
+// A second thread that makes shares beside this one, or none when the
+// system has no thread to give; joined when it goes.
 std::optional<std::jthread> StartHelper(TqmShareWriter& writer, char* block)
 {
     try {
-        return std::jthread([&writer, block] { writer.MakeShares(block, 1, 2); });
+        return std::jthread([&writer, block] { writer.MakeShares(block); });
     } catch (const std::system_error&) {
         return std::nullopt;
     }
@@ -391,7 +396,7 @@ TqmWriteOutcome WriteQuestions(int fd, const TqmQuestionList& questions, TqmForm
         std::optional<std::jthread> helper;
         if (helperBlock)
             helper = StartHelper(writer, helperBlock.get());
-        writer.MakeShares(block.get(), 0, helper ? 2 : 1);
+        writer.MakeShares(block.get());
     }
     return writer.Outcome();
 }
