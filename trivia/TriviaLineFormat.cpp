@@ -301,6 +301,119 @@ char* WriteTriviaLine(char* at, const TqmTriviaQuestion& q, char d, bool questio
     return at;
 }
 
+namespace {
+
+// What a text holds of the first two delimiter candidates and of line
+// breaks; all its bytes are looked at whatever it holds, sixteen at a time,
+// since almost every text holds no line break and one candidate at most.
+struct TqmCommonBytes {
+    bool slash = false;
+    bool backslash = false;
+    bool lineBreak = false;  // a CR or an LF
+};
+
+TqmCommonBytes FindCommonBytes(std::string_view text)
+{
+    const char* const data = text.data();
+    const std::size_t size = text.size();
+#ifdef __SSE2__
+    if (size >= 16) {
+        const __m128i slash = _mm_set1_epi8('/');
+        const __m128i backslash = _mm_set1_epi8('\\');
+        const __m128i cr = _mm_set1_epi8('\r');
+        const __m128i lf = _mm_set1_epi8('\n');
+        __m128i slashes = _mm_setzero_si128();
+        __m128i backslashes = _mm_setzero_si128();
+        __m128i breaks = _mm_setzero_si128();
+        const auto take = [&](std::size_t from) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
+            slashes = _mm_or_si128(slashes, _mm_cmpeq_epi8(block, slash));
+            backslashes = _mm_or_si128(backslashes, _mm_cmpeq_epi8(block, backslash));
+            breaks = _mm_or_si128(breaks, _mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf)));
+        };
+        std::size_t i = 0;
+        for (; i + 16 <= size; i += 16)
+            take(i);
+        // The last bytes in a block that ends with them.
+        if (i < size)
+            take(size - 16);
+        return {_mm_movemask_epi8(slashes) != 0, _mm_movemask_epi8(backslashes) != 0, _mm_movemask_epi8(breaks) != 0};
+    }
+#endif
+    unsigned bits = 0;
+    for (std::size_t i = 0; i < size; ++i)
+        bits |= WriterByteBits[static_cast<unsigned char>(data[i])] | (data[i] == '\n' ? CrBit : 0);
+    return {(bits & SlashBit) != 0, (bits & BackslashBit) != 0, (bits & CrBit) != 0};
+}
+
+bool HoldsLineBreak(std::string_view text)
+{
+    return FindByte(text, '\r') != NotFound || FindByte(text, '\n') != NotFound;
+}
+
+// Copies a text of a line without calling memcpy, whose call costs more than
+// the copy of the few bytes most texts hold: pieces of constant size, the
+// last one overlapping the one before.
+char* PutText(char* to, std::string_view text)
+{
+    const char* const from = text.data();
+    const std::size_t size = text.size();
+    if (size >= 16) {
+        std::size_t i = 0;
+        for (; i + 16 <= size; i += 16)
+            std::memcpy(to + i, from + i, 16);
+        if (i < size)
+            std::memcpy(to + size - 16, from + size - 16, 16);
+    } else if (size >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + size - 8, from + size - 8, 8);
+    } else if (size >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + size - 4, from + size - 4, 4);
+    } else if (size > 0) {
+        to[0] = from[0];
+        to[size / 2] = from[size / 2];
+        to[size - 1] = from[size - 1];
+    }
+    return to + size;
+}
+
+}  // namespace
+
+char* WriteCommonTriviaLine(char* at, const TqmTriviaQuestion& q)
+{
+    const std::string_view texts = q.DelimitedBytes();
+    const std::string_view message = q.Message();
+    // At least the length of the line, as the writer's check counts it.
+    if (6 + texts.size() + static_cast<std::size_t>(q.AnswerCount()) + message.size() >
+        static_cast<std::size_t>(MaxRecordBytes))
+        return nullptr;
+    const TqmCommonBytes bytes = FindCommonBytes(texts);
+    if (bytes.lineBreak || (bytes.slash && bytes.backslash) || (!message.empty() && HoldsLineBreak(message)))
+        return nullptr;
+    // ChooseDelimiter's choice when one of the first two is free.
+    const char d = bytes.slash ? PunctuationCandidates[1] : PunctuationCandidates[0];
+    const std::string_view category = q.Category();
+    const std::string_view question = q.Question();
+    *at++ = d;
+    at = category.empty() ? Put(at, " ") : PutText(at, category);
+    *at++ = d;
+    for (const std::string_view answer : q.Answers()) {
+        if (answer.empty())
+            continue;
+        at = PutText(at, answer);
+        *at++ = d;
+    }
+    *at++ = d;
+    at = PutText(at, question);
+    if (const std::string_view trimmed = TrimView(message); !trimmed.empty()) {
+        *at++ = d;
+        *at++ = d;
+        at = PutText(at, trimmed);
+    }
+    return at;
+}
+
 void AppendTriviaLine(std::string& out, const TqmTriviaQuestion& q, char d, bool questionLineFeeds)
 {
     const std::size_t start = out.size();

@@ -62,6 +62,13 @@ void AppendTriviaLine(std::string& out, const TqmTriviaQuestion& q, char d, bool
 // TriviaLineRoom(q) bytes; returns the end of what it wrote.
 char* WriteTriviaLine(char* at, const TqmTriviaQuestion& q, char d, bool questionLineFeeds = true);
 std::size_t TriviaLineRoom(const TqmTriviaQuestion& q);
+// The line of the common question, made without a search before it: no
+// CR or LF in any text, one of the first two delimiter candidates free, and
+// no more than MaxRecordBytes bytes at most. Writes that line with the
+// delimiter ChooseDelimiter picks from at on, into room for MaxRecordBytes
+// bytes, and returns its end; returns null for any other question, having
+// written nothing that counts.
+char* WriteCommonTriviaLine(char* at, const TqmTriviaQuestion& q);
 // The size of that line, whatever the delimiter.
 std::size_t TriviaLineLength(const TqmTriviaQuestion& q);
 

@@ -10,14 +10,21 @@
 #include "TriviaPosix.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <exception>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <fcntl.h>
 #include <new>
 #include <random>
+#include <system_error>
+#include <thread>
 #include <sys/resource.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -157,6 +164,12 @@ TqmCheckOutcome CheckQuestions(const TqmQuestionList& questions)
 // line that passes takes at most MaxRecordBytes + 2 bytes.
 std::string WriteCheckedLine(char*& at, const TqmTriviaQuestion& q, std::size_t i)
 {
+    if (char* const end = WriteCommonTriviaLine(at, q)) {
+        at = end;
+        *at++ = '\r';
+        *at++ = '\n';
+        return {};
+    }
     const TqmQuickCheck check = QuickCheck(q);
     if (check.mayBeRefused)
         if (std::string reason = QuestionRefusal(q, i); !reason.empty())
@@ -198,55 +211,194 @@ struct TqmWriteOutcome {
     int error = 0;
 };
 
+constexpr std::size_t BlockBytes = 1 << 20;
+
+// A share's lines are made together and written in one piece (mostly): two
+// threads take shares in turn, so that one makes lines while the other
+// waits on the system's copy of its block.
+constexpr std::size_t ShareQuestions = WriterShareQuestions;
+
+// The writing of the questions' lines to fd, share by share in order of the
+// questions, by one or two threads. A share's lines are written only once
+// every share before it was: its maker waits for its turn, and a line that
+// cannot be written or a failed write stops every maker.
+class TqmShareWriter {
+public:
+    TqmShareWriter(int fd, const TqmQuestionList& questions, TqmFormatVersion version)
+        : fd_(fd), questions_(questions), version_(version),
+          shares_((questions.size() + ShareQuestions - 1) / ShareQuestions)
+    {}
+
+    std::size_t Shares() const { return shares_; }
+
+    // Makes and writes through block the next share no thread took, until
+    // none is left; a thread that falls behind leaves more to the other.
+    // Throws nothing: what went wrong stops the writing and is kept for
+    // Outcome.
+    void MakeShares(char* block) noexcept
+    {
+        for (std::size_t share = next_++; share < shares_; share = next_++) {
+            try {
+                if (!MakeShare(block, share))
+                    return;
+            } catch (...) {
+                // Kept only when nothing before this share stopped the writing.
+                if (WaitTurn(share))
+                    Stop({}, std::current_exception());
+                return;
+            }
+        }
+    }
+
+    // What came of it; rethrows what a maker raised.
+    TqmWriteOutcome Outcome()
+    {
+        if (failure_)
+            std::rethrow_exception(failure_);
+        return std::move(outcome_);
+    }
+
+private:
+    // Makes one share's lines and writes them in its turn; false when the
+    // writing stopped.
+    bool MakeShare(char* block, std::size_t share)
+    {
+        const std::size_t first = share * ShareQuestions;
+        const std::size_t end = std::min(first + ShareQuestions, questions_.size());
+        char* at = block;
+        if (share == 0 && version_ == TqmFormatVersion::Extended) {
+            std::memcpy(at, TriviaHeader.data(), TriviaHeader.size());
+            at += TriviaHeader.size();
+            *at++ = '\r';
+            *at++ = '\n';
+        }
+        // A full block waits for the turn, which is then held to the share's end.
+        bool holding = false;
+        for (std::size_t i = first; i < end; ++i) {
+            if ((i - first) % FetchedAhead == 0)
+                FetchAhead(questions_, i);
+            if (std::string reason = WriteCheckedLine(at, *questions_[i], i); !reason.empty()) {
+                if (holding || WaitTurn(share))
+                    Stop({std::move(reason), 0});
+                return false;
+            }
+            if (static_cast<std::size_t>(at - block) >= BlockBytes) {
+                if (!holding && !WaitTurn(share))
+                    return false;
+                holding = true;
+                if (!Flush(block, at))
+                    return false;
+                at = block;
+            }
+        }
+        if (!holding && !WaitTurn(share))
+            return false;
+        if (!Flush(block, at))
+            return false;
+        PassTurn(share + 1);
+        return true;
+    }
+
+    // Waits until every share before share is written; false when the
+    // writing stopped instead.
+    bool WaitTurn(std::size_t share)
+    {
+        std::unique_lock lock(mutex_);
+        turned_.wait(lock, [&] { return stopped_ || turn_ == share; });
+        return !stopped_;
+    }
+
+    void PassTurn(std::size_t share)
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            turn_ = share;
+        }
+        turned_.notify_all();
+    }
+
+    void Stop(TqmWriteOutcome outcome, std::exception_ptr failure = nullptr)
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            stopped_ = true;
+            outcome_ = std::move(outcome);
+            failure_ = std::move(failure);
+        }
+        turned_.notify_all();
+    }
+
+    // Writes the bytes from block to end, in the turn; false when that failed.
+    bool Flush(const char* block, const char* end)
+    {
+        const std::size_t size = static_cast<std::size_t>(end - block);
+        if (const int error = WriteAll(fd_, block, size)) {
+            Stop({{}, error});
+            return false;
+        }
+        // Starts the disk on this block while the next one is made. Only a
+        // hint, so its result is not looked at: the sync at the end still
+        // waits for every byte and reports what went wrong.
+        ::sync_file_range(fd_, written_, static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE);
+        written_ += static_cast<off_t>(size);
+        return true;
+    }
+
+    const int fd_;
+    const TqmQuestionList& questions_;
+    const TqmFormatVersion version_;
+    const std::size_t shares_;
+    // Taken in order, one at a time, so that every share before one a
+    // thread waits on is made by a thread that waits on none after it.
+    std::atomic<std::size_t> next_ = 0;
+    off_t written_ = 0;  // by the maker whose turn it is
+    std::mutex mutex_;
+    std::condition_variable turned_;
+    std::size_t turn_ = 0;  // the share written now
+    bool stopped_ = false;
+    TqmWriteOutcome outcome_;
+    std::exception_ptr failure_;
+};
+
+// A second thread that makes shares beside this one, or none when the
+// system has no thread to give; joined when it goes.
+std::optional<std::jthread> StartHelper(TqmShareWriter& writer, char* block)
+{
+    try {
+        return std::jthread([&writer, block] { writer.MakeShares(block); });
+    } catch (const std::system_error&) {
+        return std::nullopt;
+    }
+}
+
 // Makes the file's bytes and writes them from the descriptor's position on,
-// block by block through one buffer, so that saving touches little memory.
-// Each question is checked as its line is made: a refused one stops the
-// writing. sizeBound, at least the size of the file, keeps the buffer of a
-// small set small; the buffer is taken before the writing starts, and no
-// line that passes the checks outgrows it.
+// through one buffer a thread, so that saving touches little memory. Each
+// question is checked as its line is made: a refused one stops the writing.
+// sizeBound, at least the size of the file, keeps the buffer of a small set
+// small; the buffers are taken before the writing starts, and no line that
+// passes the checks outgrows them.
 TqmWriteOutcome WriteQuestions(int fd, const TqmQuestionList& questions, TqmFormatVersion version,
                                std::size_t sizeBound)
 {
     if (std::string reason = CountRefusal(questions); !reason.empty())
         return {std::move(reason), 0};
-    constexpr std::size_t BlockBytes = 1 << 20;
-    // Left unset: the lines are written over it, and the zeroing would touch
-    // every byte once more.
+    TqmShareWriter writer(fd, questions, version);
+    // Left unset: the lines are written over them, and the zeroing would
+    // touch every byte once more. Before each line fewer than BlockBytes are
+    // held, or fewer than sizeBound in all: a line that passes fits in the
+    // room after them.
     const std::size_t capacity = std::min(BlockBytes, sizeBound) + MaxLineBytes + 2;
     const std::unique_ptr<char[]> block = std::make_unique_for_overwrite<char[]>(capacity);
-    char* at = block.get();
-    if (version == TqmFormatVersion::Extended) {
-        std::memcpy(at, TriviaHeader.data(), TriviaHeader.size());
-        at += TriviaHeader.size();
-        *at++ = '\r';
-        *at++ = '\n';
+    std::unique_ptr<char[]> helperBlock;
+    if (writer.Shares() > 1)
+        helperBlock = std::make_unique_for_overwrite<char[]>(capacity);
+    {
+        std::optional<std::jthread> helper;
+        if (helperBlock)
+            helper = StartHelper(writer, helperBlock.get());
+        writer.MakeShares(block.get());
     }
-    off_t written = 0;
-    const auto flush = [&] {
-        const std::size_t size = static_cast<std::size_t>(at - block.get());
-        if (const int error = WriteAll(fd, block.get(), size))
-            return error;
-        // Starts the disk on this block while the next one is made. Only a
-        // hint, so its result is not looked at: the sync at the end still
-        // waits for every byte and reports what went wrong.
-        ::sync_file_range(fd, written, static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE);
-        written += static_cast<off_t>(size);
-        at = block.get();
-        return 0;
-    };
-    // Before each line fewer than BlockBytes are held, or fewer than
-    // sizeBound in all: a line that passes fits in the room after them.
-    for (std::size_t i = 0; i < questions.size(); ++i) {
-        if (i % FetchedAhead == 0)
-            FetchAhead(questions, i);
-        if (std::string reason = WriteCheckedLine(at, *questions[i], i); !reason.empty())
-            return {std::move(reason), 0};
-        if (static_cast<std::size_t>(at - block.get()) >= BlockBytes) {
-            if (const int error = flush())
-                return {{}, error};
-        }
-    }
-    return {{}, flush()};
+    return writer.Outcome();
 }
 
 // The folder part of a name; empty for a name in the current folder.

@@ -36,6 +36,10 @@ std::string TriviaSaveRefusal(const TqmQuestionList& questions, std::size_t* que
 // Why SaveTrivia would refuse q as the question at index of a set, or empty.
 std::string TriviaQuestionRefusal(const TqmTriviaQuestion& q, std::size_t index);
 
+// The questions whose lines the writer makes together; a set of more is
+// made on two threads, share by share.
+inline constexpr std::size_t WriterShareQuestions = 2048;
+
 // Writes all questions to fileName and returns the stamp of the file written.
 // The new content goes to a new file beside the old one, which replaces it
 // only once it is complete and synced, keeping its owner, group and mode; a

@@ -48,11 +48,11 @@ TConvertSet Import(const TFileName& path, const std::string& format, TTextEncodi
 
 void RegisterSaves(const TqmQuestionList& questions, const TFileName& trivia)
 {
-    benchmark::RegisterBenchmark("Save/trivia", [&questions, trivia](benchmark::State& state) {
+    auto* save = benchmark::RegisterBenchmark("Save/trivia", [&questions, trivia](benchmark::State& state) {
         for (auto _ : state)
             SaveTrivia(questions, trivia);
-    })->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("SaveLoad/trivia", [&questions, trivia](benchmark::State& state) {
+    });
+    auto* saveLoad = benchmark::RegisterBenchmark("SaveLoad/trivia", [&questions, trivia](benchmark::State& state) {
         TqmQuestionList list;
         for (auto _ : state) {
             SaveTrivia(questions, trivia);
@@ -60,7 +60,10 @@ void RegisterSaves(const TqmQuestionList& questions, const TFileName& trivia)
             benchmark::DoNotOptimize(list.data());
             FreeUntimed(state, [&list] { list = TqmQuestionList(); });
         }
-    })->Unit(benchmark::kMillisecond);
+    });
+    // A large set is saved on two threads: the time of both counts.
+    for (auto* saving : {save, saveLoad})
+        saving->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 }
 
 void RegisterConversions(const TConvertSet& set, const TFileName& csv, const TFileName& yaml)

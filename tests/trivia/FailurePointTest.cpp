@@ -89,10 +89,10 @@ std::string FixtureBytes()
     return bytes;
 }
 
-TqmQuestionList NewSet()
+TqmQuestionList NewSet(std::size_t count = 8)
 {
     TqmQuestionList list;
-    for (int i = 0; i < 8; ++i)
+    for (std::size_t i = 0; i < count; ++i)
         list.push_back(MakeQuestion("Category", "New question " + std::to_string(i), {"Answer", "Other"}));
     return list;
 }
@@ -274,6 +274,38 @@ TEST_P(SaveFailurePoints, OldFileUntouchedOrTheNewContentWhole)
                     ExpectFileAlone(OldContent);
                 }
             });
+        if (HasFailure())
+            return;
+    }
+}
+
+// A set made on two threads, share by share, written at full size.
+TEST_P(SaveFailurePoints, LargeSetOldFileUntouchedOrTheNewContentWhole)
+{
+    const TqmQuestionList large = NewSet(3 * WriterShareQuestions + 1);
+    const std::string scratch = scratch_.Path("large.txt");
+    SaveTrivia(large, TFileName(scratch));
+    const std::string largeContent = ReadBytes(scratch);
+    TqmFileSystemRules rules = GetParam().rules;
+    rules.chunk = 0;
+    const TqmFileSystemAs fileSystem(rules);
+    const TFileName name(path_);
+    for (const CallKind& kind : {Allocation, CallKind{"Write", TqmCall::Write, ENOSPC}}) {
+        std::optional<ETriviaError> error;
+        EachFailurePoint(
+            kind,
+            [&] {
+                error.reset();
+                PutOldFile();
+            },
+            [&] {
+                try {
+                    SaveTrivia(large, name);
+                } catch (const ETriviaError& raised) {
+                    error = raised;
+                }
+            },
+            [&](bool) { ExpectFileAlone(error ? OldContent : largeContent); });
         if (HasFailure())
             return;
     }

@@ -302,6 +302,53 @@ INSTANTIATE_TEST_SUITE_P(
                                 "not a regular file"}),
     CaseName);
 
+struct LargeRefusalCase {
+    const char* name;
+    std::size_t lineBytes;
+    std::vector<std::size_t> refused;  // in order
+};
+
+class LargeSetRefusals : public SaveFaultTest, public testing::WithParamInterface<LargeRefusalCase> {};
+
+// The writer makes a large set's lines share by share on two threads: the
+// refusal named is still that of the first question refused.
+TEST_P(LargeSetRefusals, TheFirstRefusedQuestionIsNamedAndNothingWritten)
+{
+    const LargeRefusalCase& c = GetParam();
+    TqmQuestionList list;
+    for (std::size_t i = 0; i < 4 * WriterShareQuestions + 3; ++i) {
+        std::string question = "Question " + std::to_string(i);
+        question.resize(c.lineBytes - 12, 'q');
+        list.push_back(MakeQuestion("Cat", question, {"Answer"}));
+    }
+    for (const std::size_t i : c.refused)
+        list[i]->SetCategory("two\nlines");
+    const std::string expected =
+        "question " + std::to_string(c.refused.front() + 1) + " holds a line break in its category";
+
+    const std::string message = SaveError(list, path_);
+    EXPECT_NE(message.find("Cannot save \"" + path_ + "\": " + expected), std::string::npos) << message;
+    ExpectOldFileAlone();
+    std::size_t refused = 0;
+    EXPECT_NE(TriviaSaveRefusal(list, &refused).find(expected), std::string::npos);
+    EXPECT_EQ(refused, c.refused.front());
+}
+
+constexpr std::size_t Share = WriterShareQuestions;
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, LargeSetRefusals, testing::Values(
+    LargeRefusalCase{"FirstShare", 40, {5}},
+    LargeRefusalCase{"SecondShare", 40, {Share + 5}},
+    LargeRefusalCase{"LastQuestion", 40, {4 * Share + 2}},
+    LargeRefusalCase{"SecondShareAndThird", 40, {Share + 1, 2 * Share + 1}},
+    LargeRefusalCase{"FirstShareAndLater", 40, {Share - 1, 3 * Share}},
+    LargeRefusalCase{"LastOfAShareAndFirstOfTheNext", 40, {2 * Share - 1, 2 * Share}},
+    // Shares larger than a block of the writer: the refusal comes after a part was made.
+    LargeRefusalCase{"LateInALargeShare", 700, {2 * Share - 3}},
+    LargeRefusalCase{"LateInTwoLargeShares", 700, {3 * Share - 2, 4 * Share - 2}}),
+    CaseName);
+// clang-format on
+
 // The message of a save run as an unprivileged user in a child process, or
 // "saved" when it succeeded.
 std::string SaveAsNobody(const TqmQuestionList& list, const std::string& path, rlim_t sizeLimit)

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -161,6 +163,73 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"BlankLinesKept", "C", "one\n \ntwo", {"A"}, "", "/C/A//one/ /two"}),
     CaseName);
 
+struct CommonLineCase {
+    const char* name;
+    std::string category;
+    std::string question;
+    std::vector<std::string> answers;
+    std::string message;
+    bool common;  // written without a search before it
+};
+
+// n bytes, counting up from first.
+std::string Run(std::size_t n, char first = 'a')
+{
+    std::string text;
+    for (std::size_t i = 0; i < n; ++i)
+        text += static_cast<char>(first + i % 26);
+    return text;
+}
+
+class CommonLineCases : public testing::TestWithParam<CommonLineCase> {};
+
+TEST_P(CommonLineCases, TheWriterLineOrNone)
+{
+    const CommonLineCase& c = GetParam();
+    const auto q = MakeQuestion(c.category, c.question, c.answers, c.message);
+    // Exactly the room promised, so that a byte written past it is caught.
+    const auto room = std::make_unique<char[]>(MaxRecordBytes);
+    const char* const end = WriteCommonTriviaLine(room.get(), *q);
+    ASSERT_EQ(end != nullptr, c.common);
+    if (end) {
+        EXPECT_EQ(std::string_view(room.get(), static_cast<std::size_t>(end - room.get())),
+                  FormatTriviaLine(*q, ChooseDelimiter(*q)));
+        EXPECT_EQ(TriviaQuestionRefusal(*q, 0), "");
+    }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, CommonLineCases, testing::Values(
+    CommonLineCase{"OneByteTexts", "C", "Q", {"A"}, "", true},
+    CommonLineCase{"EmptyCategoryIsASpace", "", "Q", {"A"}, "", true},
+    CommonLineCase{"EmptyAnswersLeftOut", "C", "Q", {"", "a", ""}, "", true},
+    CommonLineCase{"TwoAndThreeBytes", "ab", "abc", {"ab", "abc"}, "", true},
+    CommonLineCase{"FourToSevenBytes", Run(4), Run(7), {Run(5), Run(6)}, Run(7), true},
+    CommonLineCase{"EightToFifteenBytes", Run(8), Run(15), {Run(9), Run(14)}, Run(15), true},
+    CommonLineCase{"SixteenBytesAndMore", Run(16), Run(33), {Run(17), Run(32), Run(31)}, Run(48), true},
+    CommonLineCase{"BackslashesStayCommon", "a\\b", "\\", {"\\"}, "", true},
+    CommonLineCase{"SlashInTheMessageStaysCommon", "C", "Q", {"A"}, "  see / here ", true},
+    CommonLineCase{"BlankMessageLeftOut", "C", "Q", {"A"}, " \t ", true},
+    CommonLineCase{"SlashInAShortCategoryTakesTheSecond", "a/b", "Q", {"A"}, "", true},
+    CommonLineCase{"SlashesInLongTextsTakeTheSecond", Run(20) + "/", Run(40) + "/", {"a/b"}, "", true},
+    CommonLineCase{"BothInShortTexts", "a/b", "\\", {"A"}, "", false},
+    CommonLineCase{"SlashFirstOfLongTexts", "/" + Run(20), "Q", {"A\\"}, "", false},
+    CommonLineCase{"SlashLastOfTheLastAnswer", Run(20) + "\\", Run(20), {"A", Run(20) + "/"}, "", false},
+    CommonLineCase{"BackslashLastOfTheLastAnswer", Run(20) + "/", Run(20), {"A", Run(20) + "\\"}, "", false},
+    CommonLineCase{"BothInTheMiddleOfALongQuestion", "C", Run(40) + "/\\" + Run(40), {"A"}, "", false},
+    CommonLineCase{"LfInAShortQuestion", "C", "a\nb", {"A"}, "", false},
+    CommonLineCase{"LfInALongQuestion", "C", Run(30) + "\n" + Run(30), {"A"}, "", false},
+    CommonLineCase{"CrInAnAnswer", Run(20), "Q", {"A", "b\r"}, "", false},
+    CommonLineCase{"LfInTheMessage", "C", "Q", {"A"}, "see\nhere", false},
+    // Trimmed from the line, and still a line break in the message.
+    CommonLineCase{"CrEndingTheMessage", "C", "Q", {"A"}, "see\r", false},
+    CommonLineCase{"LfEndingALongMessage", "C", "Q", {"A"}, Run(40) + "\n", false},
+    // The length counted: six delimiters at most, one an answer, every byte of the texts.
+    CommonLineCase{"LongestCounted", "C", Run(MaxRecordBytes - 9), {"A"}, "", true},
+    CommonLineCase{"OneByteLongerCounted", "C", Run(MaxRecordBytes - 8), {"A"}, "", false}),
+    CaseName);
+// clang-format on
+
 // The version numbers of the file format.
 static_assert(static_cast<int>(TqmFormatVersion::Empty) == 0 && static_cast<int>(TqmFormatVersion::Plain) == 1 &&
               static_cast<int>(TqmFormatVersion::Extended) == 2);
@@ -221,6 +290,59 @@ TEST_F(SaveTriviaTest, ExtendedSetWritesTheHeaderAndADelimiterPerLine)
                                 "\\AC/DC\\1973\\\\Year?\r\n"
                                 "/ /A//Plain\r\n");
 }
+
+// A set of count questions whose lines take about lineBytes each. Every
+// question names its index, every third needs the second delimiter, and
+// with messages every one needs the extended variant.
+TqmQuestionList NumberedSet(std::size_t count, std::size_t lineBytes, bool messages)
+{
+    TqmQuestionList list;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string question = "Question " + std::to_string(i) + (i % 3 == 0 ? " a/b" : "");
+        question.resize(std::max(question.size(), lineBytes - 20), 'q');
+        list.push_back(MakeQuestion("Cat", question, {"A" + std::to_string(i)}, messages ? "M" : ""));
+    }
+    return list;
+}
+
+struct LargeSetCase {
+    const char* name;
+    std::size_t count;
+    std::size_t lineBytes;
+    bool extended;
+};
+
+class LargeSetLayouts : public SaveTriviaTest, public testing::WithParamInterface<LargeSetCase> {};
+
+TEST_P(LargeSetLayouts, EveryLineOnceInTheOrderOfTheQuestions)
+{
+    const LargeSetCase& c = GetParam();
+    const TqmQuestionList list = NumberedSet(c.count, c.lineBytes, c.extended);
+    std::string expected = c.extended ? std::string(TriviaHeader) + "\r\n" : std::string();
+    for (const auto& q : list)
+        expected += FormatTriviaLine(*q, ChooseDelimiter(*q)) + "\r\n";
+
+    SaveTrivia(list, TFileName(path_));
+    const std::string saved = ReadBytes(path_);
+    ASSERT_EQ(saved.size(), expected.size());
+    // Not compared by EXPECT_EQ, which would print megabytes.
+    const auto [at, _] = std::mismatch(saved.begin(), saved.end(), expected.begin());
+    EXPECT_EQ(at, saved.end()) << "first difference at byte " << at - saved.begin();
+}
+
+// A share of the writer is WriterShareQuestions questions; its block holds a
+// megabyte, which a share of long lines outgrows.
+constexpr std::size_t Share = WriterShareQuestions;
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, LargeSetLayouts, testing::Values(
+    LargeSetCase{"OneShare", Share, 60, false},
+    LargeSetCase{"OneQuestionPastAShare", Share + 1, 60, false},
+    LargeSetCase{"TwoSharesExtended", 2 * Share, 60, true},
+    LargeSetCase{"ManySharesExtended", 10 * Share + 7, 60, true},
+    LargeSetCase{"SharesLargerThanABlock", 3 * Share + 5, 700, false},
+    LargeSetCase{"LinesOfTheLongestLength", Share + 3, MaxRecordBytes, true}),
+    CaseName);
+// clang-format on
 
 TEST_F(SaveTriviaTest, OneLineSetIsPlainAndReadsBack)
 {
