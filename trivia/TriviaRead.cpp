@@ -23,7 +23,7 @@ namespace {
 constexpr std::size_t MaxLine = static_cast<std::size_t>(MaxLineBytes);
 // Bytes past the data that a search may load, so that it reads a line's last
 // bytes as one whole block.
-constexpr std::size_t Slack = 32;
+constexpr std::size_t Slack = 64;
 
 bool IsLineEnd(char c)
 {
