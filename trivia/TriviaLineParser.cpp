@@ -99,11 +99,11 @@ bool HasQuestionText(std::string_view part, char d)
 // and by the memory they touch.
 TqmQuestionPtr NewRecord(TqmTriviaArena* arena, std::string_view category, std::string_view question,
                          std::string_view message, char lineBreak, std::span<const std::string_view> answers,
-                         bool breaksInQuestion = true)
+                         bool breaksInQuestion = true, bool slackAfterLine = false)
 {
     // A question known to hold no line break need not be searched for one.
     const char replaced = breaksInQuestion ? lineBreak : '\n';
-    const TqmQuestionParts parts{category, question, answers, message, replaced};
+    const TqmQuestionParts parts{category, question, answers, message, replaced, slackAfterLine};
     if (arena)
         return TqmQuestionPtr(TqmTriviaQuestion::Place(*arena, parts, lineBreak));
     TqmQuestionPtr q(new TqmTriviaQuestion(parts));
@@ -398,7 +398,8 @@ std::string_view Between(std::string_view line, std::size_t from, std::size_t to
 // The same steps from one search of the line: with a delimiter above the
 // space, trimming never removes a delimiter, so every cut lies on a mark, and
 // the bytes trimmed off the line's body are trimmed off its pieces too.
-TqmQuestionPtr ParseMarkedLine(std::string_view line, bool extended, const TqmLineMarks& marks, TqmTriviaArena* arena)
+TqmQuestionPtr ParseMarkedLine(std::string_view line, bool extended, const TqmLineMarks& marks, TqmTriviaArena* arena,
+                               bool slackAfterLine)
 {
     const std::size_t pair = FirstPair(marks, 0);
     // No DD leaves the question part empty; no delimiter before it leaves no answer.
@@ -438,16 +439,17 @@ TqmQuestionPtr ParseMarkedLine(std::string_view line, bool extended, const TqmLi
     const std::string_view category = TrimView(Between(line, 1, marks.at[0]));
     // In the extended variant the question's line breaks are the marks inside it.
     const bool breaks = !extended || questionMarksEnd > pair + 2;
-    return NewRecord(arena, category, questionPart, message, lineBreak, {answers, answerCount}, breaks);
+    return NewRecord(arena, category, questionPart, message, lineBreak, {answers, answerCount}, breaks, slackAfterLine);
 }
 
-TqmQuestionPtr ParseLine(std::string_view line, const TqmLineMarks& marks, bool extended, TqmTriviaArena* arena)
+TqmQuestionPtr ParseLine(std::string_view line, const TqmLineMarks& marks, bool extended, TqmTriviaArena* arena,
+                         bool slackAfterLine = false)
 {
     if (line.size() < 2)
         return nullptr;
     const char d = line.front();
     if (!IsTrimmed(static_cast<unsigned char>(d)) && marks.complete)
-        return ParseMarkedLine(line, extended, marks, arena);
+        return ParseMarkedLine(line, extended, marks, arena, slackAfterLine);
     return ParseAnyLine(TrimView(line.substr(1)), d, extended, arena);
 }
 
@@ -515,7 +517,7 @@ TqmQuestionPtr PlaceTriviaLine(std::string_view line, bool extended, TqmTriviaAr
 }
 
 TqmQuestionPtr PlaceMarkedTriviaLine(std::string_view line, const TqmLineMarks& marks, bool extended,
-                                     TqmTriviaArena& arena)
+                                     TqmTriviaArena& arena, bool slackAfterLine)
 {
-    return ParseLine(line, marks, extended, &arena);
+    return ParseLine(line, marks, extended, &arena, slackAfterLine);
 }

@@ -38,9 +38,10 @@ std::size_t FindLineEndMarkingBy(TqmMarkingPath path, const char* data, std::siz
                                  TqmLineMarks& marks);
 
 // ParseTriviaLine for a line whose marks FindLineEndMarking found, with the
-// record placed in arena.
+// record placed in arena. slackAfterLine: TqmQuestionParts::CopySlack bytes
+// past the line's end may be read, as in a line reader's buffer.
 TqmQuestionPtr PlaceMarkedTriviaLine(std::string_view line, const TqmLineMarks& marks, bool extended,
-                                     TqmTriviaArena& arena);
+                                     TqmTriviaArena& arena, bool slackAfterLine = false);
 
 // The reader's rules applied step by step, for any line; ParseTriviaLine
 // gives the same result faster.

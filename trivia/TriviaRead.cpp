@@ -21,9 +21,8 @@
 namespace {
 
 constexpr std::size_t MaxLine = static_cast<std::size_t>(MaxLineBytes);
-// Bytes past the data that a search may load, so that it reads a line's last
-// bytes as one whole block.
-constexpr std::size_t Slack = 64;
+constexpr std::size_t Slack = TqmLineReader::Slack;
+static_assert(Slack >= TqmQuestionParts::CopySlack);
 
 bool IsLineEnd(char c)
 {
@@ -308,7 +307,7 @@ bool TqmTriviaScanner::Next(TqmScannedLine& line)
         if (std::exchange(s.firstPiece, false) && HoldsTriviaHeader(text)) {
             s.extended = true;
             line.kind = TqmScannedLine::TKind::Header;
-        } else if ((line.question = PlaceMarkedTriviaLine(text, s.marks, s.extended, Arena(s)))) {
+        } else if ((line.question = PlaceMarkedTriviaLine(text, s.marks, s.extended, Arena(s), true))) {
             line.kind = TqmScannedLine::TKind::Question;
         } else {
             // Blank by the reader's own trimming: line ends, spaces and control bytes only.

@@ -25,6 +25,9 @@ public:
     // Fills buffer with up to size bytes; returns the count, 0 at the end, -1 on an error.
     using ReadFn = std::function<long long(char* buffer, long long size)>;
     explicit TqmLineReader(ReadFn read, std::size_t blockSize = 64 * 1024);
+    // Bytes past the end of a line handed out that may be read, so that a
+    // search or a copy may go in whole blocks.
+    static constexpr std::size_t Slack = 64;
 
     // No line left: the source ended, or it failed and the lines that were
     // whole before the error have been handed out.

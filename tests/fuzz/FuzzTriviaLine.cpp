@@ -142,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const auto q = ParseTriviaLine(line, extended);
         const auto reference = ParseReferenceTriviaLine(line, extended);
         const auto expected = ParseStepByStep(line, extended);
-        const auto placed = PlaceMarkedTriviaLine(line, marks, extended, *arena);
+        const auto placed = PlaceMarkedTriviaLine(line, marks, extended, *arena, true);
         FUZZ_CHECK((q == nullptr) == (expected == nullptr) && (reference == nullptr) == (expected == nullptr));
         FUZZ_CHECK((placed == nullptr) == (expected == nullptr));
         if (q) {
