@@ -479,6 +479,11 @@ std::size_t FindLineEndMarking(const char* data, std::size_t size, std::size_t r
     return MarkFast<true>(data, size, readable, marks);
 }
 
+TqmLineEndSearch FastestLineEndSearch()
+{
+    return MarkingBy<true>(FastestMarkingPath());
+}
+
 bool HasMarkingPath(TqmMarkingPath path)
 {
     switch (path) {

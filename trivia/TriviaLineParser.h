@@ -28,6 +28,11 @@ struct TqmLineMarks {
 // to data[readable] may be loaded, to read whole blocks past size. size > 0.
 std::size_t FindLineEndMarking(const char* data, std::size_t size, std::size_t readable, TqmLineMarks& marks);
 
+// FindLineEndMarking's own search, for a caller that searches line after
+// line: the choice of the path is made once.
+using TqmLineEndSearch = std::size_t (*)(const char* data, std::size_t size, std::size_t readable, TqmLineMarks& marks);
+TqmLineEndSearch FastestLineEndSearch();
+
 // The ways that search can go: byte by byte, 32 bytes at a time with SSE2,
 // or 64 at a time with AVX2. FindLineEndMarking takes the fastest this
 // processor has; they give the same result.

@@ -32,7 +32,7 @@ bool IsLineEnd(char c)
 }  // namespace
 
 TqmLineReader::TqmLineReader(ReadFn read, std::size_t blockSize)
-    : read_(std::move(read)), buffer_(std::max(blockSize, 2 * MaxLine) + Slack)
+    : read_(std::move(read)), search_(FastestLineEndSearch()), buffer_(std::max(blockSize, 2 * MaxLine) + Slack)
 {}
 
 std::size_t TqmLineReader::Capacity() const
@@ -142,9 +142,8 @@ std::string_view TqmLineReader::ReadLine(TqmLineMarks* marks)
     }
     pieceLine_ = line_;
     afterCr_ = false;
-    const std::size_t stop =
-        marks ? first + FindLineEndMarking(base + first, limit - first, buffer_.size() - first, *marks)
-              : FindLineEnd(first, limit);
+    const std::size_t stop = marks ? first + search_(base + first, limit - first, buffer_.size() - first, *marks)
+                                   : FindLineEnd(first, limit);
     if (stop < limit) {
         CountLineEnd(base[stop]);
         pos_ = stop + 1;

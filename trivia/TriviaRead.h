@@ -52,6 +52,8 @@ private:
     std::size_t FindLineEnd(std::size_t from, std::size_t to);
     void CountLineEnd(char c);
     ReadFn read_;
+    // FindLineEndMarking's search, chosen once.
+    std::size_t (*search_)(const char* data, std::size_t size, std::size_t readable, TqmLineMarks& marks);
     std::vector<char> buffer_;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
