@@ -101,11 +101,11 @@ void TqmTriviaArena::AddChunk(std::size_t atLeast)
     end_ = chunk.start + chunk.size;
 }
 
-void* TqmTriviaArena::Allocate(std::size_t bytes)
+void* TqmTriviaArena::Allocate(std::size_t bytes, std::size_t spare)
 {
     bytes = RoundUp(bytes, Alignment);
-    if (static_cast<std::size_t>(end_ - next_) < bytes)
-        AddChunk(bytes);
+    if (static_cast<std::size_t>(end_ - next_) < bytes + spare)
+        AddChunk(bytes + spare);
     void* const room = next_;
     next_ += bytes;
     return room;

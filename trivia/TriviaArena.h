@@ -30,8 +30,10 @@ public:
     TqmTriviaArena(const TqmTriviaArena&) = delete;
     TqmTriviaArena& operator=(const TqmTriviaArena&) = delete;
 
-    // Room for bytes at a multiple of 8, enough for a record; throws std::bad_alloc.
-    void* Allocate(std::size_t bytes);
+    // Room for bytes at a multiple of 8, enough for a record, with spare
+    // bytes after it that may be written over until the next allocation;
+    // throws std::bad_alloc.
+    void* Allocate(std::size_t bytes, std::size_t spare = 0);
 
     // Adds users, such as a record placed here, by the owner only: counted
     // without an atomic operation a record, and settled when the owner lets go.

@@ -6,7 +6,7 @@
 //   category and the answers at single delimiters, trimming every piece) and
 //   takes any line; it is the readable statement of those rules;
 // - the fast parser, ParseMarkedLine, finds every delimiter of the line in one
-//   pass (32 bytes at a time where SSE2 is there) and makes every cut
+//   pass (64 bytes at a time with AVX2, 32 with SSE2) and makes every cut
 //   from those marks, which is where loading spends its time. It serves lines
 //   whose delimiter lies above the space and that hold at most MaxMarks
 //   delimiters; the reference parser takes the others.
@@ -32,6 +32,9 @@
 
 #ifdef __SSE2__
 #include <emmintrin.h>
+#endif
+#ifdef __x86_64__
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -96,11 +99,11 @@ bool HasQuestionText(std::string_view part, char d)
 // and by the memory they touch.
 TqmQuestionPtr NewRecord(TqmTriviaArena* arena, std::string_view category, std::string_view question,
                          std::string_view message, char lineBreak, std::span<const std::string_view> answers,
-                         bool breaksInQuestion = true)
+                         bool breaksInQuestion = true, bool slackAfterLine = false)
 {
     // A question known to hold no line break need not be searched for one.
     const char replaced = breaksInQuestion ? lineBreak : '\n';
-    const TqmQuestionParts parts{category, question, answers, message, replaced};
+    const TqmQuestionParts parts{category, question, answers, message, replaced, slackAfterLine};
     if (arena)
         return TqmQuestionPtr(TqmTriviaQuestion::Place(*arena, parts, lineBreak));
     TqmQuestionPtr q(new TqmTriviaQuestion(parts));
@@ -188,38 +191,12 @@ inline bool MarkBlock(const char* data, std::size_t i, unsigned valid, __m128i w
 }
 #endif
 
-// The fast parser's search. Every block of 32 bytes is compared with CR, LF
-// and the delimiter at once. StopAtLineEnd is false for a line taken apart on
-// its own, which may hold any byte.
+// The search byte by byte from i on, where a vector search left off.
 template <bool StopAtLineEnd>
-std::size_t MarkLine(const char* data, std::size_t size, std::size_t readable, TqmLineMarks& marks)
+std::size_t MarkBytes(const char* data, std::size_t i, std::size_t size, TqmLineMarks& marks, std::size_t count,
+                      bool complete)
 {
     const char d = data[0];
-    std::size_t count = 0;
-    bool complete = true;
-    std::size_t i = 0;
-#ifdef __SSE2__
-    const __m128i wanted = _mm_set1_epi8(d);
-    std::size_t end = 0;
-    const auto finish = [&] {
-        marks.count = count;
-        marks.complete = complete;
-        return end;
-    };
-    // The delimiter that starts the line is no mark.
-    unsigned valid = ~1u;
-    // Whole blocks first, with no mask of their own: most lines end in one.
-    for (; i + 32 <= size; i += 32, valid = ~0u)
-        if (MarkBlock<StopAtLineEnd>(data, i, valid, wanted, marks, count, complete, end))
-            return finish();
-    // The last block of a line may reach past it: what lies there is masked off.
-    if (i < size && i + 32 <= readable) {
-        valid &= (1u << (size - i)) - 1;
-        if (MarkBlock<StopAtLineEnd>(data, i, valid, wanted, marks, count, complete, end))
-            return finish();
-        i = size;
-    }
-#endif
     for (i = std::max<std::size_t>(i, 1); i < size; ++i) {
         const char c = data[i];
         if (StopAtLineEnd && (c == '\r' || c == '\n'))
@@ -234,6 +211,172 @@ std::size_t MarkLine(const char* data, std::size_t size, std::size_t readable, T
     marks.count = count;
     marks.complete = complete;
     return i;
+}
+
+// The fast parser's search. Every block of 32 bytes is compared with CR, LF
+// and the delimiter at once. StopAtLineEnd is false for a line taken apart on
+// its own, which may hold any byte.
+template <bool StopAtLineEnd, bool Vector>
+std::size_t MarkLine(const char* data, std::size_t size, std::size_t readable, TqmLineMarks& marks)
+{
+    std::size_t count = 0;
+    bool complete = true;
+    std::size_t i = 0;
+#ifdef __SSE2__
+    if constexpr (Vector) {
+        const __m128i wanted = _mm_set1_epi8(data[0]);
+        std::size_t end = 0;
+        const auto finish = [&] {
+            marks.count = count;
+            marks.complete = complete;
+            return end;
+        };
+        // The delimiter that starts the line is no mark.
+        unsigned valid = ~1u;
+        // Whole blocks first, with no mask of their own: most lines end in one.
+        for (; i + 32 <= size; i += 32, valid = ~0u)
+            if (MarkBlock<StopAtLineEnd>(data, i, valid, wanted, marks, count, complete, end))
+                return finish();
+        // The last block of a line may reach past it: what lies there is masked off.
+        if (i < size && i + 32 <= readable) {
+            valid &= (1u << (size - i)) - 1;
+            if (MarkBlock<StopAtLineEnd>(data, i, valid, wanted, marks, count, complete, end))
+                return finish();
+            i = size;
+        }
+    }
+#else
+    (void)readable;
+#endif
+    return MarkBytes<StopAtLineEnd>(data, i, size, marks, count, complete);
+}
+
+#ifdef __x86_64__
+#define TRIVIA_AVX2_PATH 1
+#define TRIVIA_AVX2 __attribute__((target("avx2,bmi,popcnt")))
+
+// The marks of one block of 64 bytes at i. Where they all fit, four are
+// stored at a time, past the last one too (the marks' spare room takes
+// those): a branch a mark costs a misprediction at its end.
+TRIVIA_AVX2 inline void AddMarks64(std::uint64_t hits, std::size_t i, TqmLineMarks& marks, std::size_t& count,
+                                   bool& complete)
+{
+    const auto found = static_cast<std::size_t>(__builtin_popcountll(hits));
+    if (count + found <= TqmLineMarks::MaxMarks) {
+        const auto base = static_cast<std::uint32_t>(i);
+        std::uint32_t* out = marks.at.data() + count;
+        while (hits != 0) {
+            // tzcnt of no bit is 64, a junk mark that the count leaves out.
+            out[0] = base + static_cast<std::uint32_t>(_tzcnt_u64(hits));
+            hits = _blsr_u64(hits);
+            out[1] = base + static_cast<std::uint32_t>(_tzcnt_u64(hits));
+            hits = _blsr_u64(hits);
+            out[2] = base + static_cast<std::uint32_t>(_tzcnt_u64(hits));
+            hits = _blsr_u64(hits);
+            out[3] = base + static_cast<std::uint32_t>(_tzcnt_u64(hits));
+            hits = _blsr_u64(hits);
+            out += 4;
+        }
+        count += found;
+    } else if (complete) {
+        for (; count < TqmLineMarks::MaxMarks; hits &= hits - 1)
+            marks.at[count++] = static_cast<std::uint32_t>(i + static_cast<std::size_t>(__builtin_ctzll(hits)));
+        complete = false;
+    }
+}
+
+// The bytes of a block of 64 that equal one of wanted, one bit each.
+TRIVIA_AVX2 inline std::uint64_t Match64(__m256i low, __m256i high, __m256i wanted)
+{
+    const auto lowBits = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, wanted)));
+    const auto highBits = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, wanted)));
+    return lowBits | std::uint64_t{highBits} << 32;
+}
+
+// MarkLine 64 bytes at a time.
+template <bool StopAtLineEnd>
+TRIVIA_AVX2 std::size_t MarkLineAvx2(const char* data, std::size_t size, std::size_t readable, TqmLineMarks& marks)
+{
+    const __m256i wanted = _mm256_set1_epi8(data[0]);
+    const __m256i cr = _mm256_set1_epi8('\r');
+    const __m256i lf = _mm256_set1_epi8('\n');
+    std::size_t count = 0;
+    bool complete = true;
+    // The delimiter that starts the line is no mark.
+    std::uint64_t valid = ~std::uint64_t{1};
+    std::size_t i = 0;
+    while (i < size) {
+        if (i + 64 > size) {
+            // The last block of a line may reach past it: what lies there is masked off.
+            if (i + 64 > readable)
+                break;
+            valid &= (std::uint64_t{1} << (size - i)) - 1;
+        }
+        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
+        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + 32));
+        std::uint64_t hits = Match64(low, high, wanted) & valid;
+        if constexpr (StopAtLineEnd) {
+            const std::uint64_t ends = (Match64(low, high, cr) | Match64(low, high, lf)) & valid;
+            if (ends != 0) {
+                AddMarks64(hits & (ends - 1) & ~ends, i, marks, count, complete);
+                marks.count = count;
+                marks.complete = complete;
+                return i + static_cast<std::size_t>(__builtin_ctzll(ends));
+            }
+        }
+        AddMarks64(hits, i, marks, count, complete);
+        i = std::min(i + 64, size);
+        valid = ~std::uint64_t{0};
+    }
+    return MarkBytes<StopAtLineEnd>(data, i, size, marks, count, complete);
+}
+
+bool CpuHasAvx2()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("popcnt");
+}
+#endif
+
+using TMarkFn = std::size_t (*)(const char*, std::size_t, std::size_t, TqmLineMarks&);
+
+template <bool StopAtLineEnd>
+TMarkFn MarkingBy(TqmMarkingPath path)
+{
+    switch (path) {
+    case TqmMarkingPath::Bytes:
+        return MarkLine<StopAtLineEnd, false>;
+    case TqmMarkingPath::Sse2:
+        return MarkLine<StopAtLineEnd, true>;
+    case TqmMarkingPath::Avx2:
+#ifdef TRIVIA_AVX2_PATH
+        return MarkLineAvx2<StopAtLineEnd>;
+#else
+        break;
+#endif
+    }
+    return MarkLine<StopAtLineEnd, true>;
+}
+
+TqmMarkingPath FastestMarkingPath()
+{
+#ifdef TRIVIA_AVX2_PATH
+    if (CpuHasAvx2())
+        return TqmMarkingPath::Avx2;
+#endif
+#ifdef __SSE2__
+    return TqmMarkingPath::Sse2;
+#else
+    return TqmMarkingPath::Bytes;
+#endif
+}
+
+// Chosen once: the processor does not change under the program.
+template <bool StopAtLineEnd>
+std::size_t MarkFast(const char* data, std::size_t size, std::size_t readable, TqmLineMarks& marks)
+{
+    static const TMarkFn fastest = MarkingBy<StopAtLineEnd>(FastestMarkingPath());
+    return fastest(data, size, readable, marks);
 }
 
 // The first of two delimiters in a row among the marks from index first on.
@@ -255,7 +398,8 @@ std::string_view Between(std::string_view line, std::size_t from, std::size_t to
 // The same steps from one search of the line: with a delimiter above the
 // space, trimming never removes a delimiter, so every cut lies on a mark, and
 // the bytes trimmed off the line's body are trimmed off its pieces too.
-TqmQuestionPtr ParseMarkedLine(std::string_view line, bool extended, const TqmLineMarks& marks, TqmTriviaArena* arena)
+TqmQuestionPtr ParseMarkedLine(std::string_view line, bool extended, const TqmLineMarks& marks, TqmTriviaArena* arena,
+                               bool slackAfterLine)
 {
     const std::size_t pair = FirstPair(marks, 0);
     // No DD leaves the question part empty; no delimiter before it leaves no answer.
@@ -295,16 +439,17 @@ TqmQuestionPtr ParseMarkedLine(std::string_view line, bool extended, const TqmLi
     const std::string_view category = TrimView(Between(line, 1, marks.at[0]));
     // In the extended variant the question's line breaks are the marks inside it.
     const bool breaks = !extended || questionMarksEnd > pair + 2;
-    return NewRecord(arena, category, questionPart, message, lineBreak, {answers, answerCount}, breaks);
+    return NewRecord(arena, category, questionPart, message, lineBreak, {answers, answerCount}, breaks, slackAfterLine);
 }
 
-TqmQuestionPtr ParseLine(std::string_view line, const TqmLineMarks& marks, bool extended, TqmTriviaArena* arena)
+TqmQuestionPtr ParseLine(std::string_view line, const TqmLineMarks& marks, bool extended, TqmTriviaArena* arena,
+                         bool slackAfterLine = false)
 {
     if (line.size() < 2)
         return nullptr;
     const char d = line.front();
     if (!IsTrimmed(static_cast<unsigned char>(d)) && marks.complete)
-        return ParseMarkedLine(line, extended, marks, arena);
+        return ParseMarkedLine(line, extended, marks, arena, slackAfterLine);
     return ParseAnyLine(TrimView(line.substr(1)), d, extended, arena);
 }
 
@@ -323,7 +468,7 @@ TqmQuestionPtr ParseLine(std::string_view line, bool extended, TqmTriviaArena* a
 {
     TqmLineMarks marks;
     if (line.size() >= 2)
-        MarkLine<false>(line.data(), line.size(), line.size(), marks);
+        MarkFast<false>(line.data(), line.size(), line.size(), marks);
     return ParseLine(line, marks, extended, arena);
 }
 
@@ -331,7 +476,39 @@ TqmQuestionPtr ParseLine(std::string_view line, bool extended, TqmTriviaArena* a
 
 std::size_t FindLineEndMarking(const char* data, std::size_t size, std::size_t readable, TqmLineMarks& marks)
 {
-    return MarkLine<true>(data, size, readable, marks);
+    return MarkFast<true>(data, size, readable, marks);
+}
+
+TqmLineEndSearch FastestLineEndSearch()
+{
+    return MarkingBy<true>(FastestMarkingPath());
+}
+
+bool HasMarkingPath(TqmMarkingPath path)
+{
+    switch (path) {
+    case TqmMarkingPath::Bytes:
+        return true;
+    case TqmMarkingPath::Sse2:
+#ifdef __SSE2__
+        return true;
+#else
+        return false;
+#endif
+    case TqmMarkingPath::Avx2:
+#ifdef TRIVIA_AVX2_PATH
+        return CpuHasAvx2();
+#else
+        return false;
+#endif
+    }
+    return false;
+}
+
+std::size_t FindLineEndMarkingBy(TqmMarkingPath path, const char* data, std::size_t size, std::size_t readable,
+                                 TqmLineMarks& marks)
+{
+    return MarkingBy<true>(path)(data, size, readable, marks);
 }
 
 TqmQuestionPtr ParseTriviaLine(std::string_view line, bool extended)
@@ -345,7 +522,7 @@ TqmQuestionPtr PlaceTriviaLine(std::string_view line, bool extended, TqmTriviaAr
 }
 
 TqmQuestionPtr PlaceMarkedTriviaLine(std::string_view line, const TqmLineMarks& marks, bool extended,
-                                     TqmTriviaArena& arena)
+                                     TqmTriviaArena& arena, bool slackAfterLine)
 {
-    return ParseLine(line, marks, extended, &arena);
+    return ParseLine(line, marks, extended, &arena, slackAfterLine);
 }

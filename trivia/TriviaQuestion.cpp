@@ -165,7 +165,9 @@ TqmTriviaQuestion* TqmTriviaQuestion::Place(TqmTriviaArena& arena, const TqmQues
     CheckRoom(answers, total);
     const bool empty = total == 0 && answers == 0;
     const std::size_t blockBytes = empty ? 0 : (FirstAnswerSlot + answers) * sizeof(std::uint32_t) + total;
-    char* const room = static_cast<char*>(arena.Allocate(sizeof(TqmTriviaQuestion) + blockBytes));
+    // Texts copied in whole blocks may spill past the record.
+    const std::size_t spill = parts.slackAfterTexts ? TqmQuestionParts::CopySlack : 0;
+    char* const room = static_cast<char*>(arena.Allocate(sizeof(TqmTriviaQuestion) + blockBytes, spill));
     auto* const q = new (room) TqmTriviaQuestion;
     q->Delimiter = delimiter;
     q->home_ = &arena;
@@ -176,7 +178,10 @@ TqmTriviaQuestion* TqmTriviaQuestion::Place(TqmTriviaArena& arena, const TqmQues
     q->block_ = reinterpret_cast<std::uint32_t*>(room + sizeof(TqmTriviaQuestion));
     q->arena_ = &arena;
     arena.Claim(2);
-    FillFromParts(q->block_, parts);
+    if (parts.slackAfterTexts)
+        FillFromParts<true>(q->block_, parts);
+    else
+        FillFromParts<false>(q->block_, parts);
     q->answerCount_ = q->answerRoom_ = static_cast<std::uint32_t>(answers);
     q->byteRoom_ = static_cast<std::uint32_t>(total);
     return q;
@@ -232,14 +237,24 @@ TqmTriviaQuestion::TAnswers TqmTriviaQuestion::Answers() const
 }
 
 // Fill for a block of exactly the parts' size, written out: the load makes
-// every record through it.
+// every record through it. InBlocks copies each text CopySlack bytes at a
+// time, past its end; the texts go in order, so that the next one covers
+// what spilt, and the last spills into the arena's spare room. Texts of a
+// few bytes each are the most of a set: one call of memcpy costs more than
+// copying them.
+template <bool InBlocks>
 void TqmTriviaQuestion::FillFromParts(std::uint32_t* block, const TqmQuestionParts& parts)
 {
     char* const bytes = reinterpret_cast<char*>(block + FirstAnswerSlot + parts.answers.size());
     std::uint32_t at = 0;
     const auto put = [&](std::string_view piece, std::size_t text) {
-        if (!piece.empty())  // an empty view may hold a null pointer
+        constexpr std::size_t Step = TqmQuestionParts::CopySlack;
+        if constexpr (InBlocks) {
+            for (std::size_t i = 0; i < piece.size(); i += Step)
+                std::memcpy(bytes + at + i, piece.data() + i, Step);
+        } else if (!piece.empty()) {  // an empty view may hold a null pointer
             std::memcpy(bytes + at, piece.data(), piece.size());
+        }
         at += static_cast<std::uint32_t>(piece.size());
         block[text] = at;
     };

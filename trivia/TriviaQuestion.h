@@ -21,6 +21,11 @@ struct TqmQuestionParts {
     std::span<const std::string_view> answers;
     std::string_view message;
     char lineBreak = '\n';
+    // Whether CopySlack bytes past the end of every text may be read (a
+    // reader's buffer has them), so that a record placed in an arena copies
+    // its texts in whole blocks.
+    bool slackAfterTexts = false;
+    static constexpr std::size_t CopySlack = 16;
 };
 
 // One trivia question. Answer 0 is the full answer, the others follow in order.
@@ -139,6 +144,7 @@ private:
     template <typename TextAt>
     static std::size_t TotalBytes(std::size_t texts, TextAt&& textAt);
     static void CheckRoom(std::size_t answerRoom, std::size_t byteRoom);
+    template <bool InBlocks>
     static void FillFromParts(std::uint32_t* block, const TqmQuestionParts& parts);
     template <typename TextAt>
     static void Fill(std::uint32_t* block, std::size_t texts, std::size_t answerRoom, TextAt&& textAt, char lineBreak);

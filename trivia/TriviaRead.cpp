@@ -21,9 +21,8 @@
 namespace {
 
 constexpr std::size_t MaxLine = static_cast<std::size_t>(MaxLineBytes);
-// Bytes past the data that a search may load, so that it reads a line's last
-// bytes as one whole block.
-constexpr std::size_t Slack = 32;
+constexpr std::size_t Slack = TqmLineReader::Slack;
+static_assert(Slack >= TqmQuestionParts::CopySlack);
 
 bool IsLineEnd(char c)
 {
@@ -33,7 +32,7 @@ bool IsLineEnd(char c)
 }  // namespace
 
 TqmLineReader::TqmLineReader(ReadFn read, std::size_t blockSize)
-    : read_(std::move(read)), buffer_(std::max(blockSize, 2 * MaxLine) + Slack)
+    : read_(std::move(read)), search_(FastestLineEndSearch()), buffer_(std::max(blockSize, 2 * MaxLine) + Slack)
 {}
 
 std::size_t TqmLineReader::Capacity() const
@@ -143,9 +142,8 @@ std::string_view TqmLineReader::ReadLine(TqmLineMarks* marks)
     }
     pieceLine_ = line_;
     afterCr_ = false;
-    const std::size_t stop =
-        marks ? first + FindLineEndMarking(base + first, limit - first, buffer_.size() - first, *marks)
-              : FindLineEnd(first, limit);
+    const std::size_t stop = marks ? first + search_(base + first, limit - first, buffer_.size() - first, *marks)
+                                   : FindLineEnd(first, limit);
     if (stop < limit) {
         CountLineEnd(base[stop]);
         pos_ = stop + 1;
@@ -308,7 +306,7 @@ bool TqmTriviaScanner::Next(TqmScannedLine& line)
         if (std::exchange(s.firstPiece, false) && HoldsTriviaHeader(text)) {
             s.extended = true;
             line.kind = TqmScannedLine::TKind::Header;
-        } else if ((line.question = PlaceMarkedTriviaLine(text, s.marks, s.extended, Arena(s)))) {
+        } else if ((line.question = PlaceMarkedTriviaLine(text, s.marks, s.extended, Arena(s), true))) {
             line.kind = TqmScannedLine::TKind::Question;
         } else {
             // Blank by the reader's own trimming: line ends, spaces and control bytes only.

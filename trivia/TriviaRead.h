@@ -25,6 +25,9 @@ public:
     // Fills buffer with up to size bytes; returns the count, 0 at the end, -1 on an error.
     using ReadFn = std::function<long long(char* buffer, long long size)>;
     explicit TqmLineReader(ReadFn read, std::size_t blockSize = 64 * 1024);
+    // Bytes past the end of a line handed out that may be read, so that a
+    // search or a copy may go in whole blocks.
+    static constexpr std::size_t Slack = 64;
 
     // No line left: the source ended, or it failed and the lines that were
     // whole before the error have been handed out.
@@ -49,6 +52,8 @@ private:
     std::size_t FindLineEnd(std::size_t from, std::size_t to);
     void CountLineEnd(char c);
     ReadFn read_;
+    // FindLineEndMarking's search, chosen once.
+    std::size_t (*search_)(const char* data, std::size_t size, std::size_t readable, TqmLineMarks& marks);
     std::vector<char> buffer_;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;

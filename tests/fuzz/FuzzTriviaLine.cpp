@@ -11,6 +11,21 @@
 
 namespace {
 
+// Every search the processor has finds in the line alone what the reader
+// found with the line's end.
+void CheckEveryMarkingPath(std::string_view line, const TqmLineMarks& marks)
+{
+    for (const TqmMarkingPath path : {TqmMarkingPath::Bytes, TqmMarkingPath::Sse2, TqmMarkingPath::Avx2}) {
+        if (!HasMarkingPath(path))
+            continue;
+        TqmLineMarks again;
+        FUZZ_CHECK(FindLineEndMarkingBy(path, line.data(), line.size(), line.size(), again) == line.size());
+        FUZZ_CHECK(again.count == marks.count && again.complete == marks.complete);
+        FUZZ_CHECK(std::equal(again.at.begin(), again.at.begin() + static_cast<std::ptrdiff_t>(again.count),
+                              marks.at.begin()));
+    }
+}
+
 // The reader's steps spelt out with the public helpers, to hold the fast
 // parser to them.
 TqmQuestionPtr ParseStepByStep(std::string_view view, bool extended)
@@ -121,12 +136,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                    (bytes[start - lineEndsBefore - 1] == '\r' || bytes[start - lineEndsBefore - 1] == '\n'))
                 ++lineEndsBefore;
             FUZZ_CHECK(!reader.Cut() || lineEndsBefore + line.size() >= static_cast<std::size_t>(MaxLineBytes));
+            CheckEveryMarkingPath(line, marks);
         }
         taken += line.size();
         const auto q = ParseTriviaLine(line, extended);
         const auto reference = ParseReferenceTriviaLine(line, extended);
         const auto expected = ParseStepByStep(line, extended);
-        const auto placed = PlaceMarkedTriviaLine(line, marks, extended, *arena);
+        const auto placed = PlaceMarkedTriviaLine(line, marks, extended, *arena, true);
         FUZZ_CHECK((q == nullptr) == (expected == nullptr) && (reference == nullptr) == (expected == nullptr));
         FUZZ_CHECK((placed == nullptr) == (expected == nullptr));
         if (q) {
