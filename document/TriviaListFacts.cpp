@@ -112,6 +112,9 @@ bool TTriviaProblems::HasDuplicate(int index) const
 std::shared_ptr<const TSimilarPairs> SimilarPairs(const std::vector<int>& firstSimilar)
 {
     auto pairs = std::make_shared<TSimilarPairs>();
+    // Reserved to the pair: they stay as long as the list shows them.
+    pairs->reserve(static_cast<std::size_t>(
+        std::count_if(firstSimilar.begin(), firstSimilar.end(), [](int earlier) { return earlier >= 0; })));
     for (std::size_t i = 0; i < firstSimilar.size(); ++i)
         if (firstSimilar[i] >= 0)
             pairs->emplace_back(static_cast<int>(i), firstSimilar[i]);

@@ -396,9 +396,15 @@ void TTriviaListModel::Refilter()
         rows_.resize(document_.Questions().size());
         std::iota(rows_.begin(), rows_.end(), 0);
     } else {
-        std::vector<int>().swap(rows_);
+        rows_.clear();
     }
     SortRows();
+    // A filter every question passes shows the set as it is: the rows would
+    // only repeat the question numbers, an int a question.
+    const bool everyQuestionInOrder = sortColumn_ < 0 && rows_.size() == document_.Questions().size();
+    arranged_ = (filter_.Active() || sortColumn_ >= 0) && !everyQuestionInOrder;
+    if (!arranged_)
+        std::vector<int>().swap(rows_);
 }
 
 // The categories are in this order already: each question takes its

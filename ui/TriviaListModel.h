@@ -96,8 +96,9 @@ private:
     void Refilter();
     void SortRows();
     void SortByCategory();
-    // Whether rows_ holds the rows: a filter or an order is set.
-    bool Arranged() const { return filter_.Active() || sortColumn_ >= 0; }
+    // Whether rows_ holds the rows: a filter or an order is set, and the
+    // rows are not simply every question in the set's order.
+    bool Arranged() const { return arranged_; }
     const TqmTriviaQuestion* QuestionOfRow(int row) const;
 
     TTriviaDocument& document_;
@@ -111,6 +112,7 @@ private:
     // QSortFilterProxyModel, whose mapping costs far more memory a row than
     // one int for a set of 65,535 questions.
     std::vector<int> rows_;
+    bool arranged_ = false;
     int sortColumn_ = -1;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
 };

@@ -23,6 +23,7 @@
 #include "TriviaDocument.h"
 #include "TriviaFields.h"
 #include "TriviaForms.h"
+#include "TriviaLineFormat.h"
 #include "TriviaListModel.h"
 #include "TriviaSimilarWatch.h"
 #include "TriviaSpellWatch.h"
@@ -30,6 +31,14 @@
 #include "untTriviaFile.h"
 
 namespace {
+
+// "12 of 345 questions match".
+QString CountText(int rows, int questions)
+{
+    return QStringLiteral("%1 of %2 match")
+        .arg(rows)
+        .arg(ProgramText(QuestionCountText(static_cast<std::size_t>(questions))));
+}
 
 constexpr int ColumnWidths[TTriviaListModel::ColumnCount] = {36, 80, 220, 90, 44, 100, 140};
 
@@ -154,6 +163,10 @@ void TfrmTriviaList::CreateFilters()
     cbxOnlyDuplicates = new QCheckBox(QStringLiteral("only duplicates"), this);
     labelCount = new QLabel(this);
     labelCount->setTextFormat(Qt::PlainText);
+    // As wide as the largest count: the filters beside it and the window's
+    // width stay as they are while the count changes.
+    labelCount->setMinimumWidth(
+        labelCount->fontMetrics().horizontalAdvance(CountText(MaxTriviaQuestions, MaxTriviaQuestions)));
     row->addWidget(editFilter, 1);
     row->addWidget(cbxCategory);
     row->addWidget(cbxOnlyProblems);
@@ -365,9 +378,7 @@ void TfrmTriviaList::FollowEncoding()
 
 void TfrmTriviaList::ShowCount()
 {
-    labelCount->setText(QStringLiteral("%1 of %2 match")
-                            .arg(model_->rowCount())
-                            .arg(ProgramText(QuestionCountText(static_cast<std::size_t>(model_->QuestionCount())))));
+    labelCount->setText(CountText(model_->rowCount(), model_->QuestionCount()));
 }
 
 void TfrmTriviaList::SelectCurrent()

@@ -815,4 +815,21 @@ TEST_F(ListWindowTest, EscAndCtrlWCloseTheList)
     }
 }
 
+// The count beside the filters takes the room of the largest count, so that
+// neither the window nor the filters move as the count grows or shrinks.
+TEST_F(ListWindowTest, TheWindowIsAsWideWhateverTheCount)
+{
+    const int oneWide = OpenList(OpenWindow({FiveQuestions[0]})).width();
+    for (const int questions : {5, 1000, 12345}) {
+        SCOPED_TRACE(questions);
+        std::vector<std::string> lines;
+        for (int i = 0; i < questions; ++i)
+            lines.push_back(FiveQuestions[static_cast<std::size_t>(i) % FiveQuestions.size()]);
+        TfrmTriviaList& list = OpenList(OpenWindow(lines));
+        EXPECT_EQ(list.width(), oneWide);
+        QTest::keyClicks(list.editFilter, "paris");
+        EXPECT_EQ(list.width(), oneWide);
+    }
+}
+
 }  // namespace
