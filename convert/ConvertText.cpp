@@ -487,14 +487,67 @@ void AppendAsUtf8(std::string& out, std::string_view text, const TConvertSet& se
     }
 }
 
+namespace {
+
+// A Windows-1252 byte above ASCII as UTF-8: at most three bytes.
+struct THighAsUtf8 {
+    std::array<char, 3> bytes{};
+    std::uint8_t size = 0;
+};
+
+const std::array<THighAsUtf8, 128>& HighBytesAsUtf8()
+{
+    static const std::array<THighAsUtf8, 128> Table = [] {
+        std::array<THighAsUtf8, 128> table;
+        for (std::size_t byte = 0; byte < table.size(); ++byte) {
+            std::string utf8;
+            AppendUtf8(utf8, Windows1252ToChar(static_cast<unsigned char>(0x80 + byte)));
+            std::memcpy(table[byte].bytes.data(), utf8.data(), utf8.size());
+            table[byte].size = static_cast<std::uint8_t>(utf8.size());
+        }
+        return table;
+    }();
+    return Table;
+}
+
+}  // namespace
+
 std::string_view Utf8View(std::string_view text, const TConvertSet& set, std::string& buffer)
 {
-    if (set.encoding == TTextEncoding::Utf8 || IsAscii(text))
+    std::size_t at = set.encoding == TTextEncoding::Utf8 ? text.size() : AsciiRun(text);
+    if (at == text.size())
         return text;
-    // Into the buffer's room, which a caller reuses from text to text.
-    buffer.clear();
-    AppendAsUtf8(buffer, text, set, false);
-    return buffer;
+    using namespace ConvertDetail;
+    constexpr std::uint64_t HighBits = 0x8080808080808080u;
+    constexpr std::size_t Word = sizeof(std::uint64_t);
+    const std::array<THighAsUtf8, 128>& high = HighBytesAsUtf8();
+    // Room for every byte made three and a word written whole past the
+    // end, kept by the caller from text to text: the bytes are written
+    // straight into it, ASCII a word at a time.
+    if (buffer.size() < 3 * text.size() + Word)
+        buffer.resize(3 * text.size() + Word);
+    char* const begin = buffer.data();
+    std::memcpy(begin, text.data(), at);
+    char* out = begin + at;
+    while (at < text.size()) {
+        if (at + Word <= text.size()) {
+            const std::uint64_t word = WordAt(text, at);
+            std::memcpy(out, &word, Word);
+            const std::size_t ascii = static_cast<std::size_t>(std::countr_zero(word & HighBits)) / 8;
+            out += std::min(ascii, Word);
+            at += std::min(ascii, Word);
+            if (ascii >= Word)
+                continue;
+        } else if (static_cast<unsigned char>(text[at]) < 0x80) {
+            *out++ = text[at++];
+            continue;
+        }
+        const THighAsUtf8& utf8 = high[static_cast<unsigned char>(text[at]) - 0x80];
+        std::memcpy(out, utf8.bytes.data(), utf8.bytes.size());
+        out += utf8.size;
+        ++at;
+    }
+    return std::string_view(begin, static_cast<std::size_t>(out - begin));
 }
 
 std::string_view DecodeInput(std::string_view bytes, bool windows1252Allowed, std::string& buffer)

@@ -150,7 +150,8 @@ void AddDraft(const TConvertDraftView& draft, TConvertSet& set, TConvertReport& 
 // A text of the set as UTF-8.
 std::string AsUtf8(std::string_view text, const TConvertSet& set);
 // The same without a copy when the text needs no transcoding: the text
-// itself, or its UTF-8 made in buffer.
+// itself, or its UTF-8 made in buffer's room, which buffer keeps to be
+// reused (a view of the start of buffer, not the whole of it).
 std::string_view Utf8View(std::string_view text, const TConvertSet& set, std::string& buffer);
 // Appends a text of the set to out as UTF-8, each quote doubled when asked.
 void AppendAsUtf8(std::string& out, std::string_view text, const TConvertSet& set, bool doubleQuotes);

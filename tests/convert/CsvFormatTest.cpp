@@ -130,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CsvWrite, testing::Values(
     CsvWriteCase{"AnswerColumnsForTheMost", "csv", {Q("", "q", {"a", "b", "c"}, "m"), Q("", "r", {"x"})}, U8, "\xEF\xBB\xBF" "category,question,answer,answer,answer,message\r\n,q,a,b,c,m\r\n,r,x,,,\r\n"},
     CsvWriteCase{"SeparatorQuoteAndLineBreakQuoted", "csv", {Q("a,b", "two\nlines", {"5\" disk", "x;y\tz"})}, U8, "\xEF\xBB\xBF" "category,question,answer,answer,message\r\n\"a,b\",\"two\nlines\",\"5\"\" disk\",x;y\tz,\r\n"},
     CsvWriteCase{"TabQuotedInTsv", "tsv", {Q("a,b", "q", {"x\ty"})}, U8, "\xEF\xBB\xBF" "category\tquestion\tanswer\tmessage\r\na,b\tq\t\"x\ty\"\t\r\n"},
-    CsvWriteCase{"Windows1252WrittenAsUtf8", "csv", {Q("", "Caf\xE9", {"\x80", "\x81"})}, W1252, "\xEF\xBB\xBF" "category,question,answer,answer,message\r\n,Caf\xC3\xA9,\xE2\x82\xAC,\xC2\x81,\r\n"}
+    CsvWriteCase{"Windows1252WrittenAsUtf8", "csv", {Q("", "Caf\xE9", {"\x80", "\x81"})}, W1252, "\xEF\xBB\xBF" "category,question,answer,answer,message\r\n,Caf\xC3\xA9,\xE2\x82\xAC,\xC2\x81,\r\n"},
+    CsvWriteCase{"YamlWindows1252WrittenAsUtf8", "yaml", {Q("", "Caf\xE9 au lait, \x80 3 and \x93more\x94", {"\xFF an ASCII run longer than a word \x9F", "plain"})}, W1252, "Caf\xC3\xA9 au lait, \xE2\x82\xAC 3 and \xE2\x80\x9Cmore\xE2\x80\x9D:\n  - \xC3\xBF an ASCII run longer than a word \xC5\xB8\n  - plain\n"}
 ), CaseName);
 // clang-format on
 
