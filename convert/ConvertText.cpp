@@ -2,6 +2,7 @@
 
 #include "TriviaEncoding.h"
 #include "TriviaLineFormat.h"
+#include "TriviaLineRules.h"
 #include "TriviaText.h"
 #include "TriviaWrite.h"
 
@@ -206,12 +207,22 @@ bool HoldsNoLineBreak(const TConvertDraftView& draft)
            std::ranges::none_of(draft.answers, HoldsLineBreakFast);
 }
 
-// Whether the draft's source, as its marks show, leaves the trivia writer a
-// delimiter: a slash or a backslash is free. Its texts hold no byte that the
-// source does not.
-bool LeavesDelimiter(const TConvertDraftView& draft)
+// The writer's quick test of a draft without line breaks whose texts hold
+// textBytes bytes and answers answers. Its texts hold no byte that its
+// source does not, so the source's marks tell of the delimiters; without
+// them the writer's own check decides.
+bool SurelyWritten(const TConvertDraftView& draft, std::size_t textBytes, std::size_t answers)
 {
-    return draft.marks && (!draft.marks->AnySlash(draft.source) || !draft.marks->AnyBackslash(draft.source));
+    if (!draft.marks)
+        return false;
+    TqmLineFacts facts;
+    facts.textBytes = textBytes;
+    facts.answers = answers;
+    facts.firstDelimiter = draft.marks->AnyFirstDelimiter(draft.source);
+    facts.secondDelimiter = draft.marks->AnySecondDelimiter(draft.source);
+    // A draft here holds no CR and no LF but in its question.
+    facts.strayLineBreak = false;
+    return TriviaSurelyWritten(facts);
 }
 
 // A draft without line breaks added as AddDraft adds it, its texts trimmed
@@ -241,15 +252,13 @@ bool AddWithoutLineBreaks(const TConvertDraftView& draft, TConvertSet& set, TCon
     std::string_view category = TrimView(draft.category);
     std::string_view message = TrimView(draft.message);
     const TConvertByteMarks* const marks = draft.marks;
-    // The writer refuses a question only for a stray line break, which none
-    // has here, a line too long, or no delimiter left. Transcoding neither
-    // grows a text nor makes a slash or a backslash: the texts read tell.
-    std::size_t bound = 6 + category.size() + question.size() + message.size() + count;
+    // Transcoding neither grows a text nor makes a delimiter: the texts read
+    // tell whether the writer surely takes the question.
+    std::size_t total = category.size() + question.size() + message.size();
     for (const std::string_view answer : kept)
-        bound += answer.size();
-    const bool writable = bound <= static_cast<std::size_t>(MaxRecordBytes) && LeavesDelimiter(draft);
+        total += answer.size();
+    const bool writable = SurelyWritten(draft, total, count);
     if (set.encoding != TTextEncoding::Utf8 && !(marks && !marks->AnyHigh(draft.source))) {
-        const std::size_t total = bound - 6 - count;
         // Transcoded never grows a text: room for all of them, kept from
         // question to question so that it is made once, takes every one.
         thread_local std::string transcoded;
@@ -300,8 +309,8 @@ std::size_t MarkWordsSse2(const char* data, std::size_t at, std::size_t end, con
     const __m128i stop1 = _mm_set1_epi8(stops[1]);
     const __m128i stop2 = _mm_set1_epi8(stops[2]);
     const __m128i stop3 = _mm_set1_epi8(stops[3]);
-    const __m128i slash = _mm_set1_epi8('/');
-    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i slash = _mm_set1_epi8(TriviaFirstDelimiter);
+    const __m128i backslash = _mm_set1_epi8(TriviaSecondDelimiter);
     const auto bitsOf = [](__m128i equal) {
         return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(equal)));
     };
@@ -313,8 +322,8 @@ std::size_t MarkWordsSse2(const char* data, std::size_t at, std::size_t end, con
                                      (_mm_cmpeq_epi8(block, stop2) | _mm_cmpeq_epi8(block, stop3));
             marks.stops |= bitsOf(stopping) << (16 * part);
             marks.high |= bitsOf(block) << (16 * part);
-            marks.slashes |= bitsOf(_mm_cmpeq_epi8(block, slash)) << (16 * part);
-            marks.backslashes |= bitsOf(_mm_cmpeq_epi8(block, backslash)) << (16 * part);
+            marks.firstDelimiters |= bitsOf(_mm_cmpeq_epi8(block, slash)) << (16 * part);
+            marks.secondDelimiters |= bitsOf(_mm_cmpeq_epi8(block, backslash)) << (16 * part);
         }
         *word = marks;
     }
@@ -332,8 +341,8 @@ __attribute__((target("avx2"))) std::size_t MarkWordsAvx2(const char* data, std:
     const __m256i stop1 = _mm256_set1_epi8(stops[1]);
     const __m256i stop2 = _mm256_set1_epi8(stops[2]);
     const __m256i stop3 = _mm256_set1_epi8(stops[3]);
-    const __m256i slash = _mm256_set1_epi8('/');
-    const __m256i backslash = _mm256_set1_epi8('\\');
+    const __m256i slash = _mm256_set1_epi8(TriviaFirstDelimiter);
+    const __m256i backslash = _mm256_set1_epi8(TriviaSecondDelimiter);
     const auto bitsOf = [](__m256i equal) __attribute__((target("avx2")))
     {
         return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(equal)));
@@ -347,8 +356,8 @@ __attribute__((target("avx2"))) std::size_t MarkWordsAvx2(const char* data, std:
                                 _mm256_or_si256(_mm256_cmpeq_epi8(block, stop2), _mm256_cmpeq_epi8(block, stop3)));
             marks.stops |= bitsOf(stopping) << (32 * part);
             marks.high |= bitsOf(block) << (32 * part);
-            marks.slashes |= bitsOf(_mm256_cmpeq_epi8(block, slash)) << (32 * part);
-            marks.backslashes |= bitsOf(_mm256_cmpeq_epi8(block, backslash)) << (32 * part);
+            marks.firstDelimiters |= bitsOf(_mm256_cmpeq_epi8(block, slash)) << (32 * part);
+            marks.secondDelimiters |= bitsOf(_mm256_cmpeq_epi8(block, backslash)) << (32 * part);
         }
         *word = marks;
     }
@@ -390,10 +399,10 @@ void TConvertByteMarks::Mark(std::size_t at)
             marks.stops |= bit;
         if (static_cast<unsigned char>(c) >= 0x80)
             marks.high |= bit;
-        if (c == '/')
-            marks.slashes |= bit;
-        if (c == '\\')
-            marks.backslashes |= bit;
+        if (c == TriviaFirstDelimiter)
+            marks.firstDelimiters |= bit;
+        if (c == TriviaSecondDelimiter)
+            marks.secondDelimiters |= bit;
     }
 }
 

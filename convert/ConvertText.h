@@ -19,6 +19,7 @@
 
 #include "ConvertFormat.h"
 #include "TriviaEncoding.h"
+#include "TriviaLineRules.h"
 
 // A question as a format's reader found it, its texts UTF-8.
 struct TConvertDraft {
@@ -37,10 +38,10 @@ struct TConvertDraft {
 void AddDraft(TConvertDraft draft, TConvertSet& set, TConvertReport& report);
 
 // The bytes of an input a reader stops at, and those that tell how a text
-// taken from it is held (above ASCII, slash, backslash), one bit a byte,
-// found in one pass over a window of the input: a reader steps from stop to
-// stop, moving the window on, and a text in the window is looked up rather
-// than searched again. The window is small enough to stay in the cache
+// taken from it is held (above ASCII, the trivia writer's first two
+// delimiters), one bit a byte, found in one pass over a window of the
+// input: a reader steps from stop to stop, moving the window on, and a text
+// in the window is looked up rather than searched again. The window is small enough to stay in the cache
 // beside the bytes it marks.
 class TConvertByteMarks {
 public:
@@ -75,15 +76,21 @@ public:
         return Next(&TWord::high, from, from + text.size()) - from;
     }
     bool AnyHigh(std::string_view text) const { return FirstHigh(text) < text.size(); }
-    bool AnySlash(std::string_view text) const { return Any(&TWord::slashes, text, '/'); }
-    bool AnyBackslash(std::string_view text) const { return Any(&TWord::backslashes, text, '\\'); }
+    bool AnyFirstDelimiter(std::string_view text) const
+    {
+        return Any(&TWord::firstDelimiters, text, TriviaFirstDelimiter);
+    }
+    bool AnySecondDelimiter(std::string_view text) const
+    {
+        return Any(&TWord::secondDelimiters, text, TriviaSecondDelimiter);
+    }
 
     // The marks of 64 bytes, one bit a byte.
     struct TWord {
         std::uint64_t stops;
         std::uint64_t high;
-        std::uint64_t slashes;
-        std::uint64_t backslashes;
+        std::uint64_t firstDelimiters;
+        std::uint64_t secondDelimiters;
     };
 
 private:
