@@ -209,17 +209,17 @@ bool HoldsNoLineBreak(const TConvertDraftView& draft)
 
 // The writer's quick test of a draft without line breaks whose texts hold
 // textBytes bytes and answers answers. Its texts hold no byte that its
-// source does not, so the source's marks tell of the delimiters; without
-// them the writer's own check decides.
+// source does not, so the source's marks tell of the delimiters, else the
+// reader; when neither does, the writer's own check decides.
 bool SurelyWritten(const TConvertDraftView& draft, std::size_t textBytes, std::size_t answers)
 {
-    if (!draft.marks)
+    if (!draft.marks && !draft.delimitersKnown)
         return false;
     TqmLineFacts facts;
     facts.textBytes = textBytes;
     facts.answers = answers;
-    facts.firstDelimiter = draft.marks->AnyFirstDelimiter(draft.source);
-    facts.secondDelimiter = draft.marks->AnySecondDelimiter(draft.source);
+    facts.firstDelimiter = draft.marks ? draft.marks->AnyFirstDelimiter(draft.source) : draft.firstDelimiter;
+    facts.secondDelimiter = draft.marks ? draft.marks->AnySecondDelimiter(draft.source) : draft.secondDelimiter;
     // A draft here holds no CR and no LF but in its question.
     facts.strayLineBreak = false;
     return TriviaSurelyWritten(facts);

@@ -150,6 +150,11 @@ struct TConvertDraftView {
     // texts that are pieces of the input are looked up there.
     const TConvertByteMarks* marks = nullptr;
     std::string_view source{};
+    // A reader without marks that knows whether its texts hold the trivia
+    // writer's first two delimiters says so here.
+    bool delimitersKnown = false;
+    bool firstDelimiter = false;
+    bool secondDelimiter = false;
 };
 // The same as AddDraft, without copying the texts that need no change.
 void AddDraft(const TConvertDraftView& draft, TConvertSet& set, TConvertReport& report);

@@ -236,6 +236,7 @@ struct TYamlMapping {
     struct TEntry {
         std::size_t line = 0;
         std::string_view key;
+        std::string_view source;      // its lines in the text, which hold every byte of its scalars but LF
         std::size_t firstAnswer = 0;  // in answers
         std::size_t answerCount = 0;
         bool inlineAnswer = false;     // "key: answer"
@@ -289,7 +290,7 @@ std::optional<std::string_view> ReadSimpleScalar(std::string_view text, TYamlMap
 // "key:" or "key: answer" at the start of a line, added to mapping.
 bool ReadKeyLine(std::string_view line, std::size_t number, TYamlMapping& mapping)
 {
-    TYamlMapping::TEntry entry{number, {}, mapping.answers.size(), 0, false};
+    TYamlMapping::TEntry entry{number, {}, line, mapping.answers.size(), 0, false};
     std::optional<std::string_view> key;
     if (line.ends_with(':')) {
         key = ReadSimpleScalar(line.substr(0, line.size() - 1), mapping);
@@ -339,9 +340,12 @@ bool ReadSimpleMapping(std::string_view text, TYamlMapping& mapping)
                 simple ? ReadSimpleScalar(line.substr(content + 2), mapping) : std::nullopt;
             simple = answer.has_value();
             if (simple) {
+                TYamlMapping::TEntry& entry = mapping.entries.back();
                 mapping.answers.push_back(*answer);
-                ++mapping.entries.back().answerCount;
-                mapping.entries.back().answerLineBreak |= mapping.lineBreakRead;
+                ++entry.answerCount;
+                entry.answerLineBreak |= mapping.lineBreakRead;
+                entry.source = std::string_view(
+                    entry.source.data(), static_cast<std::size_t>(line.data() + line.size() - entry.source.data()));
             }
             indent = content;
         } else {
@@ -456,15 +460,22 @@ public:
                 set.arena = TqmTriviaArena::Create(text.size());
             // No CR is read, and no LF but where an escape says so.
             const bool nameBreaks = FindAnyOf(set.name, 0, '\r', '\n') < set.name.size();
-            for (const TYamlMapping::TEntry& entry : mapping.entries)
-                if (!IsSettingKey(entry.key))
-                    AddDraft(TConvertDraftView{entry.line,
-                                               set.name,
-                                               entry.key,
-                                               mapping.AnswersOf(entry),
-                                               {},
-                                               !nameBreaks && !entry.answerLineBreak},
-                             set, report);
+            // An escape makes no delimiter its source does not hold: the
+            // lines of an entry and the name tell which its texts hold.
+            const bool nameFirst = set.name.find(TriviaFirstDelimiter) != std::string::npos;
+            const bool nameSecond = set.name.find(TriviaSecondDelimiter) != std::string::npos;
+            for (const TYamlMapping::TEntry& entry : mapping.entries) {
+                if (IsSettingKey(entry.key))
+                    continue;
+                TConvertDraftView draft{entry.line, set.name,
+                                        entry.key,  mapping.AnswersOf(entry),
+                                        {},         !nameBreaks && !entry.answerLineBreak};
+                draft.delimitersKnown = true;
+                draft.firstDelimiter = nameFirst || entry.source.find(TriviaFirstDelimiter) != std::string_view::npos;
+                draft.secondDelimiter =
+                    nameSecond || entry.source.find(TriviaSecondDelimiter) != std::string_view::npos;
+                AddDraft(draft, set, report);
+            }
             return;
         }
         YAML::Node root;
