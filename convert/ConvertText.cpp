@@ -219,7 +219,9 @@ bool SurelyWritten(const TConvertDraftView& draft, std::size_t textBytes, std::s
     facts.textBytes = textBytes;
     facts.answers = answers;
     facts.firstDelimiter = draft.marks ? draft.marks->AnyFirstDelimiter(draft.source) : draft.firstDelimiter;
-    facts.secondDelimiter = draft.marks ? draft.marks->AnySecondDelimiter(draft.source) : draft.secondDelimiter;
+    // Looked for only when the first is held: without it the second counts for nothing.
+    facts.secondDelimiter =
+        facts.firstDelimiter && (draft.marks ? draft.marks->AnySecondDelimiter(draft.source) : draft.secondDelimiter);
     // A draft here holds no CR and no LF but in its question.
     facts.strayLineBreak = false;
     return TriviaSurelyWritten(facts);

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+#include "TriviaLineFormat.h"
+
 // The writer's first two delimiters: a question that lacks either byte
 // leaves the writer a delimiter.
 inline constexpr char TriviaFirstDelimiter = '/';
@@ -31,5 +33,9 @@ struct TqmLineFacts {
 // Whether the writer surely takes a question of these facts: its line
 // within MaxRecordBytes, a delimiter left and no stray line break. A
 // question that fails may still be taken; only the writer's full check
-// tells.
-bool TriviaSurelyWritten(const TqmLineFacts& facts);
+// tells. Inline: a reader asks it of every question.
+inline bool TriviaSurelyWritten(const TqmLineFacts& facts)
+{
+    return TriviaLineBound(facts.textBytes, facts.answers) <= static_cast<std::size_t>(MaxRecordBytes) &&
+           !(facts.firstDelimiter && facts.secondDelimiter) && !facts.strayLineBreak;
+}
