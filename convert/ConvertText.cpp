@@ -2,6 +2,7 @@
 
 #include "TriviaEncoding.h"
 #include "TriviaLineFormat.h"
+#include "TriviaLineRules.h"
 #include "TriviaText.h"
 #include "TriviaWrite.h"
 
@@ -206,12 +207,24 @@ bool HoldsNoLineBreak(const TConvertDraftView& draft)
            std::ranges::none_of(draft.answers, HoldsLineBreakFast);
 }
 
-// Whether the draft's source, as its marks show, leaves the trivia writer a
-// delimiter: a slash or a backslash is free. Its texts hold no byte that the
-// source does not.
-bool LeavesDelimiter(const TConvertDraftView& draft)
+// The writer's quick test of a draft without line breaks whose texts hold
+// textBytes bytes and answers answers. Its texts hold no byte that its
+// source does not, so the source's marks tell of the delimiters, else the
+// reader; when neither does, the writer's own check decides.
+bool SurelyWritten(const TConvertDraftView& draft, std::size_t textBytes, std::size_t answers)
 {
-    return draft.marks && (!draft.marks->AnySlash(draft.source) || !draft.marks->AnyBackslash(draft.source));
+    if (!draft.marks && !draft.delimitersKnown)
+        return false;
+    TqmLineFacts facts;
+    facts.textBytes = textBytes;
+    facts.answers = answers;
+    facts.firstDelimiter = draft.marks ? draft.marks->AnyFirstDelimiter(draft.source) : draft.firstDelimiter;
+    // Looked for only when the first is held: without it the second counts for nothing.
+    facts.secondDelimiter =
+        facts.firstDelimiter && (draft.marks ? draft.marks->AnySecondDelimiter(draft.source) : draft.secondDelimiter);
+    // A draft here holds no CR and no LF but in its question.
+    facts.strayLineBreak = false;
+    return TriviaSurelyWritten(facts);
 }
 
 // A draft without line breaks added as AddDraft adds it, its texts trimmed
@@ -241,15 +254,13 @@ bool AddWithoutLineBreaks(const TConvertDraftView& draft, TConvertSet& set, TCon
     std::string_view category = TrimView(draft.category);
     std::string_view message = TrimView(draft.message);
     const TConvertByteMarks* const marks = draft.marks;
-    // The writer refuses a question only for a stray line break, which none
-    // has here, a line too long, or no delimiter left. Transcoding neither
-    // grows a text nor makes a slash or a backslash: the texts read tell.
-    std::size_t bound = 6 + category.size() + question.size() + message.size() + count;
+    // Transcoding neither grows a text nor makes a delimiter: the texts read
+    // tell whether the writer surely takes the question.
+    std::size_t total = category.size() + question.size() + message.size();
     for (const std::string_view answer : kept)
-        bound += answer.size();
-    const bool writable = bound <= static_cast<std::size_t>(MaxRecordBytes) && LeavesDelimiter(draft);
+        total += answer.size();
+    const bool writable = SurelyWritten(draft, total, count);
     if (set.encoding != TTextEncoding::Utf8 && !(marks && !marks->AnyHigh(draft.source))) {
-        const std::size_t total = bound - 6 - count;
         // Transcoded never grows a text: room for all of them, kept from
         // question to question so that it is made once, takes every one.
         thread_local std::string transcoded;
@@ -300,8 +311,8 @@ std::size_t MarkWordsSse2(const char* data, std::size_t at, std::size_t end, con
     const __m128i stop1 = _mm_set1_epi8(stops[1]);
     const __m128i stop2 = _mm_set1_epi8(stops[2]);
     const __m128i stop3 = _mm_set1_epi8(stops[3]);
-    const __m128i slash = _mm_set1_epi8('/');
-    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i slash = _mm_set1_epi8(TriviaFirstDelimiter);
+    const __m128i backslash = _mm_set1_epi8(TriviaSecondDelimiter);
     const auto bitsOf = [](__m128i equal) {
         return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(equal)));
     };
@@ -313,8 +324,8 @@ std::size_t MarkWordsSse2(const char* data, std::size_t at, std::size_t end, con
                                      (_mm_cmpeq_epi8(block, stop2) | _mm_cmpeq_epi8(block, stop3));
             marks.stops |= bitsOf(stopping) << (16 * part);
             marks.high |= bitsOf(block) << (16 * part);
-            marks.slashes |= bitsOf(_mm_cmpeq_epi8(block, slash)) << (16 * part);
-            marks.backslashes |= bitsOf(_mm_cmpeq_epi8(block, backslash)) << (16 * part);
+            marks.firstDelimiters |= bitsOf(_mm_cmpeq_epi8(block, slash)) << (16 * part);
+            marks.secondDelimiters |= bitsOf(_mm_cmpeq_epi8(block, backslash)) << (16 * part);
         }
         *word = marks;
     }
@@ -332,8 +343,8 @@ __attribute__((target("avx2"))) std::size_t MarkWordsAvx2(const char* data, std:
     const __m256i stop1 = _mm256_set1_epi8(stops[1]);
     const __m256i stop2 = _mm256_set1_epi8(stops[2]);
     const __m256i stop3 = _mm256_set1_epi8(stops[3]);
-    const __m256i slash = _mm256_set1_epi8('/');
-    const __m256i backslash = _mm256_set1_epi8('\\');
+    const __m256i slash = _mm256_set1_epi8(TriviaFirstDelimiter);
+    const __m256i backslash = _mm256_set1_epi8(TriviaSecondDelimiter);
     const auto bitsOf = [](__m256i equal) __attribute__((target("avx2")))
     {
         return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(equal)));
@@ -347,8 +358,8 @@ __attribute__((target("avx2"))) std::size_t MarkWordsAvx2(const char* data, std:
                                 _mm256_or_si256(_mm256_cmpeq_epi8(block, stop2), _mm256_cmpeq_epi8(block, stop3)));
             marks.stops |= bitsOf(stopping) << (32 * part);
             marks.high |= bitsOf(block) << (32 * part);
-            marks.slashes |= bitsOf(_mm256_cmpeq_epi8(block, slash)) << (32 * part);
-            marks.backslashes |= bitsOf(_mm256_cmpeq_epi8(block, backslash)) << (32 * part);
+            marks.firstDelimiters |= bitsOf(_mm256_cmpeq_epi8(block, slash)) << (32 * part);
+            marks.secondDelimiters |= bitsOf(_mm256_cmpeq_epi8(block, backslash)) << (32 * part);
         }
         *word = marks;
     }
@@ -390,10 +401,10 @@ void TConvertByteMarks::Mark(std::size_t at)
             marks.stops |= bit;
         if (static_cast<unsigned char>(c) >= 0x80)
             marks.high |= bit;
-        if (c == '/')
-            marks.slashes |= bit;
-        if (c == '\\')
-            marks.backslashes |= bit;
+        if (c == TriviaFirstDelimiter)
+            marks.firstDelimiters |= bit;
+        if (c == TriviaSecondDelimiter)
+            marks.secondDelimiters |= bit;
     }
 }
 
@@ -487,14 +498,67 @@ void AppendAsUtf8(std::string& out, std::string_view text, const TConvertSet& se
     }
 }
 
+namespace {
+
+// A Windows-1252 byte above ASCII as UTF-8: at most three bytes.
+struct THighAsUtf8 {
+    std::array<char, 3> bytes{};
+    std::uint8_t size = 0;
+};
+
+const std::array<THighAsUtf8, 128>& HighBytesAsUtf8()
+{
+    static const std::array<THighAsUtf8, 128> Table = [] {
+        std::array<THighAsUtf8, 128> table;
+        for (std::size_t byte = 0; byte < table.size(); ++byte) {
+            std::string utf8;
+            AppendUtf8(utf8, Windows1252ToChar(static_cast<unsigned char>(0x80 + byte)));
+            std::memcpy(table[byte].bytes.data(), utf8.data(), utf8.size());
+            table[byte].size = static_cast<std::uint8_t>(utf8.size());
+        }
+        return table;
+    }();
+    return Table;
+}
+
+}  // namespace
+
 std::string_view Utf8View(std::string_view text, const TConvertSet& set, std::string& buffer)
 {
-    if (set.encoding == TTextEncoding::Utf8 || IsAscii(text))
+    std::size_t at = set.encoding == TTextEncoding::Utf8 ? text.size() : AsciiRun(text);
+    if (at == text.size())
         return text;
-    // Into the buffer's room, which a caller reuses from text to text.
-    buffer.clear();
-    AppendAsUtf8(buffer, text, set, false);
-    return buffer;
+    using namespace ConvertDetail;
+    constexpr std::uint64_t HighBits = 0x8080808080808080u;
+    constexpr std::size_t Word = sizeof(std::uint64_t);
+    const std::array<THighAsUtf8, 128>& high = HighBytesAsUtf8();
+    // Room for every byte made three and a word written whole past the
+    // end, kept by the caller from text to text: the bytes are written
+    // straight into it, ASCII a word at a time.
+    if (buffer.size() < 3 * text.size() + Word)
+        buffer.resize(3 * text.size() + Word);
+    char* const begin = buffer.data();
+    std::memcpy(begin, text.data(), at);
+    char* out = begin + at;
+    while (at < text.size()) {
+        if (at + Word <= text.size()) {
+            const std::uint64_t word = WordAt(text, at);
+            std::memcpy(out, &word, Word);
+            const std::size_t ascii = static_cast<std::size_t>(std::countr_zero(word & HighBits)) / 8;
+            out += std::min(ascii, Word);
+            at += std::min(ascii, Word);
+            if (ascii >= Word)
+                continue;
+        } else if (static_cast<unsigned char>(text[at]) < 0x80) {
+            *out++ = text[at++];
+            continue;
+        }
+        const THighAsUtf8& utf8 = high[static_cast<unsigned char>(text[at]) - 0x80];
+        std::memcpy(out, utf8.bytes.data(), utf8.bytes.size());
+        out += utf8.size;
+        ++at;
+    }
+    return std::string_view(begin, static_cast<std::size_t>(out - begin));
 }
 
 std::string_view DecodeInput(std::string_view bytes, bool windows1252Allowed, std::string& buffer)

@@ -19,6 +19,7 @@
 
 #include "ConvertFormat.h"
 #include "TriviaEncoding.h"
+#include "TriviaLineRules.h"
 
 // A question as a format's reader found it, its texts UTF-8.
 struct TConvertDraft {
@@ -37,10 +38,10 @@ struct TConvertDraft {
 void AddDraft(TConvertDraft draft, TConvertSet& set, TConvertReport& report);
 
 // The bytes of an input a reader stops at, and those that tell how a text
-// taken from it is held (above ASCII, slash, backslash), one bit a byte,
-// found in one pass over a window of the input: a reader steps from stop to
-// stop, moving the window on, and a text in the window is looked up rather
-// than searched again. The window is small enough to stay in the cache
+// taken from it is held (above ASCII, the trivia writer's first two
+// delimiters), one bit a byte, found in one pass over a window of the
+// input: a reader steps from stop to stop, moving the window on, and a text
+// in the window is looked up rather than searched again. The window is small enough to stay in the cache
 // beside the bytes it marks.
 class TConvertByteMarks {
 public:
@@ -75,15 +76,21 @@ public:
         return Next(&TWord::high, from, from + text.size()) - from;
     }
     bool AnyHigh(std::string_view text) const { return FirstHigh(text) < text.size(); }
-    bool AnySlash(std::string_view text) const { return Any(&TWord::slashes, text, '/'); }
-    bool AnyBackslash(std::string_view text) const { return Any(&TWord::backslashes, text, '\\'); }
+    bool AnyFirstDelimiter(std::string_view text) const
+    {
+        return Any(&TWord::firstDelimiters, text, TriviaFirstDelimiter);
+    }
+    bool AnySecondDelimiter(std::string_view text) const
+    {
+        return Any(&TWord::secondDelimiters, text, TriviaSecondDelimiter);
+    }
 
     // The marks of 64 bytes, one bit a byte.
     struct TWord {
         std::uint64_t stops;
         std::uint64_t high;
-        std::uint64_t slashes;
-        std::uint64_t backslashes;
+        std::uint64_t firstDelimiters;
+        std::uint64_t secondDelimiters;
     };
 
 private:
@@ -143,6 +150,11 @@ struct TConvertDraftView {
     // texts that are pieces of the input are looked up there.
     const TConvertByteMarks* marks = nullptr;
     std::string_view source{};
+    // A reader without marks that knows whether its texts hold the trivia
+    // writer's first two delimiters says so here.
+    bool delimitersKnown = false;
+    bool firstDelimiter = false;
+    bool secondDelimiter = false;
 };
 // The same as AddDraft, without copying the texts that need no change.
 void AddDraft(const TConvertDraftView& draft, TConvertSet& set, TConvertReport& report);
@@ -150,7 +162,8 @@ void AddDraft(const TConvertDraftView& draft, TConvertSet& set, TConvertReport& 
 // A text of the set as UTF-8.
 std::string AsUtf8(std::string_view text, const TConvertSet& set);
 // The same without a copy when the text needs no transcoding: the text
-// itself, or its UTF-8 made in buffer.
+// itself, or its UTF-8 made in buffer's room, which buffer keeps to be
+// reused (a view of the start of buffer, not the whole of it).
 std::string_view Utf8View(std::string_view text, const TConvertSet& set, std::string& buffer);
 // Appends a text of the set to out as UTF-8, each quote doubled when asked.
 void AppendAsUtf8(std::string& out, std::string_view text, const TConvertSet& set, bool doubleQuotes);

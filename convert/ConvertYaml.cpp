@@ -236,6 +236,7 @@ struct TYamlMapping {
     struct TEntry {
         std::size_t line = 0;
         std::string_view key;
+        std::string_view source;      // its lines in the text, which hold every byte of its scalars but LF
         std::size_t firstAnswer = 0;  // in answers
         std::size_t answerCount = 0;
         bool inlineAnswer = false;     // "key: answer"
@@ -289,7 +290,7 @@ std::optional<std::string_view> ReadSimpleScalar(std::string_view text, TYamlMap
 // "key:" or "key: answer" at the start of a line, added to mapping.
 bool ReadKeyLine(std::string_view line, std::size_t number, TYamlMapping& mapping)
 {
-    TYamlMapping::TEntry entry{number, {}, mapping.answers.size(), 0, false};
+    TYamlMapping::TEntry entry{number, {}, line, mapping.answers.size(), 0, false};
     std::optional<std::string_view> key;
     if (line.ends_with(':')) {
         key = ReadSimpleScalar(line.substr(0, line.size() - 1), mapping);
@@ -339,9 +340,12 @@ bool ReadSimpleMapping(std::string_view text, TYamlMapping& mapping)
                 simple ? ReadSimpleScalar(line.substr(content + 2), mapping) : std::nullopt;
             simple = answer.has_value();
             if (simple) {
+                TYamlMapping::TEntry& entry = mapping.entries.back();
                 mapping.answers.push_back(*answer);
-                ++mapping.entries.back().answerCount;
-                mapping.entries.back().answerLineBreak |= mapping.lineBreakRead;
+                ++entry.answerCount;
+                entry.answerLineBreak |= mapping.lineBreakRead;
+                entry.source = std::string_view(
+                    entry.source.data(), static_cast<std::size_t>(line.data() + line.size() - entry.source.data()));
             }
             indent = content;
         } else {
@@ -353,35 +357,59 @@ bool ReadSimpleMapping(std::string_view text, TYamlMapping& mapping)
     return simple && !mapping.entries.empty();
 }
 
-// The line of the first character YAML does not take as it stands (a C0 or
-// C1 control other than tab, line ends and NEL, DEL, U+FFFE or U+FFFF), or 0.
+// Whether the byte at at begins a character YAML does not take as it
+// stands: a C0 or C1 control other than tab, line ends and NEL, DEL, U+FFFE
+// or U+FFFF.
+bool IsControlAt(std::string_view text, std::size_t at)
+{
+    const unsigned char c = static_cast<unsigned char>(text[at]);
+    const bool c1 = c == 0xC2 && at + 1 < text.size() && static_cast<unsigned char>(text[at + 1]) < 0xA0 &&
+                    static_cast<unsigned char>(text[at + 1]) != 0x85;
+    const bool nonCharacter = c == 0xEF && text.substr(at, 3) >= "\xEF\xBF\xBE";
+    return (c < 32 && c != '\t' && c != '\n' && c != '\r') || c == 127 || c1 || nonCharacter;
+}
+
+// The first place from at on of a byte IsControlAt must look at more
+// closely, or the end of text: most files hold none but their line ends,
+// which are passed over sixteen bytes at a time.
+std::size_t NextControlCandidate(std::string_view text, std::size_t at)
+{
+#ifdef __SSE2__
+    for (; at + 16 <= text.size(); at += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+        const __m128i below = _mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(0x1F)), block);
+        const __m128i allowed = _mm_cmpeq_epi8(block, _mm_set1_epi8('\t')) |
+                                _mm_cmpeq_epi8(block, _mm_set1_epi8('\n')) | _mm_cmpeq_epi8(block, _mm_set1_epi8('\r'));
+        const __m128i found = _mm_andnot_si128(allowed, below) | _mm_cmpeq_epi8(block, _mm_set1_epi8('\x7F')) |
+                              _mm_cmpeq_epi8(block, _mm_set1_epi8('\xC2')) |
+                              _mm_cmpeq_epi8(block, _mm_set1_epi8('\xEF'));
+        if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(found)); mask != 0)
+            return at + static_cast<std::size_t>(std::countr_zero(mask));
+    }
+#endif
+    for (; at < text.size(); ++at) {
+        const unsigned char c = static_cast<unsigned char>(text[at]);
+        if ((c < 32 && c != '\t' && c != '\n' && c != '\r') || c == 127 || c == 0xC2 || c == 0xEF)
+            return at;
+    }
+    return at;
+}
+
+// The line of the first character YAML does not take as it stands
+// (IsControlAt), or 0.
 std::size_t FirstControlLine(std::string_view text)
 {
-    using namespace ConvertDetail;
-    constexpr std::uint64_t Ones = 0x0101010101010101u;
-    constexpr std::uint64_t HighBits = 0x8080808080808080u;
+    std::size_t at = NextControlCandidate(text, 0);
+    while (at < text.size() && !IsControlAt(text, at))
+        at = NextControlCandidate(text, at + 1);
+    if (at >= text.size())
+        return 0;
+    // Lines counted only for the one named: a CR LF, CR or LF ends a line.
     std::size_t line = 1;
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        // Eight bytes with no byte below a space and none that starts a C1
-        // control or a noncharacter at once: most of a file.
-        if (at % 8 == 0 && at + 8 <= text.size()) {
-            const std::uint64_t word = WordAt(text, at);
-            const std::uint64_t below = (word - Ones * 0x20) & ~word & HighBits;
-            if ((below | BytesEqual(word, '\x7F') | BytesEqual(word, '\xC2') | BytesEqual(word, '\xEF')) == 0) {
-                at += 7;
-                continue;
-            }
-        }
-        const unsigned char c = static_cast<unsigned char>(text[at]);
-        const bool c1 = c == 0xC2 && at + 1 < text.size() && static_cast<unsigned char>(text[at + 1]) < 0xA0 &&
-                        static_cast<unsigned char>(text[at + 1]) != 0x85;
-        const bool nonCharacter = c == 0xEF && text.substr(at, 3) >= "\xEF\xBF\xBE";
-        if ((c < 32 && c != '\t' && c != '\n' && c != '\r') || c == 127 || c1 || nonCharacter)
-            return line;
-        if (c == '\n' || (c == '\r' && (at + 1 >= text.size() || text[at + 1] != '\n')))
+    for (std::size_t i = 0; i < at; ++i)
+        if (text[i] == '\n' || (text[i] == '\r' && text[i + 1] != '\n'))
             ++line;
-    }
-    return 0;
+    return line;
 }
 
 std::size_t LineOf(const YAML::Node& node)
@@ -432,15 +460,22 @@ public:
                 set.arena = TqmTriviaArena::Create(text.size());
             // No CR is read, and no LF but where an escape says so.
             const bool nameBreaks = FindAnyOf(set.name, 0, '\r', '\n') < set.name.size();
-            for (const TYamlMapping::TEntry& entry : mapping.entries)
-                if (!IsSettingKey(entry.key))
-                    AddDraft(TConvertDraftView{entry.line,
-                                               set.name,
-                                               entry.key,
-                                               mapping.AnswersOf(entry),
-                                               {},
-                                               !nameBreaks && !entry.answerLineBreak},
-                             set, report);
+            // An escape makes no delimiter its source does not hold: the
+            // lines of an entry and the name tell which its texts hold.
+            const bool nameFirst = set.name.find(TriviaFirstDelimiter) != std::string::npos;
+            const bool nameSecond = set.name.find(TriviaSecondDelimiter) != std::string::npos;
+            for (const TYamlMapping::TEntry& entry : mapping.entries) {
+                if (IsSettingKey(entry.key))
+                    continue;
+                TConvertDraftView draft{entry.line, set.name,
+                                        entry.key,  mapping.AnswersOf(entry),
+                                        {},         !nameBreaks && !entry.answerLineBreak};
+                draft.delimitersKnown = true;
+                draft.firstDelimiter = nameFirst || entry.source.find(TriviaFirstDelimiter) != std::string_view::npos;
+                draft.secondDelimiter =
+                    nameSecond || entry.source.find(TriviaSecondDelimiter) != std::string_view::npos;
+                AddDraft(draft, set, report);
+            }
             return;
         }
         YAML::Node root;

@@ -32,6 +32,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, CsvRead, testing::Values(
     FormatReadCase{"CrLfRecordsAndNoFinalLineEnd", "csv", "question,answer\r\nq,a\r\nr,b", U8, {"[] {q} <a> ()", "[] {r} <b> ()"}, {}, ""},
     FormatReadCase{"ByteOrderMarkDropped", "csv", "\xEF\xBB\xBFquestion,answer\nq,a\n", U8, {"[] {q} <a> ()"}, {}, ""},
     FormatReadCase{"Windows1252WhenNotUtf8", "csv", "question,answer\nCaf\xE9,\x80\n", U8, {"[] {Caf\xC3\xA9} <\xE2\x82\xAC> ()"}, {}, ""},
+    FormatReadCase{"Utf8AfterLongAsciiRuns", "csv", "question,answer\nan ASCII run longer than a block caf\xC3\xA9,\xE2\x82\xAC and \xF0\x9F\x98\x80 after a run of ASCII\n", U8, {"[] {an ASCII run longer than a block caf\xC3\xA9} <\xE2\x82\xAC and \xF0\x9F\x98\x80 after a run of ASCII> ()"}, {}, ""},
+    FormatReadCase{"Windows1252WhenOverlongAfterLongAsciiRuns", "csv", "question,answer\nan ASCII run longer than a block,a \xC0\xAF\n", U8, {"[] {an ASCII run longer than a block} <a \xC3\x80\xC2\xAF> ()"}, {}, ""},
+    FormatReadCase{"Windows1252WhenCutShortAtTheEnd", "csv", "question,answer\nan ASCII run longer than a block,caf\xC3\xA9 \xE2\x82", U8, {"[] {an ASCII run longer than a block} <caf\xC3\x83\xC2\xA9 \xC3\xA2\xE2\x80\x9A> ()"}, {}, ""},
     FormatReadCase{"Utf8HeldInWindows1252", "csv", "question,answer\nCaf\xC3\xA9,\xE2\x82\xAC\n", W1252, {"[] {Caf\xE9} <\x80> ()"}, {}, ""},
     FormatReadCase{"CharacterWithoutByteLeftOut", "csv", "question,answer\nsnow\xE2\x98\x83man,a\n", W1252, {"[] {snowman} <a> ()"}, {"2: characters without a byte in Windows-1252 are left out: \xE2\x98\x83"}, ""},
     FormatReadCase{"LineBreakInOneLineField", "csv", "category,question,answer\n\"a\nb\",q,\"x\r\ny\"\n", U8, {"[a b] {q} <x y> ()"}, {"2: the line breaks of the category become spaces", "2: the line breaks of the answer become spaces"}, ""},
@@ -130,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CsvWrite, testing::Values(
     CsvWriteCase{"AnswerColumnsForTheMost", "csv", {Q("", "q", {"a", "b", "c"}, "m"), Q("", "r", {"x"})}, U8, "\xEF\xBB\xBF" "category,question,answer,answer,answer,message\r\n,q,a,b,c,m\r\n,r,x,,,\r\n"},
     CsvWriteCase{"SeparatorQuoteAndLineBreakQuoted", "csv", {Q("a,b", "two\nlines", {"5\" disk", "x;y\tz"})}, U8, "\xEF\xBB\xBF" "category,question,answer,answer,message\r\n\"a,b\",\"two\nlines\",\"5\"\" disk\",x;y\tz,\r\n"},
     CsvWriteCase{"TabQuotedInTsv", "tsv", {Q("a,b", "q", {"x\ty"})}, U8, "\xEF\xBB\xBF" "category\tquestion\tanswer\tmessage\r\na,b\tq\t\"x\ty\"\t\r\n"},
-    CsvWriteCase{"Windows1252WrittenAsUtf8", "csv", {Q("", "Caf\xE9", {"\x80", "\x81"})}, W1252, "\xEF\xBB\xBF" "category,question,answer,answer,message\r\n,Caf\xC3\xA9,\xE2\x82\xAC,\xC2\x81,\r\n"}
+    CsvWriteCase{"Windows1252WrittenAsUtf8", "csv", {Q("", "Caf\xE9", {"\x80", "\x81"})}, W1252, "\xEF\xBB\xBF" "category,question,answer,answer,message\r\n,Caf\xC3\xA9,\xE2\x82\xAC,\xC2\x81,\r\n"},
+    CsvWriteCase{"YamlWindows1252WrittenAsUtf8", "yaml", {Q("", "Caf\xE9 au lait, \x80 3 and \x93more\x94", {"\xFF an ASCII run longer than a word \x9F", "plain"})}, W1252, "Caf\xC3\xA9 au lait, \xE2\x82\xAC 3 and \xE2\x80\x9Cmore\xE2\x80\x9D:\n  - \xC3\xBF an ASCII run longer than a word \xC5\xB8\n  - plain\n"}
 ), CaseName);
 // clang-format on
 

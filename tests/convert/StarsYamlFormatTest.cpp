@@ -38,6 +38,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, FormatRead, testing::Values(
     FormatReadCase{"YamlNotAMapping", "yaml", "- a\n- b\n", U8, {}, {}, "1: not a mapping of questions to their answers"},
     FormatReadCase{"YamlNotUtf8NamesItsLine", "yaml", "q:\n  - a\n  - Caf\xE9\n", U8, {}, {}, "3: not valid UTF-8"},
     FormatReadCase{"YamlControlCharacterNamesItsLine", "yaml", "q:\n  - \"a\\x01\"\n  - b\x01\n", U8, {}, {}, "3: a control character, which YAML holds only as an escape"},
+    FormatReadCase{"YamlDeleteAfterLongLinesOfEveryEndNamesItsLine", "yaml", "q:\r\n  - an answer longer than a block\r  - caf\xC3\xA9 \xC2\xA9 \xEF\xBF\xBD\n  - b\x7F\n", U8, {}, {}, "4: a control character, which YAML holds only as an escape"},
+    FormatReadCase{"YamlC1ControlNamesItsLine", "yaml", "q:\n  - an answer that holds a C1 control \xC2\x9F\n", U8, {}, {}, "2: a control character, which YAML holds only as an escape"},
+    FormatReadCase{"YamlNoncharacterNamesItsLine", "yaml", "q:\n  - a\n  - an answer longer than a block \xEF\xBF\xBF\n", U8, {}, {}, "3: a control character, which YAML holds only as an escape"},
+    FormatReadCase{"YamlCharactersBesideControlsTaken", "yaml", "q:\n  - caf\xC3\xA9 \xC2\xA9 and a longer answer \xEF\xBF\xBD\tend\n", U8, {"[Animals] {q} <caf\xC3\xA9 \xC2\xA9 and a longer answer \xEF\xBF\xBD\tend> ()"}, {}, ""},
     FormatReadCase{"YamlEscapedNextLineAndNoBreakSpaceInUtf8", "yaml", "q:\n  - \"a\\Nb\\_c\"\n", U8, {"[Animals] {q} <a\xC2\x85" "b\xC2\xA0" "c> ()"}, {}, ""},
     FormatReadCase{"YamlQuotedLinesAndEscapes", "yaml", "\"two\\nlines \\\"q\\\"\":\n- \"a \\\\ b\"\n- caf\xC3\xA9\nr: s\n", U8, {"[Animals] {two\nlines \"q\"} <a \\ b> <caf\xC3\xA9> ()", "[Animals] {r} <s> ()"}, {}, ""},
     FormatReadCase{"YamlPlainAndQuotedRunsBetweenEscapes", "yaml", "a long question, asked plainly?:\n  - \"a \\\"quoted\\\" answer\\nand its second line \\\\\"\n  - \"1984\"\n  - p#q\n", U8, {"[Animals] {a long question, asked plainly?} <a \"quoted\" answer and its second line \\> <1984> <p#q> ()"}, {"1: the line breaks of the answer become spaces"}, ""},
@@ -45,6 +49,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, FormatRead, testing::Values(
     FormatReadCase{"YamlMalformedNamesItsLine", "yaml", "q:\n  - a\nr: [b\n", U8, {}, {}, "4: end of sequence flow not found"}
 ), CaseName);
 // clang-format on
+
+// The questions of a plain list are added without the trivia writer's full
+// check only where it surely takes them: those that hold its first two
+// delimiters, alone or with the file's name, are kept, and one too long for
+// a line is left out.
+TEST(YamlWriterRefusals, OnlyQuestionsTheWriterRefusesLeftOut)
+{
+    const std::string input = "a/b?:\n  - \"c\\\\d\"\n" + std::string(2100, 'q') + ":\n  - a\ne\\f: g/h\n";
+    const TqmFormatRead read = ReadFormat("yaml", input, TTextEncoding::Windows1252, "x/y");
+    EXPECT_EQ(read.questions, (std::vector<std::string>{"[x/y] {a/b?} <c\\d> ()", "[x/y] {e\\f} <g/h> ()"}));
+    EXPECT_EQ(read.notes, (std::vector<std::string>{"3: the question is left out: question 2 makes a line of 2108 "
+                                                    "bytes; a line holds at most 2047."}));
+    EXPECT_EQ(read.error, "");
+}
 
 struct FormatWriteCase {
     const char* name;
@@ -76,7 +94,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, FormatWrite, testing::Values(
     FormatWriteCase{"YamlControlCharactersEscaped", "yaml", {Q("", "q", {"a\x01" "b"})}, "q:\n  - \"a\\x01b\"\n", {}},
     FormatWriteCase{"YamlNextLineEscaped", "yaml", {Q("", "q", {"a\xC2\x85" "b"})}, "q:\n  - \"a\\x85b\"\n", {}},
     FormatWriteCase{"YamlQuotesWhatReadsAsOtherTypes", "yaml", {Q("", "q", {"Off", "yes", "1e3", "null", "0x1F", "2024-01-02", "Offside"})}, "q:\n  - \"Off\"\n  - \"yes\"\n  - \"1e3\"\n  - \"null\"\n  - \"0x1F\"\n  - \"2024-01-02\"\n  - Offside\n", {}},
+    FormatWriteCase{"YamlEveryOtherTypesFormQuotedTextBesideThemNot", "yaml", {Q("", "q", {"+.5", "-0o17", "0b1_0", "1:30:05.5", "-.Inf", ".NaN", "1_000.5e-3", "2024-1-2T10:00 x", "3 feet", "12.5 kg", "2nd", "0x1G", "2024_1-2"})}, "q:\n  - \"+.5\"\n  - \"-0o17\"\n  - \"0b1_0\"\n  - \"1:30:05.5\"\n  - \"-.Inf\"\n  - \".NaN\"\n  - \"1_000.5e-3\"\n  - \"2024-1-2T10:00 x\"\n  - 3 feet\n  - 12.5 kg\n  - 2nd\n  - 0x1G\n  - 2024_1-2\n", {}},
     FormatWriteCase{"YamlNumbersWordsAndMarksInside", "yaml", {Q("", "q", {"1984", "12a", "No", "Nope", "~", "p#q", "a:b", "say \"hi\" \\ now", "two\n\"lines\" \\"})}, "q:\n  - \"1984\"\n  - 12a\n  - \"No\"\n  - Nope\n  - \"~\"\n  - p#q\n  - a:b\n  - say \"hi\" \\ now\n  - \"two\\n\\\"lines\\\" \\\\\"\n", {}},
+    FormatWriteCase{"YamlMarksAtTheEndOfLongTexts", "yaml", {Q("", "a question longer than a block?", {"a long answer, then: b", "a long answer and then #x", "a long answer with a control\x01", "a long answer ending in a colon:"}), Q("", "another question", {"a long answer:with#inside"})}, "a question longer than a block?:\n  - \"a long answer, then: b\"\n  - \"a long answer and then #x\"\n  - \"a long answer with a control\\x01\"\n  - \"a long answer ending in a colon:\"\nanother question:\n  - a long answer:with#inside\n", {}},
     FormatWriteCase{"YamlOtherCategoryAndMessage", "yaml", {Q("Plants", "q", {"a"}, "m")}, "q:\n  - a\n", {"2: the category \"Plants\" is not held", "2: the message is not held"}},
     FormatWriteCase{"YamlLinesQuotesAndIndicators", "yaml", {Q("", "two\nlines \"q\" \\", {"caf\xC3\xA9", "- dash", "a: b", "x #y"})}, "\"two\\nlines \\\"q\\\" \\\\\":\n  - caf\xC3\xA9\n  - \"- dash\"\n  - \"a: b\"\n  - \"x #y\"\n", {}},
     FormatWriteCase{"YamlSameQuestionTwice", "yaml", {Q("", "q", {"a"}), Q("", "q", {"b"})}, "q:\n  - a\n", {"3: the same question is already written: left out"}}
