@@ -217,6 +217,10 @@ double ListHeap(const std::string& path, bool filtered)
 void BM_ListMemory(benchmark::State& state)
 {
     const bool filtered = state.range(0) != 0;
+    // Qt fills its shared caches (style pixmaps, glyphs) the first time a
+    // window of the kind is painted, whatever the set: a list opened and
+    // closed first keeps that from landing in whichever set is measured first.
+    ListHeap(OneQuestionPath(), filtered);
     for (auto _ : state) {
         const double full = ListHeap(SetPath(), filtered);
         const double one = ListHeap(OneQuestionPath(), filtered);
