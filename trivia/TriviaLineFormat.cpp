@@ -3,6 +3,7 @@
 #include "TriviaLineFormat.h"
 
 #include "TriviaBytes.h"
+#include "TriviaLineRules.h"
 #include "TriviaText.h"
 
 #include <algorithm>
@@ -165,7 +166,8 @@ char ChooseDelimiter(const TqmTriviaQuestion& q, const TqmWriterBytes& bytes)
 {
     // Most lines leave one of the first two candidates free; searching the
     // texts for them costs less than marking every byte.
-    static_assert(PunctuationCandidates.substr(0, 2) == "/\\");
+    static_assert(PunctuationCandidates[0] == TriviaFirstDelimiter &&
+                  PunctuationCandidates[1] == TriviaSecondDelimiter);
     if (!bytes.slash)
         return PunctuationCandidates[0];
     if (!bytes.backslash)
@@ -303,9 +305,7 @@ char* WriteTriviaLine(char* at, const TqmTriviaQuestion& q, char d, bool questio
 
 namespace {
 
-// What a text holds of the first two delimiter candidates and of line
-// breaks; all its bytes are looked at whatever it holds, sixteen at a time,
-// since almost every text holds no line break and one candidate at most.
+// What a text holds of the first two delimiter candidates and of line breaks.
 struct TqmCommonBytes {
     bool slash = false;
     bool backslash = false;
@@ -314,36 +314,9 @@ struct TqmCommonBytes {
 
 TqmCommonBytes FindCommonBytes(std::string_view text)
 {
-    const char* const data = text.data();
-    const std::size_t size = text.size();
-#ifdef __SSE2__
-    if (size >= 16) {
-        const __m128i slash = _mm_set1_epi8('/');
-        const __m128i backslash = _mm_set1_epi8('\\');
-        const __m128i cr = _mm_set1_epi8('\r');
-        const __m128i lf = _mm_set1_epi8('\n');
-        __m128i slashes = _mm_setzero_si128();
-        __m128i backslashes = _mm_setzero_si128();
-        __m128i breaks = _mm_setzero_si128();
-        const auto take = [&](std::size_t from) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
-            slashes = _mm_or_si128(slashes, _mm_cmpeq_epi8(block, slash));
-            backslashes = _mm_or_si128(backslashes, _mm_cmpeq_epi8(block, backslash));
-            breaks = _mm_or_si128(breaks, _mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf)));
-        };
-        std::size_t i = 0;
-        for (; i + 16 <= size; i += 16)
-            take(i);
-        // The last bytes in a block that ends with them.
-        if (i < size)
-            take(size - 16);
-        return {_mm_movemask_epi8(slashes) != 0, _mm_movemask_epi8(backslashes) != 0, _mm_movemask_epi8(breaks) != 0};
-    }
-#endif
-    unsigned bits = 0;
-    for (std::size_t i = 0; i < size; ++i)
-        bits |= WriterByteBits[static_cast<unsigned char>(data[i])] | (data[i] == '\n' ? CrBit : 0);
-    return {(bits & SlashBit) != 0, (bits & BackslashBit) != 0, (bits & CrBit) != 0};
+    // No line is given: every LF counts as stray.
+    const TqmWriterBytes found = FindWriterBytes(text);
+    return {found.slash, found.backslash, found.cr || found.strayLf};
 }
 
 bool HoldsLineBreak(std::string_view text)
@@ -385,14 +358,14 @@ char* WriteCommonTriviaLine(char* at, const TqmTriviaQuestion& q)
     const std::string_view texts = q.DelimitedBytes();
     const std::string_view message = q.Message();
     // At least the length of the line, as the writer's check counts it.
-    if (6 + texts.size() + static_cast<std::size_t>(q.AnswerCount()) + message.size() >
+    if (TriviaLineBound(texts.size() + message.size(), static_cast<std::size_t>(q.AnswerCount())) >
         static_cast<std::size_t>(MaxRecordBytes))
         return nullptr;
     const TqmCommonBytes bytes = FindCommonBytes(texts);
     if (bytes.lineBreak || (bytes.slash && bytes.backslash) || (!message.empty() && HoldsLineBreak(message)))
         return nullptr;
     // ChooseDelimiter's choice when one of the first two is free.
-    const char d = bytes.slash ? PunctuationCandidates[1] : PunctuationCandidates[0];
+    const char d = bytes.slash ? TriviaSecondDelimiter : TriviaFirstDelimiter;
     const std::string_view category = q.Category();
     const std::string_view question = q.Question();
     *at++ = d;

@@ -7,6 +7,7 @@
 
 #include "TriviaBytes.h"
 #include "TriviaLineFormat.h"
+#include "TriviaLineRules.h"
 #include "TriviaPosix.h"
 
 #include <algorithm>
@@ -101,9 +102,8 @@ TqmQuickCheck QuickCheck(const TqmTriviaQuestion& q)
     const TqmWriterBytes bytes = FindWriterBytes(texts, questionStart, questionStart + q.Question().size());
     const TqmWriterBytes inMessage = FindWriterBytes(message);
     const char d = ChooseDelimiter(q, bytes);
-    // At least the length of the line: no text grows on its way into it, and
-    // the delimiters add six at most beside one an answer.
-    const std::size_t lengthBound = 6 + texts.size() + static_cast<std::size_t>(q.AnswerCount()) + message.size();
+    const std::size_t lengthBound =
+        TriviaLineBound(texts.size() + message.size(), static_cast<std::size_t>(q.AnswerCount()));
     const bool strayLineBreak = bytes.cr || bytes.strayLf || inMessage.cr || inMessage.strayLf;
     return {d, bytes.lf, d == 0 || lengthBound > static_cast<std::size_t>(MaxRecordBytes) || strayLineBreak};
 }

@@ -55,6 +55,18 @@ const std::vector<CallKind> WriterCalls{
 // For N = 1, 2, ...: prepares, runs call with the Nth call of a kind failing,
 // and checks the outcome with the failure off, until a run no longer meets
 // the failure. Only call runs with the failure on.
+// The error a save raised, if any. Copying the error takes no memory, so a
+// failing allocation stays inside the save.
+std::optional<ETriviaError> SaveCatching(const TqmQuestionList& questions, const TFileName& name)
+{
+    try {
+        SaveTrivia(questions, name);
+    } catch (const ETriviaError& raised) {
+        return raised;
+    }
+    return std::nullopt;
+}
+
 void EachFailurePoint(const CallKind& kind, const std::function<void()>& prepare, const std::function<void()>& call,
                       const std::function<void(bool failed)>& check)
 {
@@ -250,7 +262,6 @@ TEST_P(SaveFailurePoints, OldFileUntouchedOrTheNewContentWhole)
     const TFileName name(path_);
     const TqmFileSystemAs rules(GetParam().rules);
     for (const CallKind& kind : WriterCalls) {
-        // Copying the error takes no memory, so a failing allocation stays inside the save.
         std::optional<ETriviaError> error;
         EachFailurePoint(
             kind,
@@ -258,13 +269,7 @@ TEST_P(SaveFailurePoints, OldFileUntouchedOrTheNewContentWhole)
                 error.reset();
                 PutOldFile();
             },
-            [&] {
-                try {
-                    SaveTrivia(newSet_, name);
-                } catch (const ETriviaError& raised) {
-                    error = raised;
-                }
-            },
+            [&] { error = SaveCatching(newSet_, name); },
             [&](bool) {
                 if (!error) {
                     ExpectFileAlone(newContent_);
@@ -298,13 +303,7 @@ TEST_P(SaveFailurePoints, LargeSetOldFileUntouchedOrTheNewContentWhole)
                 error.reset();
                 PutOldFile();
             },
-            [&] {
-                try {
-                    SaveTrivia(large, name);
-                } catch (const ETriviaError& raised) {
-                    error = raised;
-                }
-            },
+            [&] { error = SaveCatching(large, name); },
             [&](bool) { ExpectFileAlone(error ? OldContent : largeContent); });
         if (HasFailure())
             return;
