@@ -250,6 +250,22 @@ protected:
         EXPECT_EQ(info.st_mode & 07777, OldMode);
     }
 
+    // Saves questions over the old file at each failure point of kind, and
+    // hands check the error the save raised, if any.
+    void EachSaveFailure(const CallKind& kind, const TqmQuestionList& questions,
+                         const std::function<void(const std::optional<ETriviaError>&)>& check)
+    {
+        const TFileName name(path_);
+        std::optional<ETriviaError> error;
+        EachFailurePoint(
+            kind,
+            [&] {
+                error.reset();
+                PutOldFile();
+            },
+            [&] { error = SaveCatching(questions, name); }, [&](bool) { check(error); });
+    }
+
     TqmTempFolder scratch_;
     TqmTempFolder folder_;
     std::string path_ = folder_.Path("set.txt");
@@ -259,26 +275,17 @@ protected:
 
 TEST_P(SaveFailurePoints, OldFileUntouchedOrTheNewContentWhole)
 {
-    const TFileName name(path_);
     const TqmFileSystemAs rules(GetParam().rules);
     for (const CallKind& kind : WriterCalls) {
-        std::optional<ETriviaError> error;
-        EachFailurePoint(
-            kind,
-            [&] {
-                error.reset();
-                PutOldFile();
-            },
-            [&] { error = SaveCatching(newSet_, name); },
-            [&](bool) {
-                if (!error) {
-                    ExpectFileAlone(newContent_);
-                } else {
-                    const std::string message = error->what();
-                    EXPECT_NE(message.find("Cannot save \"" + path_ + "\": "), std::string::npos) << message;
-                    ExpectFileAlone(OldContent);
-                }
-            });
+        EachSaveFailure(kind, newSet_, [&](const std::optional<ETriviaError>& error) {
+            if (!error) {
+                ExpectFileAlone(newContent_);
+            } else {
+                const std::string message = error->what();
+                EXPECT_NE(message.find("Cannot save \"" + path_ + "\": "), std::string::npos) << message;
+                ExpectFileAlone(OldContent);
+            }
+        });
         if (HasFailure())
             return;
     }
@@ -294,17 +301,10 @@ TEST_P(SaveFailurePoints, LargeSetOldFileUntouchedOrTheNewContentWhole)
     TqmFileSystemRules rules = GetParam().rules;
     rules.chunk = 0;
     const TqmFileSystemAs fileSystem(rules);
-    const TFileName name(path_);
     for (const CallKind& kind : {Allocation, CallKind{"Write", TqmCall::Write, ENOSPC}}) {
-        std::optional<ETriviaError> error;
-        EachFailurePoint(
-            kind,
-            [&] {
-                error.reset();
-                PutOldFile();
-            },
-            [&] { error = SaveCatching(large, name); },
-            [&](bool) { ExpectFileAlone(error ? OldContent : largeContent); });
+        EachSaveFailure(kind, large, [&](const std::optional<ETriviaError>& error) {
+            ExpectFileAlone(error ? OldContent : largeContent);
+        });
         if (HasFailure())
             return;
     }
