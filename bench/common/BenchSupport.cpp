@@ -13,8 +13,11 @@ void TqmRatioReporter::ReportRuns(const std::vector<Run>& runs)
     for (const Run& run : runs) {
         if (run.run_type != Run::RT_Iteration || run.error_occurred)
             continue;
-        times_[run.benchmark_name()] =
-            clock_ == TqmBenchClock::Cpu ? run.GetAdjustedCPUTime() : run.GetAdjustedRealTime();
+        // Named for the work alone, whichever clock times it, so that a
+        // ratio finds a baseline timed with every thread's CPU.
+        benchmark::BenchmarkName name = run.run_name;
+        name.time_type.clear();
+        times_[name.str()] = clock_ == TqmBenchClock::Cpu ? run.GetAdjustedCPUTime() : run.GetAdjustedRealTime();
         for (const auto& [name, counter] : run.counters)
             counters_[name] = counter.value;
     }
