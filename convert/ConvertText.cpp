@@ -1,5 +1,6 @@
 #include "ConvertText.h"
 
+#include "TriviaBytes.h"
 #include "TriviaEncoding.h"
 #include "TriviaLineFormat.h"
 #include "TriviaLineRules.h"
@@ -295,10 +296,6 @@ bool AddWithoutLineBreaks(const TConvertDraftView& draft, TConvertSet& set, TCon
     return true;
 }
 
-}  // namespace
-
-namespace {
-
 using TMarkWord = TConvertByteMarks::TWord;
 
 #ifdef __SSE2__
@@ -365,12 +362,6 @@ __attribute__((target("avx2"))) std::size_t MarkWordsAvx2(const char* data, std:
     }
     return at;
 }
-
-bool HasAvx2()
-{
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
 #endif
 
 }  // namespace
@@ -383,7 +374,7 @@ void TConvertByteMarks::Mark(std::size_t at)
     const char* const data = input_.data();
     at = from_;
 #ifdef CONVERT_MARK_AVX2
-    if (HasAvx2())
+    if (CpuHasAvx2())
         at = MarkWordsAvx2(data, at, end, stops_, words_.data());
     else
 #endif

@@ -16,3 +16,16 @@ inline std::size_t FindByte(std::string_view text, char c)
 {
     return text.find(c);
 }
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Whether the processor runs the AVX2 searches: AVX2 and the bit
+// instructions they count and find marks with. Asked once.
+inline bool CpuHasAvx2()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("popcnt");
+    }();
+    return has;
+}
+#endif

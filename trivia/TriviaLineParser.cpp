@@ -331,11 +331,6 @@ TRIVIA_AVX2 std::size_t MarkLineAvx2(const char* data, std::size_t size, std::si
     return MarkBytes<StopAtLineEnd>(data, i, size, marks, count, complete);
 }
 
-bool CpuHasAvx2()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("popcnt");
-}
 #endif
 
 using TMarkFn = std::size_t (*)(const char*, std::size_t, std::size_t, TqmLineMarks&);

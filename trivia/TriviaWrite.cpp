@@ -164,18 +164,16 @@ TqmCheckOutcome CheckQuestions(const TqmQuestionList& questions)
 // line that passes takes at most MaxRecordBytes + 2 bytes.
 std::string WriteCheckedLine(char*& at, const TqmTriviaQuestion& q, std::size_t i)
 {
-    if (char* const end = WriteCommonTriviaLine(at, q)) {
-        at = end;
-        *at++ = '\r';
-        *at++ = '\n';
-        return {};
+    char* end = WriteCommonTriviaLine(at, q);
+    if (!end) {
+        const TqmQuickCheck check = QuickCheck(q);
+        if (check.mayBeRefused)
+            if (std::string reason = QuestionRefusal(q, i); !reason.empty())
+                return reason;
+        // No LF in the question spares the line maker its search of it.
+        end = WriteTriviaLine(at, q, check.delimiter, check.questionLineFeeds);
     }
-    const TqmQuickCheck check = QuickCheck(q);
-    if (check.mayBeRefused)
-        if (std::string reason = QuestionRefusal(q, i); !reason.empty())
-            return reason;
-    // No LF in the question spares the line maker its search of it.
-    at = WriteTriviaLine(at, q, check.delimiter, check.questionLineFeeds);
+    at = end;
     *at++ = '\r';
     *at++ = '\n';
     return {};
@@ -213,11 +211,6 @@ struct TqmWriteOutcome {
 
 constexpr std::size_t BlockBytes = 1 << 20;
 
-// A share's lines are made together and written in one piece (mostly): two
-// threads take shares in turn, so that one makes lines while the other
-// waits on the system's copy of its block.
-constexpr std::size_t ShareQuestions = WriterShareQuestions;
-
 // The writing of the questions' lines to fd, share by share in order of the
 // questions, by one or two threads. A share's lines are written only once
 // every share before it was: its maker waits for its turn, and a line that
@@ -226,7 +219,7 @@ class TqmShareWriter {
 public:
     TqmShareWriter(int fd, const TqmQuestionList& questions, TqmFormatVersion version)
         : fd_(fd), questions_(questions), version_(version),
-          shares_((questions.size() + ShareQuestions - 1) / ShareQuestions)
+          shares_((questions.size() + WriterShareQuestions - 1) / WriterShareQuestions)
     {}
 
     std::size_t Shares() const { return shares_; }
@@ -263,8 +256,8 @@ private:
     // writing stopped.
     bool MakeShare(char* block, std::size_t share)
     {
-        const std::size_t first = share * ShareQuestions;
-        const std::size_t end = std::min(first + ShareQuestions, questions_.size());
+        const std::size_t first = share * WriterShareQuestions;
+        const std::size_t end = std::min(first + WriterShareQuestions, questions_.size());
         char* at = block;
         if (share == 0 && version_ == TqmFormatVersion::Extended) {
             std::memcpy(at, TriviaHeader.data(), TriviaHeader.size());
