@@ -2,6 +2,7 @@
 
 #include "ConvertFormat.h"
 
+#include "TriviaArena.h"
 #include "TriviaDurableWrite.h"
 #include "TriviaEncoding.h"
 #include "TriviaRead.h"
@@ -90,24 +91,10 @@ using TRoom = std::unique_ptr<char[], TRoomFree>;
 // into fresh small pages costs a fault a page, more than the reading.
 TRoom NewRoom(std::size_t size)
 {
-    constexpr std::size_t HugePage = 2 * 1024 * 1024;
-    if (size >= HugePage) {
-        const std::size_t length = (size + HugePage - 1) / HugePage * HugePage;
-        void* const mapped =
-            ::mmap(nullptr, length + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (mapped != MAP_FAILED) {
-            char* const raw = static_cast<char*>(mapped);
-            const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(raw);
-            char* const start = raw + ((HugePage - address % HugePage) % HugePage);
-            if (start != raw)
-                ::munmap(raw, static_cast<std::size_t>(start - raw));
-            if (char* const end = raw + length + HugePage; end != start + length)
-                ::munmap(start + length, static_cast<std::size_t>(end - (start + length)));
-#ifdef MADV_HUGEPAGE
-            ::madvise(start, length, MADV_HUGEPAGE);  // a hint: without it the room works on small pages
-#endif
+    if (size >= HugePageBytes) {
+        const std::size_t length = (size + HugePageBytes - 1) / HugePageBytes * HugePageBytes;
+        if (char* const start = MapHugePages(length))
             return TRoom(start, TRoomFree{length});
-        }
     }
     return TRoom(new char[size], TRoomFree{});
 }

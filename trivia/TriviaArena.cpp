@@ -8,10 +8,7 @@
 namespace {
 
 constexpr std::size_t SmallChunk = 32 * 1024;  // little left unused at the end of a small set
-// A huge page: one fault maps all of it where the system grants huge pages on
-// request, which costs far less than faulting in its 512 small pages.
-constexpr std::size_t HugeChunk = 2 * 1024 * 1024;
-constexpr std::size_t Alignment = 8;  // enough for a record and its block
+constexpr std::size_t Alignment = 8;           // enough for a record and its block
 
 std::atomic<std::size_t> gMapped{0};
 
@@ -26,30 +23,39 @@ std::size_t PageSize()
     return size;
 }
 
-// size bytes at a multiple of HugeChunk: more is mapped, and the ends cut off.
-char* MapHugeAligned(std::size_t size)
+// A chunk of size bytes on huge pages, counted in MappedBytes.
+char* MapHugeChunk(std::size_t size)
 {
-    void* mapped = ::mmap(nullptr, size + HugeChunk, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED)
+    char* const start = MapHugePages(size);
+    if (!start)
         throw std::bad_alloc();
-    char* const raw = static_cast<char*>(mapped);
-    char* const start = reinterpret_cast<char*>(RoundUp(reinterpret_cast<std::uintptr_t>(raw), HugeChunk));
-    if (start != raw)
-        ::munmap(raw, static_cast<std::size_t>(start - raw));
-    if (const std::size_t tail = static_cast<std::size_t>(raw + size + HugeChunk - (start + size)); tail > 0)
-        ::munmap(start + size, tail);
-#ifdef MADV_HUGEPAGE
-    ::madvise(start, size, MADV_HUGEPAGE);  // a hint: without it the chunk works on small pages
-#endif
     gMapped.fetch_add(size, std::memory_order_relaxed);
     return start;
 }
 
 }  // namespace
 
+char* MapHugePages(std::size_t size) noexcept
+{
+    // More is mapped, and the ends cut off.
+    void* mapped = ::mmap(nullptr, size + HugePageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        return nullptr;
+    char* const raw = static_cast<char*>(mapped);
+    char* const start = reinterpret_cast<char*>(RoundUp(reinterpret_cast<std::uintptr_t>(raw), HugePageBytes));
+    if (start != raw)
+        ::munmap(raw, static_cast<std::size_t>(start - raw));
+    if (const std::size_t tail = static_cast<std::size_t>(raw + size + HugePageBytes - (start + size)); tail > 0)
+        ::munmap(start + size, tail);
+#ifdef MADV_HUGEPAGE
+    ::madvise(start, size, MADV_HUGEPAGE);  // a hint: without it the room works on small pages
+#endif
+    return start;
+}
+
 TqmTriviaArena::TOwner TqmTriviaArena::Create(std::uint64_t expectedBytes)
 {
-    return TOwner(new TqmTriviaArena(expectedBytes >= HugeChunk));
+    return TOwner(new TqmTriviaArena(expectedBytes >= HugePageBytes));
 }
 
 TqmTriviaArena::~TqmTriviaArena()
@@ -89,8 +95,8 @@ void TqmTriviaArena::AddChunk(std::size_t atLeast)
     chunks_.reserve(chunks_.size() + 1);  // so that the chunk below is never lost
     TChunk chunk;
     if (huge_) {
-        chunk.size = RoundUp(atLeast, HugeChunk);
-        chunk.start = MapHugeAligned(chunk.size);
+        chunk.size = RoundUp(atLeast, HugePageBytes);
+        chunk.start = MapHugeChunk(chunk.size);
         chunk.mapped = true;
     } else {
         chunk.size = RoundUp(atLeast, SmallChunk);

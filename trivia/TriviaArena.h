@@ -7,6 +7,15 @@
 #include <memory>
 #include <vector>
 
+// A huge page: one fault maps all of it where the system grants huge pages on
+// request, which costs far less than faulting in its 512 small pages.
+inline constexpr std::size_t HugePageBytes = 2 * 1024 * 1024;
+
+// size bytes, a multiple of HugePageBytes, mapped at a huge page's bound and
+// marked for huge pages; null when the system has no room. Given back with
+// munmap.
+char* MapHugePages(std::size_t size) noexcept;
+
 // Hands out memory by bumping a pointer through big chunks and frees every
 // chunk at once when the last record placed in it is gone. Written here
 // because no standard resource frees by a count of its users:
