@@ -15,37 +15,24 @@ std::string Response(const std::string& members)
     return "{\"response_code\":0,\n\"results\":[\n{" + members + "}]}";
 }
 
-struct OpenTdbReadCase {
-    const char* name;
-    std::string input;
-    TTextEncoding encoding;
-    std::vector<std::string> questions;
-    std::vector<std::string> notes;
-    std::string error;
-};
-
-class OpenTdbRead : public testing::TestWithParam<OpenTdbReadCase> {};
+class OpenTdbRead : public testing::TestWithParam<FormatReadCase> {};
 
 TEST_P(OpenTdbRead, TakesQuestionsAndReportsChanges)
 {
-    const OpenTdbReadCase& c = GetParam();
-    const TqmFormatRead read = ReadFormat("opentdb", c.input, c.encoding);
-    EXPECT_EQ(read.questions, c.questions);
-    EXPECT_EQ(read.notes, c.notes);
-    EXPECT_EQ(read.error, c.error);
+    ExpectRead(GetParam());
 }
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Cases, OpenTdbRead, testing::Values(
-    OpenTdbReadCase{"HtmlEntitiesDecoded", Response("\"category\":\"Film\",\"type\":\"multiple\",\"question\":\"&quot;Jaws&quot; &amp; &#039;E.T.&#039; &lt;3 &#x263A; Caf&eacute; &bogus; & x\",\"correct_answer\":\"Spielberg\""), U8, {"[Film] {\"Jaws\" & 'E.T.' <3 \xE2\x98\xBA Caf\xC3\xA9 &bogus; & x} <Spielberg> ()"}, {}, ""},
-    OpenTdbReadCase{"Url3986Decoded", Response("\"category\":\"Math\",\"type\":\"multiple\",\"question\":\"What%20is%202%2B2%3F\",\"correct_answer\":\"four%21\""), U8, {"[Math] {What is 2+2?} <four!> ()"}, {}, ""},
-    OpenTdbReadCase{"PercentEscapeThatIsNoUtf8", Response("\"type\":\"multiple\",\"question\":\"a%99b\",\"correct_answer\":\"c\""), U8, {"[] {a\xEF\xBF\xBD" "b} <c> ()"}, {"3: bytes that are no UTF-8 become replacement characters"}, ""},
-    OpenTdbReadCase{"Base64Decoded", Response("\"category\":\"TWF0aA==\",\"type\":\"bXVsdGlwbGU=\",\"difficulty\":\"ZWFzeQ==\",\"question\":\"MisyPw==\",\"correct_answer\":\"NA==\""), U8, {"[Math] {2+2?} <4> ()"}, {"3: the difficulty \"easy\" is not held"}, ""},
-    OpenTdbReadCase{"IncorrectAnswersAndDifficultyReported", Response("\"type\":\"boolean\",\"difficulty\":\"hard\",\"question\":\"Sky is blue\",\"correct_answer\":\"True\",\"incorrect_answers\":[\"False\"]"), U8, {"[] {Sky is blue} <True> ()"}, {"3: 1 incorrect answers are left out: they are wrong answers, not alternatives", "3: the difficulty \"hard\" is not held"}, ""},
-    OpenTdbReadCase{"NoCorrectAnswer", Response("\"question\":\"q\""), U8, {}, {"3: no answer: the question is left out"}, ""},
-    OpenTdbReadCase{"HeldInWindows1252", Response("\"question\":\"Caf&eacute; &#x263A;\",\"correct_answer\":\"a\""), W1252, {"[] {Caf\xE9} <a> ()"}, {"3: characters without a byte in Windows-1252 are left out: \xE2\x98\xBA"}, ""},
-    OpenTdbReadCase{"MalformedNamesItsLine", "{\"results\":[\n{\"question\":\"q\",\n\"correct_answer\":}]}", U8, {}, {}, "3: object is missing after a comma"},
-    OpenTdbReadCase{"NoResults", "{\"response_code\":1}", U8, {}, {}, "1: no \"results\" list of questions"}
+    FormatReadCase{"HtmlEntitiesDecoded", "opentdb", Response("\"category\":\"Film\",\"type\":\"multiple\",\"question\":\"&quot;Jaws&quot; &amp; &#039;E.T.&#039; &lt;3 &#x263A; Caf&eacute; &bogus; & x\",\"correct_answer\":\"Spielberg\""), U8, {"[Film] {\"Jaws\" & 'E.T.' <3 \xE2\x98\xBA Caf\xC3\xA9 &bogus; & x} <Spielberg> ()"}, {}, ""},
+    FormatReadCase{"Url3986Decoded", "opentdb", Response("\"category\":\"Math\",\"type\":\"multiple\",\"question\":\"What%20is%202%2B2%3F\",\"correct_answer\":\"four%21\""), U8, {"[Math] {What is 2+2?} <four!> ()"}, {}, ""},
+    FormatReadCase{"PercentEscapeThatIsNoUtf8", "opentdb", Response("\"type\":\"multiple\",\"question\":\"a%99b\",\"correct_answer\":\"c\""), U8, {"[] {a\xEF\xBF\xBD" "b} <c> ()"}, {"3: bytes that are no UTF-8 become replacement characters"}, ""},
+    FormatReadCase{"Base64Decoded", "opentdb", Response("\"category\":\"TWF0aA==\",\"type\":\"bXVsdGlwbGU=\",\"difficulty\":\"ZWFzeQ==\",\"question\":\"MisyPw==\",\"correct_answer\":\"NA==\""), U8, {"[Math] {2+2?} <4> ()"}, {"3: the difficulty \"easy\" is not held"}, ""},
+    FormatReadCase{"IncorrectAnswersAndDifficultyReported", "opentdb", Response("\"type\":\"boolean\",\"difficulty\":\"hard\",\"question\":\"Sky is blue\",\"correct_answer\":\"True\",\"incorrect_answers\":[\"False\"]"), U8, {"[] {Sky is blue} <True> ()"}, {"3: 1 incorrect answers are left out: they are wrong answers, not alternatives", "3: the difficulty \"hard\" is not held"}, ""},
+    FormatReadCase{"NoCorrectAnswer", "opentdb", Response("\"question\":\"q\""), U8, {}, {"3: no answer: the question is left out"}, ""},
+    FormatReadCase{"HeldInWindows1252", "opentdb", Response("\"question\":\"Caf&eacute; &#x263A;\",\"correct_answer\":\"a\""), W1252, {"[] {Caf\xE9} <a> ()"}, {"3: characters without a byte in Windows-1252 are left out: \xE2\x98\xBA"}, ""},
+    FormatReadCase{"MalformedNamesItsLine", "opentdb", "{\"results\":[\n{\"question\":\"q\",\n\"correct_answer\":}]}", U8, {}, {}, "3: object is missing after a comma"},
+    FormatReadCase{"NoResults", "opentdb", "{\"response_code\":1}", U8, {}, {}, "1: no \"results\" list of questions"}
 ), CaseName);
 // clang-format on
 
