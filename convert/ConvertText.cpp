@@ -261,19 +261,28 @@ bool AddWithoutLineBreaks(const TConvertDraftView& draft, TConvertSet& set, TCon
     for (const std::string_view answer : kept)
         total += answer.size();
     const bool writable = SurelyWritten(draft, total, count);
+    // Texts with readable bytes after them are placed in whole blocks: those
+    // that stand in the input well before its end, and those transcoded.
+    constexpr std::size_t Slack = TqmQuestionParts::CopySlack;
+    bool slack = marks != nullptr;
+    const auto checkSlack = [&slack, marks](std::string_view text) {
+        slack = slack && (text.empty() || marks->HoldsWithRoomAfter(text, Slack));
+    };
     if (set.encoding != TTextEncoding::Utf8 && !(marks && !marks->AnyHigh(draft.source))) {
         // Transcoded never grows a text: room for all of them, kept from
         // question to question so that it is made once, takes every one.
         thread_local std::string transcoded;
-        if (transcoded.size() < total)
-            transcoded.resize(total);
+        if (transcoded.size() < total + Slack)
+            transcoded.resize(total + Slack);
         char* put = transcoded.data();
         std::u32string refused;
         const auto hold = [&](std::string_view& text) {
             const bool marked = marks && marks->Holds(text);
             const std::size_t ascii = marked ? marks->FirstHigh(text) : AsciiRun(text);
-            if (ascii == text.size())
+            if (ascii == text.size()) {
+                checkSlack(text);
                 return;
+            }
             char* const start = put;
             std::memcpy(put, text.data(), ascii);
             const std::string_view rest = text.substr(ascii);
@@ -291,8 +300,15 @@ bool AddWithoutLineBreaks(const TConvertDraftView& draft, TConvertSet& set, TCon
         hold(message);
         if (!refused.empty())
             return false;
+    } else {
+        for (const std::string_view text : {category, question, message})
+            checkSlack(text);
+        for (const std::string_view answer : kept)
+            checkSlack(answer);
     }
-    AddHeld(PlaceQuestion({category, question, kept, message}, set), draft.line, set, report, writable);
+    TqmQuestionParts parts{category, question, kept, message};
+    parts.slackAfterTexts = slack;
+    AddHeld(PlaceQuestion(parts, set), draft.line, set, report, writable);
     return true;
 }
 

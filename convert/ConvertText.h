@@ -67,6 +67,12 @@ public:
         const auto at = reinterpret_cast<std::uintptr_t>(text.data());
         return at >= begin && at - begin <= input_.size() && text.size() <= input_.size() - (at - begin);
     }
+    // Whether text is a piece of the input followed there by at least after
+    // more bytes, which a copy in whole blocks may read.
+    bool HoldsWithRoomAfter(std::string_view text, std::size_t after) const
+    {
+        return Holds(text) && text.size() + after <= input_.size() - From(text);
+    }
     // The place in text of its first byte above ASCII, or its size.
     std::size_t FirstHigh(std::string_view text) const
     {
