@@ -96,12 +96,15 @@ private:
 // after a closing quote, is taken as it stands, as spreadsheets do.
 class TCsvParser {
 public:
-    TCsvParser(std::string_view text, char separator)
-        : text_(text), separator_(separator), marks_(text, {separator, '"', '\r', '\n'})
+    // With checkUtf8, the text is checked to be UTF-8 on the way (Utf8).
+    TCsvParser(std::string_view text, char separator, bool checkUtf8 = false)
+        : text_(text), separator_(separator), marks_(text, {separator, '"', '\r', '\n'}, checkUtf8)
     {}
 
     // The marks of the text's bytes around the last record, of which its cells are pieces.
     const TConvertByteMarks& Marks() const { return marks_; }
+    bool Utf8SoFar() const { return marks_.Utf8SoFar(); }
+    bool Utf8() { return marks_.Utf8(); }
 
     bool Next(TCsvRecord& record)
     {
@@ -284,22 +287,24 @@ public:
 
     void Read(std::string_view bytes, TConvertSet& set, TConvertReport& report) const override
     {
-        std::string decoded;
-        const std::string_view text = DecodeInput(bytes, true, decoded);
-        TCsvParser parser(text, DetectSeparator(text, separator_));
-        TCsvRecord header;
-        if (!parser.Next(header))
-            throw EConvertError(1, "no header row");
-        const std::vector<TColumn> columns = ColumnsOf(header.Cells());
-        if (!NamesQuestionAndAnswer(columns))
-            throw EConvertError(header.line, "the header names no question column or no answer column");
-        if (!set.arena)
-            set.arena = TqmTriviaArena::Create(text.size());
-        // Kept from row to row, with their room.
-        TCsvRecord record;
-        std::vector<std::string_view> answers;
-        while (parser.Next(record))
-            ReadRecord(record, header.Cells(), columns, parser.Marks(), answers, set, report);
+        // Read as UTF-8, checked on the way rather than in a pass of its own;
+        // bytes that are no UTF-8 undo what was read, and all of it is read
+        // again as Windows-1252. A byte-order mark says UTF-8 only where the
+        // rest is UTF-8; elsewhere its bytes are three Windows-1252 characters.
+        const std::size_t questions = set.questions.size();
+        const std::size_t notes = report.size();
+        try {
+            if (ReadText(bytes.starts_with(ByteOrderMark) ? bytes.substr(ByteOrderMark.size()) : bytes, true, set,
+                         report))
+                return;
+        } catch (const EConvertError&) {
+            if (IsValidUtf8(bytes))
+                throw;
+        }
+        set.questions.erase(set.questions.begin() + static_cast<std::ptrdiff_t>(questions), set.questions.end());
+        set.lines.erase(set.lines.begin() + static_cast<std::ptrdiff_t>(questions), set.lines.end());
+        report.erase(report.begin() + static_cast<std::ptrdiff_t>(notes), report.end());
+        ReadText(Transcode(bytes, TTextEncoding::Windows1252, TTextEncoding::Utf8), false, set, report);
     }
 
     std::string Write(const TConvertSet& set, TConvertReport&) const override
@@ -329,6 +334,27 @@ public:
     }
 
 private:
+    // Reads the records of text; with checkUtf8, false as soon as text
+    // proves not to be UTF-8, what was read so far left in set.
+    bool ReadText(std::string_view text, bool checkUtf8, TConvertSet& set, TConvertReport& report) const
+    {
+        TCsvParser parser(text, DetectSeparator(text, separator_), checkUtf8);
+        TCsvRecord header;
+        if (!parser.Next(header))
+            throw EConvertError(1, "no header row");
+        const std::vector<TColumn> columns = ColumnsOf(header.Cells());
+        if (!NamesQuestionAndAnswer(columns))
+            throw EConvertError(header.line, "the header names no question column or no answer column");
+        if (!set.arena)
+            set.arena = TqmTriviaArena::Create(text.size());
+        // Kept from row to row, with their room.
+        TCsvRecord record;
+        std::vector<std::string_view> answers;
+        while (parser.Utf8SoFar() && parser.Next(record))
+            ReadRecord(record, header.Cells(), columns, parser.Marks(), answers, set, report);
+        return parser.Utf8();
+    }
+
     static void ReadRecord(const TCsvRecord& record, std::span<const std::string_view> names,
                            const std::vector<TColumn>& columns, const TConvertByteMarks& marks,
                            std::vector<std::string_view>& answers, TConvertSet& set, TConvertReport& report)

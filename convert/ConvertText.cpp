@@ -326,6 +326,10 @@ std::size_t MarkWordsSse2(const char* data, std::size_t at, std::size_t end, con
     const __m128i stop3 = _mm_set1_epi8(stops[3]);
     const __m128i slash = _mm_set1_epi8(TriviaFirstDelimiter);
     const __m128i backslash = _mm_set1_epi8(TriviaSecondDelimiter);
+    // As signed bytes, 0x80 to 0xBF lie below -64 and 0xC2 to 0xDF between -63 and -32.
+    const __m128i belowLeads = _mm_set1_epi8(-64);
+    const __m128i belowTwoByteLeads = _mm_set1_epi8(-63);
+    const __m128i aboveTwoByteLeads = _mm_set1_epi8(-32);
     const auto bitsOf = [](__m128i equal) {
         return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(equal)));
     };
@@ -337,6 +341,10 @@ std::size_t MarkWordsSse2(const char* data, std::size_t at, std::size_t end, con
                                      (_mm_cmpeq_epi8(block, stop2) | _mm_cmpeq_epi8(block, stop3));
             marks.stops |= bitsOf(stopping) << (16 * part);
             marks.high |= bitsOf(block) << (16 * part);
+            marks.continuations |= bitsOf(_mm_cmplt_epi8(block, belowLeads)) << (16 * part);
+            marks.twoByteLeads |= bitsOf(_mm_and_si128(_mm_cmpgt_epi8(block, belowTwoByteLeads),
+                                                       _mm_cmplt_epi8(block, aboveTwoByteLeads)))
+                                  << (16 * part);
             marks.firstDelimiters |= bitsOf(_mm_cmpeq_epi8(block, slash)) << (16 * part);
             marks.secondDelimiters |= bitsOf(_mm_cmpeq_epi8(block, backslash)) << (16 * part);
         }
@@ -358,6 +366,9 @@ __attribute__((target("avx2"))) std::size_t MarkWordsAvx2(const char* data, std:
     const __m256i stop3 = _mm256_set1_epi8(stops[3]);
     const __m256i slash = _mm256_set1_epi8(TriviaFirstDelimiter);
     const __m256i backslash = _mm256_set1_epi8(TriviaSecondDelimiter);
+    const __m256i belowLeads = _mm256_set1_epi8(-64);
+    const __m256i belowTwoByteLeads = _mm256_set1_epi8(-63);
+    const __m256i aboveTwoByteLeads = _mm256_set1_epi8(-32);
     const auto bitsOf = [](__m256i equal) __attribute__((target("avx2")))
     {
         return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(equal)));
@@ -371,6 +382,10 @@ __attribute__((target("avx2"))) std::size_t MarkWordsAvx2(const char* data, std:
                                 _mm256_or_si256(_mm256_cmpeq_epi8(block, stop2), _mm256_cmpeq_epi8(block, stop3)));
             marks.stops |= bitsOf(stopping) << (32 * part);
             marks.high |= bitsOf(block) << (32 * part);
+            marks.continuations |= bitsOf(_mm256_cmpgt_epi8(belowLeads, block)) << (32 * part);
+            marks.twoByteLeads |= bitsOf(_mm256_and_si256(_mm256_cmpgt_epi8(block, belowTwoByteLeads),
+                                                          _mm256_cmpgt_epi8(aboveTwoByteLeads, block)))
+                                  << (32 * part);
             marks.firstDelimiters |= bitsOf(_mm256_cmpeq_epi8(block, slash)) << (32 * part);
             marks.secondDelimiters |= bitsOf(_mm256_cmpeq_epi8(block, backslash)) << (32 * part);
         }
@@ -408,10 +423,66 @@ void TConvertByteMarks::Mark(std::size_t at)
             marks.stops |= bit;
         if (static_cast<unsigned char>(c) >= 0x80)
             marks.high |= bit;
+        if ((static_cast<unsigned char>(c) & 0xC0) == 0x80)
+            marks.continuations |= bit;
+        if (static_cast<unsigned char>(c) >= 0xC2 && static_cast<unsigned char>(c) <= 0xDF)
+            marks.twoByteLeads |= bit;
         if (c == TriviaFirstDelimiter)
             marks.firstDelimiters |= bit;
         if (c == TriviaSecondDelimiter)
             marks.secondDelimiters |= bit;
+    }
+    if (!CheckTwoByteWindow())
+        CheckUtf8To(to_);
+}
+
+bool TConvertByteMarks::CheckTwoByteWindow()
+{
+    if (!checking_ || !utf8_ || checked_ < from_ || checked_ > from_ + 1)
+        return false;
+    // A continuation awaited at the window's first byte, of a lead before it.
+    std::uint64_t carry = checked_ - from_;
+    for (std::size_t word = 0; word < (to_ - from_ + 63) / 64; ++word) {
+        const TWord& marks = words_[word];
+        if (marks.continuations != ((marks.twoByteLeads << 1) | carry) ||
+            marks.high != (marks.twoByteLeads | marks.continuations))
+            return false;
+        carry = marks.twoByteLeads >> 63;
+    }
+    if (carry != 0 && (to_ >= input_.size() || (static_cast<unsigned char>(input_[to_]) & 0xC0) != 0x80))
+        return false;
+    checked_ = to_ + carry;
+    return true;
+}
+
+void TConvertByteMarks::CheckUtf8To(std::size_t end)
+{
+    // The window's marks point at its bytes above ASCII; the bytes a reader
+    // stepped over without marking them are looked at here.
+    while (checking_ && utf8_ && checked_ < end) {
+        std::size_t high = 0;
+        if (checked_ >= from_ && checked_ < to_) {
+            high = Next(&TWord::high, checked_, std::min(end, to_));
+        } else {
+            const std::size_t bound = checked_ < from_ ? std::min(end, from_) : end;
+            high = checked_ + AsciiRun(input_.substr(checked_, bound - checked_));
+        }
+        if (high >= input_.size() || static_cast<unsigned char>(input_[high]) < 0x80) {
+            checked_ = high;
+            continue;
+        }
+        // As IsValidUtf8 takes them: the two bytes of most accented letters directly.
+        const auto lead = static_cast<unsigned char>(input_[high]);
+        std::size_t length = 0;
+        if (lead >= 0xC2 && lead <= 0xDF && high + 1 < input_.size() &&
+            (static_cast<unsigned char>(input_[high + 1]) & 0xC0) == 0x80) {
+            length = 2;
+        } else {
+            char32_t c = 0;
+            length = DecodeUtf8(input_, high, c);
+        }
+        utf8_ = length > 0;
+        checked_ = high + length;
     }
 }
 

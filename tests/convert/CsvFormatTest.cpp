@@ -48,6 +48,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CsvRead, testing::Values(
     FormatReadCase{"BlanksTrimmedEmptyAnswersLeftOut", "csv", "category,question,answer,answer,message\n  c , q\t, a ,  , m \n", W1252, {"[c] {q} <a> (m)"}, {}, ""},
     FormatReadCase{"Utf8LeftOutAmongHeldCharacters", "csv", "category,question,answer\nCaf\xC3\xA9,\xC3\xA9t\xC3\xA9 \xE2\x98\x83,\xE2\x82\xAC\n", W1252, {"[Caf\xE9] {\xE9t\xE9} <\x80> ()"}, {"2: characters without a byte in Windows-1252 are left out: \xE2\x98\x83"}, ""},
     FormatReadCase{"UnclosedQuoteNamesItsLine", "csv", "question,answer\nq,a\nr,\"b\nc\n", U8, {"[] {q} <a> ()"}, {}, "3: a quoted field opened on this line is never closed"},
+    FormatReadCase{"UnclosedQuoteAfterWindows1252", "csv", "question,answer\ncaf\xE9,a\nr,\"b\nc\n", U8, {"[] {caf\xC3\xA9} <a> ()"}, {}, "3: a quoted field opened on this line is never closed"},
     FormatReadCase{"HeaderWithoutQuestion", "csv", "category,answer\nc,a\n", U8, {}, {}, "1: the header names no question column or no answer column"},
     FormatReadCase{"EmptyInput", "csv", "", U8, {}, {}, "1: no header row"}
 ), CaseName);
@@ -108,6 +109,62 @@ TEST(CsvReadAnywhere, RowsAcrossTheReadersWindowsReadTheSame)
         ExpectRowsRead(shift, 40);
     }
 }
+
+struct LateWindows1252Case {
+    const char* name;
+    std::size_t rowsBefore;  // rows of ASCII before the row with a byte that is no UTF-8
+    std::string lateRow;     // that row, its line end included
+    std::string lateQuestion;
+};
+
+class CsvReadLateWindows1252 : public testing::TestWithParam<LateWindows1252Case> {};
+
+// A byte that is no UTF-8 found after rows, and blocks, read as UTF-8 already:
+// every row read once, all of them as Windows-1252, each at its line.
+TEST_P(CsvReadLateWindows1252, ReadsEveryRowOnceAsWindows1252)
+{
+    const LateWindows1252Case& c = GetParam();
+    std::string input = "question,answer,note\n";
+    std::vector<std::string> questions;
+    std::vector<std::string> notes;
+    std::vector<std::size_t> lines;
+    const auto expectRow = [&](std::string question) {
+        lines.push_back(lines.size() + 2);
+        questions.push_back(std::move(question));
+        notes.push_back(std::to_string(lines.back()) + ": the column \"note\" is not held: left out");
+    };
+    for (std::size_t row = 0; row < c.rowsBefore; ++row) {
+        input += "q" + std::to_string(row) + ",a,n\n";
+        expectRow("[] {q" + std::to_string(row) + "} <a> ()");
+    }
+    input += c.lateRow;
+    expectRow(c.lateQuestion);
+    // UTF-8 after it is two Windows-1252 characters.
+    input += "after \xC3\xA9,b,n";
+    expectRow("[] {after \xC3\xA9} <b> ()");
+
+    TConvertSet set;
+    set.encoding = W1252;
+    TConvertReport report;
+    MakeConvertFormat("csv")->Read(input, set, report);
+    EXPECT_EQ(DescribeAll(set.questions), questions);
+    EXPECT_EQ(set.lines, lines);
+    EXPECT_EQ(NotesOf(report), notes);
+}
+
+// A note cell longer than the reader's blocks, read past them without marks.
+const std::string LongNote = "\"say \"\"" + std::string(40000, 'x') + " caf\xE9\"\"\"";
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, CsvReadLateWindows1252, testing::Values(
+    LateWindows1252Case{"InTheFirstRow", 0, "caf\xE9,a,n\n", "[] {caf\xE9} <a> ()"},
+    LateWindows1252Case{"AfterOneRow", 1, "q,caf\xE9,n\n", "[] {q} <caf\xE9> ()"},
+    LateWindows1252Case{"AfterManyBlocks", 3000, "caf\xE9,\x80,n\n", "[] {caf\xE9} <\x80> ()"},
+    LateWindows1252Case{"ALeadByteCutShortByALineEnd", 3000, "caf\xC3,a,n\n", "[] {caf\xC3} <a> ()"},
+    LateWindows1252Case{"ALeadEndingABlockBeforeALineEnd", 0, "q,a," + std::string(16358, 'x') + "\xC3\n", "[] {q} <a> ()"},
+    LateWindows1252Case{"InACellReadPastTheBlocks", 3000, "q,a," + LongNote + "\n", "[] {q} <a> ()"}
+), CaseName);
+// clang-format on
 
 struct CsvWriteCase {
     const char* name;
