@@ -84,16 +84,32 @@ bool IsAscii(std::string_view text)
     return AsciiRun(text) == text.size();
 }
 
+// Copies size bytes; InBlocks in whole blocks of CopySlack bytes, which
+// reads and writes up to CopySlack - 1 bytes past both ends: the runs copied
+// are short, and a call of memcpy costs more than copying them.
+template <bool InBlocks>
+void CopyRun(char* out, const char* from, std::size_t size)
+{
+    constexpr std::size_t Step = TqmQuestionParts::CopySlack;
+    if constexpr (InBlocks) {
+        for (std::size_t i = 0; i < size; i += Step)
+            std::memcpy(out + i, from + i, Step);
+    } else {
+        std::memcpy(out, from, size);
+    }
+}
+
 // Writes Transcode's result from UTF-8 to Windows-1252 at out, which has
-// room for utf8's size, and returns its end; the Latin-1 letters, which most
-// texts hold, are worked out directly. firstHigh(text) is the place of
-// text's first byte above ASCII, or its size.
-template <typename FirstHigh>
+// room for utf8's size (and CopySlack bytes more InBlocks, when utf8 has
+// as many readable bytes after it), and returns its end; the Latin-1
+// letters, which most texts hold, are worked out directly. firstHigh(text)
+// is the place of text's first byte above ASCII, or its size.
+template <bool InBlocks = false, typename FirstHigh>
 char* PutWindows1252(char* out, std::string_view utf8, std::u32string& refused, FirstHigh firstHigh)
 {
     for (std::size_t at = 0; at < utf8.size();) {
         const std::size_t ascii = firstHigh(utf8.substr(at));
-        std::memcpy(out, utf8.data() + at, ascii);
+        CopyRun<InBlocks>(out, utf8.data() + at, ascii);
         out += ascii;
         at += ascii;
         if (at >= utf8.size())
@@ -284,13 +300,13 @@ bool AddWithoutLineBreaks(const TConvertDraftView& draft, TConvertSet& set, TCon
                 return;
             }
             char* const start = put;
-            std::memcpy(put, text.data(), ascii);
-            const std::string_view rest = text.substr(ascii);
-            if (marked)
-                put = PutWindows1252(put + ascii, rest, refused,
-                                     [marks](std::string_view piece) { return marks->FirstHigh(piece); });
+            const auto firstHigh = [marks](std::string_view piece) { return marks->FirstHigh(piece); };
+            if (marked && marks->HoldsWithRoomAfter(text, Slack))
+                put = PutWindows1252<true>(put, text, refused, firstHigh);
+            else if (marked)
+                put = PutWindows1252(put, text, refused, firstHigh);
             else
-                put = PutWindows1252(put + ascii, rest, refused, AsciiRun);
+                put = PutWindows1252(put, text, refused, AsciiRun);
             text = std::string_view(start, static_cast<std::size_t>(put - start));
         };
         hold(category);
