@@ -1,5 +1,6 @@
 // CSV and TSV: the header taken by name, the separator detected, quoting,
 // encodings and the records that cannot be taken whole.
+#include "ConvertFormats.h"
 #include "ConvertTestSupport.h"
 
 #include "TriviaEncoding.h"
@@ -14,6 +15,61 @@ class CsvRead : public testing::TestWithParam<FormatReadCase> {};
 TEST_P(CsvRead, TakesQuestionsAndReportsChanges)
 {
     ExpectRead(GetParam());
+}
+
+// An input in memory handed out in pieces as small as a reader asks for.
+class TStringInput : public TConvertInput {
+public:
+    explicit TStringInput(std::string bytes) : bytes_(std::move(bytes)) {}
+    std::size_t ReadSome(char* room, std::size_t size) override
+    {
+        const std::size_t count = std::min(size, bytes_.size() - at_);
+        std::copy_n(bytes_.data() + at_, count, room);
+        at_ += count;
+        return count;
+    }
+    void Restart() override { at_ = 0; }
+    std::string_view All() override { return bytes_; }
+
+private:
+    std::string bytes_;
+    std::size_t at_ = 0;
+};
+
+// What reading bytes through an input in blocks of blockBytes gives, with the line of each question.
+TqmFormatRead ReadInBlocks(const std::string& format, const std::string& bytes, TTextEncoding encoding,
+                           std::size_t blockBytes, std::vector<std::size_t>& lines)
+{
+    TConvertSet set;
+    set.encoding = encoding;
+    TConvertReport report;
+    TqmFormatRead read;
+    TStringInput input(bytes);
+    try {
+        MakeCsvFormat(format == "tsv" ? '\t' : ',', blockBytes)->ReadInput(input, set, report);
+    } catch (const EConvertError& error) {
+        read.error = std::to_string(error.Line()) + ": " + error.what();
+    }
+    read.questions = DescribeAll(set.questions);
+    read.notes = NotesOf(report);
+    lines = set.lines;
+    return read;
+}
+
+// Read from a file, the input comes in blocks: every record read as the
+// whole text reads it, wherever the blocks end.
+TEST_P(CsvRead, ReadsTheSameInBlocksOfAnySize)
+{
+    const FormatReadCase& c = GetParam();
+    for (const std::size_t blockBytes : {1, 2, 3, 5, 16, 64, 1 << 20}) {
+        SCOPED_TRACE(blockBytes);
+        std::vector<std::size_t> lines;
+        const TqmFormatRead read = ReadInBlocks(c.format, c.input, c.encoding, blockBytes, lines);
+        EXPECT_EQ(read.questions, c.questions);
+        EXPECT_EQ(read.notes, c.notes);
+        EXPECT_EQ(read.error, c.error);
+        EXPECT_EQ(lines.size(), read.questions.size());
+    }
 }
 
 constexpr auto U8 = TTextEncoding::Utf8;
@@ -89,6 +145,11 @@ void ExpectRowsRead(std::size_t shift, std::size_t copies)
     EXPECT_EQ(read.questions, questions);
     EXPECT_EQ(read.notes, notes);
     EXPECT_EQ(read.error, "");
+    // Blocks that end inside quoted line breaks, doubled quotes and characters.
+    std::vector<std::size_t> lines;
+    const TqmFormatRead inBlocks = ReadInBlocks("csv", input, TTextEncoding::Windows1252, 61 + shift, lines);
+    EXPECT_EQ(inBlocks.questions, questions);
+    EXPECT_EQ(inBlocks.notes, notes);
 }
 
 // The reader looks at its input in blocks: each row read the same wherever
@@ -150,6 +211,14 @@ TEST_P(CsvReadLateWindows1252, ReadsEveryRowOnceAsWindows1252)
     EXPECT_EQ(DescribeAll(set.questions), questions);
     EXPECT_EQ(set.lines, lines);
     EXPECT_EQ(NotesOf(report), notes);
+    for (const std::size_t blockBytes : {7, 4096, 1 << 20}) {
+        SCOPED_TRACE(blockBytes);
+        std::vector<std::size_t> linesInBlocks;
+        const TqmFormatRead read = ReadInBlocks("csv", input, W1252, blockBytes, linesInBlocks);
+        EXPECT_EQ(read.questions, questions);
+        EXPECT_EQ(linesInBlocks, lines);
+        EXPECT_EQ(read.notes, notes);
+    }
 }
 
 // A note cell longer than the reader's blocks, read past them without marks.
