@@ -293,15 +293,17 @@ bool AddWithoutLineBreaks(const TConvertDraftView& draft, TConvertSet& set, TCon
         char* put = transcoded.data();
         std::u32string refused;
         const auto hold = [&](std::string_view& text) {
-            const bool marked = marks && marks->Holds(text);
+            // Most texts stand in the input with room after them: one look tells both.
+            const bool roomy = marks && marks->HoldsWithRoomAfter(text, Slack);
+            const bool marked = roomy || (marks && marks->Holds(text));
             const std::size_t ascii = marked ? marks->FirstHigh(text) : AsciiRun(text);
             if (ascii == text.size()) {
-                checkSlack(text);
+                slack = slack && (roomy || text.empty());
                 return;
             }
             char* const start = put;
             const auto firstHigh = [marks](std::string_view piece) { return marks->FirstHigh(piece); };
-            if (marked && marks->HoldsWithRoomAfter(text, Slack))
+            if (roomy)
                 put = PutWindows1252<true>(put, text, refused, firstHigh);
             else if (marked)
                 put = PutWindows1252(put, text, refused, firstHigh);

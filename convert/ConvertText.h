@@ -84,7 +84,9 @@ public:
     // more bytes, which a copy in whole blocks may read.
     bool HoldsWithRoomAfter(std::string_view text, std::size_t after) const
     {
-        return Holds(text) && text.size() + after <= input_.size() - From(text);
+        const auto begin = reinterpret_cast<std::uintptr_t>(input_.data());
+        const auto at = reinterpret_cast<std::uintptr_t>(text.data());
+        return at >= begin && at - begin <= input_.size() && text.size() + after <= input_.size() - (at - begin);
     }
     // The place in text of its first byte above ASCII, or its size.
     std::size_t FirstHigh(std::string_view text) const
