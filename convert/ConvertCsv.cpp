@@ -96,23 +96,42 @@ private:
 // after a closing quote, is taken as it stands, as spreadsheets do.
 class TCsvParser {
 public:
-    TCsvParser(std::string_view text, char separator)
-        : text_(text), separator_(separator), marks_(text, {separator, '"', '\r', '\n'})
+    // With checkUtf8, the text is checked to be UTF-8 on the way (Utf8).
+    // A text that is not final is a piece of an input that goes on after
+    // it, its first line numbered line: a record it holds only in part is
+    // left to the next piece (Incomplete).
+    TCsvParser(std::string_view text, char separator, bool checkUtf8 = false, bool final = true, std::size_t line = 1)
+        : text_(text), separator_(separator), marks_(text, {separator, '"', '\r', '\n'}, checkUtf8), final_(final),
+          line_(line)
     {}
+
+    // Next stopped at a record that goes on past the piece; it starts at
+    // RecordStart, on RecordLine.
+    bool Incomplete() const { return incomplete_; }
+    std::size_t RecordStart() const { return recordStart_; }
+    std::size_t RecordLine() const { return recordLine_; }
+    // The line after the last record read.
+    std::size_t Line() const { return line_; }
 
     // The marks of the text's bytes around the last record, of which its cells are pieces.
     const TConvertByteMarks& Marks() const { return marks_; }
+    bool Utf8SoFar() const { return marks_.Utf8SoFar(); }
+    bool Utf8() { return marks_.Utf8(); }
 
     bool Next(TCsvRecord& record)
     {
         if (at_ >= text_.size())
             return false;
         const std::size_t start = at_;
+        recordStart_ = at_;
+        recordLine_ = line_;
         record.Start(line_);
         while (at_ < text_.size()) {
             const char c = text_[at_];
             if (c == '"' && record.Last().empty() && !quotedBefore_) {
                 ReadQuoted(record);
+                if (incomplete_)
+                    return false;
             } else if (c == separator_) {
                 ++at_;
                 record.AddCell();
@@ -133,6 +152,10 @@ public:
             }
         }
         quotedBefore_ = false;
+        if (!final_) {
+            incomplete_ = true;
+            return false;
+        }
         record.source = text_.substr(start);
         return true;
     }
@@ -159,6 +182,10 @@ private:
         std::string& cell = record.Own();
         bool lineBreak = false;
         for (;;) {
+            if (at_ >= text_.size() && !final_) {
+                incomplete_ = true;
+                return;
+            }
             if (at_ >= text_.size())
                 throw EConvertError(opened, "a quoted field opened on this line is never closed");
             const char c = text_[at_];
@@ -199,23 +226,70 @@ private:
     std::string_view text_;
     char separator_;
     TConvertByteMarks marks_;
+    bool final_ = true;
     std::size_t at_ = 0;
     std::size_t line_ = 1;
     bool quotedBefore_ = false;  // the cell began with a quoted part
+    bool incomplete_ = false;
+    std::size_t recordStart_ = 0;
+    std::size_t recordLine_ = 1;
+};
+
+// The bytes of an input read and not taken yet, in room that is reused
+// from piece to piece and never filled before it is read into.
+class TCsvPieceRoom {
+public:
+    std::string_view View() const { return {room_.get(), size_}; }
+    std::size_t Size() const { return size_; }
+    // Room for more bytes after those held.
+    char* Room(std::size_t more)
+    {
+        if (size_ + more > capacity_) {
+            const std::size_t capacity = std::max(size_ + more, 2 * capacity_);
+            std::unique_ptr<char[]> larger(new char[capacity]);
+            std::copy_n(room_.get(), size_, larger.get());
+            room_ = std::move(larger);
+            capacity_ = capacity;
+        }
+        return room_.get() + size_;
+    }
+    void Grow(std::size_t added) { size_ += added; }
+    void Append(std::string_view bytes)
+    {
+        std::ranges::copy(bytes, Room(bytes.size()));
+        Grow(bytes.size());
+    }
+    // Drops the first count bytes.
+    void Drop(std::size_t count)
+    {
+        std::copy(room_.get() + count, room_.get() + size_, room_.get());
+        size_ -= count;
+    }
+
+private:
+    std::unique_ptr<char[]> room_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
 };
 
 // The separator of the header row, outside quotes: the most frequent of
-// comma, semicolon and tab; fallback when it holds none.
-char DetectSeparator(std::string_view text, char fallback)
+// comma, semicolon and tab; fallback when it holds none. Whether the look
+// went on to the end of text goes to toEnd.
+char DetectSeparator(std::string_view text, char fallback, bool* toEnd = nullptr)
 {
     std::array<std::size_t, 3> counts{};
     constexpr std::array<char, 3> Separators{',', ';', '\t'};
     bool quoted = false;
+    if (toEnd)
+        *toEnd = true;
     for (const char c : text) {
-        if (c == '"')
+        if (c == '"') {
             quoted = !quoted;
-        else if (!quoted && (c == '\r' || c == '\n'))
+        } else if (!quoted && (c == '\r' || c == '\n')) {
+            if (toEnd)
+                *toEnd = false;
             break;
+        }
         for (std::size_t i = 0; i < Separators.size(); ++i)
             if (!quoted && c == Separators[i])
                 ++counts[i];
@@ -278,28 +352,53 @@ std::vector<TColumn> ColumnsOf(std::span<const std::string_view> names)
 
 class TCsvFormat : public TConvertFormat {
 public:
-    explicit TCsvFormat(char separator) : separator_(separator) {}
+    TCsvFormat(char separator, std::size_t blockBytes)
+        : separator_(separator), blockBytes_(std::max<std::size_t>(blockBytes, 1))
+    {}
 
     std::string_view Name() const override { return separator_ == '\t' ? "tsv" : "csv"; }
 
     void Read(std::string_view bytes, TConvertSet& set, TConvertReport& report) const override
     {
-        std::string decoded;
-        const std::string_view text = DecodeInput(bytes, true, decoded);
-        TCsvParser parser(text, DetectSeparator(text, separator_));
-        TCsvRecord header;
-        if (!parser.Next(header))
-            throw EConvertError(1, "no header row");
-        const std::vector<TColumn> columns = ColumnsOf(header.Cells());
-        if (!NamesQuestionAndAnswer(columns))
-            throw EConvertError(header.line, "the header names no question column or no answer column");
-        if (!set.arena)
-            set.arena = TqmTriviaArena::Create(text.size());
-        // Kept from row to row, with their room.
-        TCsvRecord record;
-        std::vector<std::string_view> answers;
-        while (parser.Next(record))
-            ReadRecord(record, header.Cells(), columns, parser.Marks(), answers, set, report);
+        // Read as UTF-8, checked on the way rather than in a pass of its own;
+        // bytes that are no UTF-8 undo what was read, and all of it is read
+        // again as Windows-1252. A byte-order mark says UTF-8 only where the
+        // rest is UTF-8; elsewhere its bytes are three Windows-1252 characters.
+        const std::size_t questions = set.questions.size();
+        const std::size_t notes = report.size();
+        try {
+            if (ReadText(bytes.starts_with(ByteOrderMark) ? bytes.substr(ByteOrderMark.size()) : bytes, true, set,
+                         report))
+                return;
+        } catch (const EConvertError&) {
+            if (IsValidUtf8(bytes))
+                throw;
+        }
+        set.questions.erase(set.questions.begin() + static_cast<std::ptrdiff_t>(questions), set.questions.end());
+        set.lines.erase(set.lines.begin() + static_cast<std::ptrdiff_t>(questions), set.lines.end());
+        report.erase(report.begin() + static_cast<std::ptrdiff_t>(notes), report.end());
+        ReadText(Transcode(bytes, TTextEncoding::Windows1252, TTextEncoding::Utf8), false, set, report);
+    }
+
+    // The same as Read, the input taken a block at a time into room that is
+    // reused: a file of megabytes would cost as much again in fresh pages
+    // filled by the system, and its bytes would be cold when they are read.
+    void ReadInput(TConvertInput& input, TConvertSet& set, TConvertReport& report) const override
+    {
+        const std::size_t questions = set.questions.size();
+        const std::size_t notes = report.size();
+        try {
+            if (ReadPieces(input, true, set, report))
+                return;
+        } catch (const EConvertError&) {
+            if (IsValidUtf8(input.All()))
+                throw;
+        }
+        set.questions.erase(set.questions.begin() + static_cast<std::ptrdiff_t>(questions), set.questions.end());
+        set.lines.erase(set.lines.begin() + static_cast<std::ptrdiff_t>(questions), set.lines.end());
+        report.erase(report.begin() + static_cast<std::ptrdiff_t>(notes), report.end());
+        input.Restart();
+        ReadPieces(input, false, set, report);
     }
 
     std::string Write(const TConvertSet& set, TConvertReport&) const override
@@ -329,6 +428,107 @@ public:
     }
 
 private:
+    // Reads the records of text; with checkUtf8, false as soon as text
+    // proves not to be UTF-8, what was read so far left in set.
+    bool ReadText(std::string_view text, bool checkUtf8, TConvertSet& set, TConvertReport& report) const
+    {
+        TCsvParser parser(text, DetectSeparator(text, separator_), checkUtf8);
+        TCsvRecord header;
+        if (!parser.Next(header))
+            throw EConvertError(1, "no header row");
+        const std::vector<TColumn> columns = ColumnsOf(header.Cells());
+        if (!NamesQuestionAndAnswer(columns))
+            throw EConvertError(header.line, "the header names no question column or no answer column");
+        if (!set.arena)
+            set.arena = TqmTriviaArena::Create(text.size());
+        // Kept from row to row, with their room.
+        TCsvRecord record;
+        std::vector<std::string_view> answers;
+        while (parser.Utf8SoFar() && parser.Next(record))
+            ReadRecord(record, header.Cells(), columns, parser.Marks(), answers, set, report);
+        return parser.Utf8();
+    }
+
+    // ReadText over the input in pieces that end with a line end, each
+    // record read once it is whole. Without checkUtf8 the input is
+    // Windows-1252, made UTF-8 piece by piece.
+    bool ReadPieces(TConvertInput& input, bool checkUtf8, TConvertSet& set, TConvertReport& report) const
+    {
+        TCsvPieceRoom text;
+        std::string raw;
+        bool end = false;
+        bool markChecked = !checkUtf8;  // the byte-order mark looked for
+        std::size_t want = blockBytes_;
+        std::size_t line = 1;
+        char separator = separator_;
+        // The header's names outlive the piece they were read from.
+        std::vector<std::string> names;
+        std::vector<std::string_view> nameViews;
+        std::vector<TColumn> columns;
+        TCsvRecord record;
+        std::vector<std::string_view> answers;
+        for (;;) {
+            while (!end && text.Size() < want) {
+                const std::size_t more = want - text.Size();
+                std::size_t got = 0;
+                if (checkUtf8) {
+                    got = input.ReadSome(text.Room(more), more);
+                    text.Grow(got);
+                } else {
+                    raw.resize(more);
+                    got = input.ReadSome(raw.data(), more);
+                    text.Append(Transcode(std::string_view(raw).substr(0, got), TTextEncoding::Windows1252,
+                                          TTextEncoding::Utf8));
+                }
+                end = got == 0;
+            }
+            if (!markChecked && (end || text.Size() >= ByteOrderMark.size())) {
+                if (text.View().starts_with(ByteOrderMark))
+                    text.Drop(ByteOrderMark.size());
+                markChecked = true;
+            }
+            const std::string_view all = text.View();
+            const std::size_t cut = end ? all.size() : all.rfind('\n') + 1;
+            if (!markChecked || (cut == 0 && !end)) {
+                want = text.Size() + std::max(text.Size(), blockBytes_);
+                continue;
+            }
+            const std::string_view piece = all.substr(0, cut);
+            bool headerToEnd = false;
+            if (names.empty())
+                separator = DetectSeparator(piece, separator_, &headerToEnd);
+            TCsvParser parser(piece, separator, checkUtf8, end, line);
+            if (names.empty()) {
+                // The header whole, and as much of the input as the separator is found in.
+                TCsvRecord header;
+                const bool read = parser.Next(header);
+                if (parser.Incomplete() || (headerToEnd && !end)) {
+                    want = text.Size() + std::max(text.Size(), blockBytes_);
+                    continue;
+                }
+                if (!read)
+                    throw EConvertError(1, "no header row");
+                columns = ColumnsOf(header.Cells());
+                if (!NamesQuestionAndAnswer(columns))
+                    throw EConvertError(header.line, "the header names no question column or no answer column");
+                names.assign(header.Cells().begin(), header.Cells().end());
+                nameViews.assign(names.begin(), names.end());
+                if (!set.arena)
+                    set.arena = TqmTriviaArena::Create(0);
+            }
+            while (parser.Utf8SoFar() && parser.Next(record))
+                ReadRecord(record, nameViews, columns, parser.Marks(), answers, set, report);
+            if (checkUtf8 && !parser.Utf8())
+                return false;
+            if (end)
+                return true;
+            const std::size_t taken = parser.Incomplete() ? parser.RecordStart() : cut;
+            line = parser.Incomplete() ? parser.RecordLine() : parser.Line();
+            text.Drop(taken);
+            want = taken == 0 ? text.Size() + std::max(text.Size(), blockBytes_) : blockBytes_;
+        }
+    }
+
     static void ReadRecord(const TCsvRecord& record, std::span<const std::string_view> names,
                            const std::vector<TColumn>& columns, const TConvertByteMarks& marks,
                            std::vector<std::string_view>& answers, TConvertSet& set, TConvertReport& report)
@@ -400,6 +600,7 @@ private:
     }
 
     char separator_;
+    std::size_t blockBytes_;
 };
 
 }  // namespace
@@ -425,7 +626,7 @@ std::string FormatOfContent(std::string_view bytes)
     return separator == '\t' ? "tsv" : "csv";
 }
 
-std::unique_ptr<TConvertFormat> MakeCsvFormat(char separator)
+std::unique_ptr<TConvertFormat> MakeCsvFormat(char separator, std::size_t blockBytes)
 {
-    return std::make_unique<TCsvFormat>(separator);
+    return std::make_unique<TCsvFormat>(separator, blockBytes);
 }

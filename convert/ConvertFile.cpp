@@ -145,6 +145,40 @@ TFileBytes ReadBytes(const TFileName& input)
     return bytes;
 }
 
+// A file read piece by piece, or whole when a reader asks for all of it.
+class TFileInput : public TConvertInput {
+public:
+    explicit TFileInput(const TFileName& name) : name_(name), in_(name.Bytes(), std::ios::binary)
+    {
+        if (!in_)
+            throw EConvertFailed("cannot read \"" + name_.Bytes() + "\"");
+    }
+    std::size_t ReadSome(char* room, std::size_t size) override
+    {
+        in_.read(room, static_cast<std::streamsize>(size));
+        if (in_.bad())
+            throw EConvertFailed("cannot read \"" + name_.Bytes() + "\"");
+        return static_cast<std::size_t>(in_.gcount());
+    }
+    void Restart() override
+    {
+        in_.clear();
+        in_.seekg(0);
+        if (!in_)
+            throw EConvertFailed("cannot read \"" + name_.Bytes() + "\"");
+    }
+    std::string_view All() override
+    {
+        bytes_ = ReadBytes(name_);
+        return bytes_.View();
+    }
+
+private:
+    TFileName name_;
+    std::ifstream in_;
+    TFileBytes bytes_;
+};
+
 // The texts of the set in another encoding, each question's loss noted. A
 // question that lost characters is trimmed as the reader trims, and left out
 // when nothing is left of its question or answers.
@@ -223,14 +257,20 @@ TConvertSet ReadConvertSet(const TFileName& input, const std::string& format, st
     const std::unique_ptr<TConvertFormat> reader = MakeConvertFormat(format);
     if (!reader)
         throw EConvertFailed("unknown format \"" + format + "\"");
-    const TFileBytes file = ReadBytes(input);
-    const std::string_view bytes = file.View();
+    TFileInput file(input);
+    // Without an encoding given, the file's own is found in all of its bytes first.
+    const std::string_view bytes = encoding ? std::string_view() : file.All();
     set.encoding = encoding ? *encoding : EncodingOfBytes(bytes);
     set.sideEncoding = set.encoding;
     // Sized by the file, as a load's arena is: a large set gets huge pages.
-    set.arena = TqmTriviaArena::Create(bytes.size());
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(input.Bytes(), error);
+    set.arena = TqmTriviaArena::Create(encoding ? (error ? 0 : size) : bytes.size());
     try {
-        reader->Read(bytes, set, report);
+        if (encoding)
+            reader->ReadInput(file, set, report);
+        else
+            reader->Read(bytes, set, report);
     } catch (const EConvertError& error) {
         // Appended in steps: GCC 12 warns of an overlap, wrongly, at "line " + number in Release.
         std::string what;

@@ -54,6 +54,18 @@ private:
     std::size_t line_;
 };
 
+// An input a reader may take piece by piece, or whole.
+class TConvertInput {
+public:
+    virtual ~TConvertInput() = default;
+    // Puts up to size further bytes at room; returns how many, 0 at the end.
+    virtual std::size_t ReadSome(char* room, std::size_t size) = 0;
+    // Goes back to the first byte.
+    virtual void Restart() = 0;
+    // Every byte, from the first.
+    virtual std::string_view All() = 0;
+};
+
 class TConvertFormat {
 public:
     virtual ~TConvertFormat() = default;
@@ -61,6 +73,12 @@ public:
     // Appends the questions of bytes to set, their texts in set.encoding.
     // Throws EConvertError when the bytes are not of this format.
     virtual void Read(std::string_view bytes, TConvertSet& set, TConvertReport& report) const = 0;
+    // The same for an input, which a format may read piece by piece; by
+    // default whole.
+    virtual void ReadInput(TConvertInput& input, TConvertSet& set, TConvertReport& report) const
+    {
+        Read(input.All(), set, report);
+    }
     virtual std::string Write(const TConvertSet& set, TConvertReport& report) const = 0;
 };
 

@@ -84,16 +84,32 @@ bool IsAscii(std::string_view text)
     return AsciiRun(text) == text.size();
 }
 
+// Copies size bytes; InBlocks in whole blocks of CopySlack bytes, which
+// reads and writes up to CopySlack - 1 bytes past both ends: the runs copied
+// are short, and a call of memcpy costs more than copying them.
+template <bool InBlocks>
+void CopyRun(char* out, const char* from, std::size_t size)
+{
+    constexpr std::size_t Step = TqmQuestionParts::CopySlack;
+    if constexpr (InBlocks) {
+        for (std::size_t i = 0; i < size; i += Step)
+            std::memcpy(out + i, from + i, Step);
+    } else {
+        std::memcpy(out, from, size);
+    }
+}
+
 // Writes Transcode's result from UTF-8 to Windows-1252 at out, which has
-// room for utf8's size, and returns its end; the Latin-1 letters, which most
-// texts hold, are worked out directly. firstHigh(text) is the place of
-// text's first byte above ASCII, or its size.
-template <typename FirstHigh>
+// room for utf8's size (and CopySlack bytes more InBlocks, when utf8 has
+// as many readable bytes after it), and returns its end; the Latin-1
+// letters, which most texts hold, are worked out directly. firstHigh(text)
+// is the place of text's first byte above ASCII, or its size.
+template <bool InBlocks = false, typename FirstHigh>
 char* PutWindows1252(char* out, std::string_view utf8, std::u32string& refused, FirstHigh firstHigh)
 {
     for (std::size_t at = 0; at < utf8.size();) {
         const std::size_t ascii = firstHigh(utf8.substr(at));
-        std::memcpy(out, utf8.data() + at, ascii);
+        CopyRun<InBlocks>(out, utf8.data() + at, ascii);
         out += ascii;
         at += ascii;
         if (at >= utf8.size())
@@ -261,27 +277,38 @@ bool AddWithoutLineBreaks(const TConvertDraftView& draft, TConvertSet& set, TCon
     for (const std::string_view answer : kept)
         total += answer.size();
     const bool writable = SurelyWritten(draft, total, count);
+    // Texts with readable bytes after them are placed in whole blocks: those
+    // that stand in the input well before its end, and those transcoded.
+    constexpr std::size_t Slack = TqmQuestionParts::CopySlack;
+    bool slack = marks != nullptr;
+    const auto checkSlack = [&slack, marks](std::string_view text) {
+        slack = slack && (text.empty() || marks->HoldsWithRoomAfter(text, Slack));
+    };
     if (set.encoding != TTextEncoding::Utf8 && !(marks && !marks->AnyHigh(draft.source))) {
         // Transcoded never grows a text: room for all of them, kept from
         // question to question so that it is made once, takes every one.
         thread_local std::string transcoded;
-        if (transcoded.size() < total)
-            transcoded.resize(total);
+        if (transcoded.size() < total + Slack)
+            transcoded.resize(total + Slack);
         char* put = transcoded.data();
         std::u32string refused;
         const auto hold = [&](std::string_view& text) {
-            const bool marked = marks && marks->Holds(text);
+            // Most texts stand in the input with room after them: one look tells both.
+            const bool roomy = marks && marks->HoldsWithRoomAfter(text, Slack);
+            const bool marked = roomy || (marks && marks->Holds(text));
             const std::size_t ascii = marked ? marks->FirstHigh(text) : AsciiRun(text);
-            if (ascii == text.size())
+            if (ascii == text.size()) {
+                slack = slack && (roomy || text.empty());
                 return;
+            }
             char* const start = put;
-            std::memcpy(put, text.data(), ascii);
-            const std::string_view rest = text.substr(ascii);
-            if (marked)
-                put = PutWindows1252(put + ascii, rest, refused,
-                                     [marks](std::string_view piece) { return marks->FirstHigh(piece); });
+            const auto firstHigh = [marks](std::string_view piece) { return marks->FirstHigh(piece); };
+            if (roomy)
+                put = PutWindows1252<true>(put, text, refused, firstHigh);
+            else if (marked)
+                put = PutWindows1252(put, text, refused, firstHigh);
             else
-                put = PutWindows1252(put + ascii, rest, refused, AsciiRun);
+                put = PutWindows1252(put, text, refused, AsciiRun);
             text = std::string_view(start, static_cast<std::size_t>(put - start));
         };
         hold(category);
@@ -291,8 +318,15 @@ bool AddWithoutLineBreaks(const TConvertDraftView& draft, TConvertSet& set, TCon
         hold(message);
         if (!refused.empty())
             return false;
+    } else {
+        for (const std::string_view text : {category, question, message})
+            checkSlack(text);
+        for (const std::string_view answer : kept)
+            checkSlack(answer);
     }
-    AddHeld(PlaceQuestion({category, question, kept, message}, set), draft.line, set, report, writable);
+    TqmQuestionParts parts{category, question, kept, message};
+    parts.slackAfterTexts = slack;
+    AddHeld(PlaceQuestion(parts, set), draft.line, set, report, writable);
     return true;
 }
 
@@ -310,6 +344,10 @@ std::size_t MarkWordsSse2(const char* data, std::size_t at, std::size_t end, con
     const __m128i stop3 = _mm_set1_epi8(stops[3]);
     const __m128i slash = _mm_set1_epi8(TriviaFirstDelimiter);
     const __m128i backslash = _mm_set1_epi8(TriviaSecondDelimiter);
+    // As signed bytes, 0x80 to 0xBF lie below -64 and 0xC2 to 0xDF between -63 and -32.
+    const __m128i belowLeads = _mm_set1_epi8(-64);
+    const __m128i belowTwoByteLeads = _mm_set1_epi8(-63);
+    const __m128i aboveTwoByteLeads = _mm_set1_epi8(-32);
     const auto bitsOf = [](__m128i equal) {
         return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(equal)));
     };
@@ -321,6 +359,10 @@ std::size_t MarkWordsSse2(const char* data, std::size_t at, std::size_t end, con
                                      (_mm_cmpeq_epi8(block, stop2) | _mm_cmpeq_epi8(block, stop3));
             marks.stops |= bitsOf(stopping) << (16 * part);
             marks.high |= bitsOf(block) << (16 * part);
+            marks.continuations |= bitsOf(_mm_cmplt_epi8(block, belowLeads)) << (16 * part);
+            marks.twoByteLeads |= bitsOf(_mm_and_si128(_mm_cmpgt_epi8(block, belowTwoByteLeads),
+                                                       _mm_cmplt_epi8(block, aboveTwoByteLeads)))
+                                  << (16 * part);
             marks.firstDelimiters |= bitsOf(_mm_cmpeq_epi8(block, slash)) << (16 * part);
             marks.secondDelimiters |= bitsOf(_mm_cmpeq_epi8(block, backslash)) << (16 * part);
         }
@@ -342,6 +384,9 @@ __attribute__((target("avx2"))) std::size_t MarkWordsAvx2(const char* data, std:
     const __m256i stop3 = _mm256_set1_epi8(stops[3]);
     const __m256i slash = _mm256_set1_epi8(TriviaFirstDelimiter);
     const __m256i backslash = _mm256_set1_epi8(TriviaSecondDelimiter);
+    const __m256i belowLeads = _mm256_set1_epi8(-64);
+    const __m256i belowTwoByteLeads = _mm256_set1_epi8(-63);
+    const __m256i aboveTwoByteLeads = _mm256_set1_epi8(-32);
     const auto bitsOf = [](__m256i equal) __attribute__((target("avx2")))
     {
         return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(equal)));
@@ -355,6 +400,10 @@ __attribute__((target("avx2"))) std::size_t MarkWordsAvx2(const char* data, std:
                                 _mm256_or_si256(_mm256_cmpeq_epi8(block, stop2), _mm256_cmpeq_epi8(block, stop3)));
             marks.stops |= bitsOf(stopping) << (32 * part);
             marks.high |= bitsOf(block) << (32 * part);
+            marks.continuations |= bitsOf(_mm256_cmpgt_epi8(belowLeads, block)) << (32 * part);
+            marks.twoByteLeads |= bitsOf(_mm256_and_si256(_mm256_cmpgt_epi8(block, belowTwoByteLeads),
+                                                          _mm256_cmpgt_epi8(aboveTwoByteLeads, block)))
+                                  << (32 * part);
             marks.firstDelimiters |= bitsOf(_mm256_cmpeq_epi8(block, slash)) << (32 * part);
             marks.secondDelimiters |= bitsOf(_mm256_cmpeq_epi8(block, backslash)) << (32 * part);
         }
@@ -392,10 +441,66 @@ void TConvertByteMarks::Mark(std::size_t at)
             marks.stops |= bit;
         if (static_cast<unsigned char>(c) >= 0x80)
             marks.high |= bit;
+        if ((static_cast<unsigned char>(c) & 0xC0) == 0x80)
+            marks.continuations |= bit;
+        if (static_cast<unsigned char>(c) >= 0xC2 && static_cast<unsigned char>(c) <= 0xDF)
+            marks.twoByteLeads |= bit;
         if (c == TriviaFirstDelimiter)
             marks.firstDelimiters |= bit;
         if (c == TriviaSecondDelimiter)
             marks.secondDelimiters |= bit;
+    }
+    if (!CheckTwoByteWindow())
+        CheckUtf8To(to_);
+}
+
+bool TConvertByteMarks::CheckTwoByteWindow()
+{
+    if (!checking_ || !utf8_ || checked_ < from_ || checked_ > from_ + 1)
+        return false;
+    // A continuation awaited at the window's first byte, of a lead before it.
+    std::uint64_t carry = checked_ - from_;
+    for (std::size_t word = 0; word < (to_ - from_ + 63) / 64; ++word) {
+        const TWord& marks = words_[word];
+        if (marks.continuations != ((marks.twoByteLeads << 1) | carry) ||
+            marks.high != (marks.twoByteLeads | marks.continuations))
+            return false;
+        carry = marks.twoByteLeads >> 63;
+    }
+    if (carry != 0 && (to_ >= input_.size() || (static_cast<unsigned char>(input_[to_]) & 0xC0) != 0x80))
+        return false;
+    checked_ = to_ + carry;
+    return true;
+}
+
+void TConvertByteMarks::CheckUtf8To(std::size_t end)
+{
+    // The window's marks point at its bytes above ASCII; the bytes a reader
+    // stepped over without marking them are looked at here.
+    while (checking_ && utf8_ && checked_ < end) {
+        std::size_t high = 0;
+        if (checked_ >= from_ && checked_ < to_) {
+            high = Next(&TWord::high, checked_, std::min(end, to_));
+        } else {
+            const std::size_t bound = checked_ < from_ ? std::min(end, from_) : end;
+            high = checked_ + AsciiRun(input_.substr(checked_, bound - checked_));
+        }
+        if (high >= input_.size() || static_cast<unsigned char>(input_[high]) < 0x80) {
+            checked_ = high;
+            continue;
+        }
+        // As IsValidUtf8 takes them: the two bytes of most accented letters directly.
+        const auto lead = static_cast<unsigned char>(input_[high]);
+        std::size_t length = 0;
+        if (lead >= 0xC2 && lead <= 0xDF && high + 1 < input_.size() &&
+            (static_cast<unsigned char>(input_[high + 1]) & 0xC0) == 0x80) {
+            length = 2;
+        } else {
+            char32_t c = 0;
+            length = DecodeUtf8(input_, high, c);
+        }
+        utf8_ = length > 0;
+        checked_ = high + length;
     }
 }
 

@@ -45,7 +45,11 @@ void AddDraft(TConvertDraft draft, TConvertSet& set, TConvertReport& report);
 // beside the bytes it marks.
 class TConvertByteMarks {
 public:
-    TConvertByteMarks(std::string_view input, const std::array<char, 4>& stops) : input_(input), stops_(stops) {}
+    // With checkUtf8, the input is checked to be UTF-8 on the way, each
+    // window as it is marked, so that the check costs no pass of its own.
+    TConvertByteMarks(std::string_view input, const std::array<char, 4>& stops, bool checkUtf8 = false)
+        : input_(input), stops_(stops), checking_(checkUtf8)
+    {}
 
     // The first stop from at on, or the input's size; moves the window on to it.
     std::size_t NextStop(std::size_t at)
@@ -60,12 +64,29 @@ public:
             at = to_;
         }
     }
+    // Whether the input checked so far is UTF-8, without a further look.
+    bool Utf8SoFar() const { return utf8_; }
+    // Whether the whole input is UTF-8: the check finished over the bytes
+    // not marked yet.
+    bool Utf8()
+    {
+        CheckUtf8To(input_.size());
+        return utf8_;
+    }
     // Whether text is a piece of the input, which the questions below ask of it.
     bool Holds(std::string_view text) const
     {
         const auto begin = reinterpret_cast<std::uintptr_t>(input_.data());
         const auto at = reinterpret_cast<std::uintptr_t>(text.data());
         return at >= begin && at - begin <= input_.size() && text.size() <= input_.size() - (at - begin);
+    }
+    // Whether text is a piece of the input followed there by at least after
+    // more bytes, which a copy in whole blocks may read.
+    bool HoldsWithRoomAfter(std::string_view text, std::size_t after) const
+    {
+        const auto begin = reinterpret_cast<std::uintptr_t>(input_.data());
+        const auto at = reinterpret_cast<std::uintptr_t>(text.data());
+        return at >= begin && at - begin <= input_.size() && text.size() + after <= input_.size() - (at - begin);
     }
     // The place in text of its first byte above ASCII, or its size.
     std::size_t FirstHigh(std::string_view text) const
@@ -91,6 +112,9 @@ public:
         std::uint64_t high;
         std::uint64_t firstDelimiters;
         std::uint64_t secondDelimiters;
+        // For the check of UTF-8: 0x80 to 0xBF, and the leads of two bytes.
+        std::uint64_t continuations;
+        std::uint64_t twoByteLeads;
     };
 
 private:
@@ -99,6 +123,12 @@ private:
 
     // Marks the window of bytes from at, rounded down to a word, on.
     void Mark(std::size_t at);
+    // Checks the characters that start before end, from where the check stopped.
+    void CheckUtf8To(std::size_t end);
+    // Checks the window at once when the check stopped at its start and every
+    // byte of it above ASCII belongs to a character of two bytes, as most do;
+    // false when the window needs CheckUtf8To.
+    bool CheckTwoByteWindow();
     std::size_t From(std::string_view text) const { return static_cast<std::size_t>(text.data() - input_.data()); }
     bool InWindow(std::string_view text) const
     {
@@ -132,6 +162,9 @@ private:
     std::size_t from_ = 0;  // the window, from_ a multiple of 64
     std::size_t to_ = 0;
     std::array<TWord, WindowWords> words_;
+    bool checking_ = false;
+    bool utf8_ = true;
+    std::size_t checked_ = 0;  // the bytes before it are whole UTF-8 characters
 };
 
 // A draft whose texts a reader still holds, for readers that find most

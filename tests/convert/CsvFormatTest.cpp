@@ -1,5 +1,6 @@
 // CSV and TSV: the header taken by name, the separator detected, quoting,
 // encodings and the records that cannot be taken whole.
+#include "ConvertFormats.h"
 #include "ConvertTestSupport.h"
 
 #include "TriviaEncoding.h"
@@ -14,6 +15,61 @@ class CsvRead : public testing::TestWithParam<FormatReadCase> {};
 TEST_P(CsvRead, TakesQuestionsAndReportsChanges)
 {
     ExpectRead(GetParam());
+}
+
+// An input in memory handed out in pieces as small as a reader asks for.
+class TStringInput : public TConvertInput {
+public:
+    explicit TStringInput(std::string bytes) : bytes_(std::move(bytes)) {}
+    std::size_t ReadSome(char* room, std::size_t size) override
+    {
+        const std::size_t count = std::min(size, bytes_.size() - at_);
+        std::copy_n(bytes_.data() + at_, count, room);
+        at_ += count;
+        return count;
+    }
+    void Restart() override { at_ = 0; }
+    std::string_view All() override { return bytes_; }
+
+private:
+    std::string bytes_;
+    std::size_t at_ = 0;
+};
+
+// What reading bytes through an input in blocks of blockBytes gives, with the line of each question.
+TqmFormatRead ReadInBlocks(const std::string& format, const std::string& bytes, TTextEncoding encoding,
+                           std::size_t blockBytes, std::vector<std::size_t>& lines)
+{
+    TConvertSet set;
+    set.encoding = encoding;
+    TConvertReport report;
+    TqmFormatRead read;
+    TStringInput input(bytes);
+    try {
+        MakeCsvFormat(format == "tsv" ? '\t' : ',', blockBytes)->ReadInput(input, set, report);
+    } catch (const EConvertError& error) {
+        read.error = std::to_string(error.Line()) + ": " + error.what();
+    }
+    read.questions = DescribeAll(set.questions);
+    read.notes = NotesOf(report);
+    lines = set.lines;
+    return read;
+}
+
+// Read from a file, the input comes in blocks: every record read as the
+// whole text reads it, wherever the blocks end.
+TEST_P(CsvRead, ReadsTheSameInBlocksOfAnySize)
+{
+    const FormatReadCase& c = GetParam();
+    for (const std::size_t blockBytes : {1, 2, 3, 5, 16, 64, 1 << 20}) {
+        SCOPED_TRACE(blockBytes);
+        std::vector<std::size_t> lines;
+        const TqmFormatRead read = ReadInBlocks(c.format, c.input, c.encoding, blockBytes, lines);
+        EXPECT_EQ(read.questions, c.questions);
+        EXPECT_EQ(read.notes, c.notes);
+        EXPECT_EQ(read.error, c.error);
+        EXPECT_EQ(lines.size(), read.questions.size());
+    }
 }
 
 constexpr auto U8 = TTextEncoding::Utf8;
@@ -48,6 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CsvRead, testing::Values(
     FormatReadCase{"BlanksTrimmedEmptyAnswersLeftOut", "csv", "category,question,answer,answer,message\n  c , q\t, a ,  , m \n", W1252, {"[c] {q} <a> (m)"}, {}, ""},
     FormatReadCase{"Utf8LeftOutAmongHeldCharacters", "csv", "category,question,answer\nCaf\xC3\xA9,\xC3\xA9t\xC3\xA9 \xE2\x98\x83,\xE2\x82\xAC\n", W1252, {"[Caf\xE9] {\xE9t\xE9} <\x80> ()"}, {"2: characters without a byte in Windows-1252 are left out: \xE2\x98\x83"}, ""},
     FormatReadCase{"UnclosedQuoteNamesItsLine", "csv", "question,answer\nq,a\nr,\"b\nc\n", U8, {"[] {q} <a> ()"}, {}, "3: a quoted field opened on this line is never closed"},
+    FormatReadCase{"UnclosedQuoteAfterWindows1252", "csv", "question,answer\ncaf\xE9,a\nr,\"b\nc\n", U8, {"[] {caf\xC3\xA9} <a> ()"}, {}, "3: a quoted field opened on this line is never closed"},
     FormatReadCase{"HeaderWithoutQuestion", "csv", "category,answer\nc,a\n", U8, {}, {}, "1: the header names no question column or no answer column"},
     FormatReadCase{"EmptyInput", "csv", "", U8, {}, {}, "1: no header row"}
 ), CaseName);
@@ -88,6 +145,11 @@ void ExpectRowsRead(std::size_t shift, std::size_t copies)
     EXPECT_EQ(read.questions, questions);
     EXPECT_EQ(read.notes, notes);
     EXPECT_EQ(read.error, "");
+    // Blocks that end inside quoted line breaks, doubled quotes and characters.
+    std::vector<std::size_t> lines;
+    const TqmFormatRead inBlocks = ReadInBlocks("csv", input, TTextEncoding::Windows1252, 61 + shift, lines);
+    EXPECT_EQ(inBlocks.questions, questions);
+    EXPECT_EQ(inBlocks.notes, notes);
 }
 
 // The reader looks at its input in blocks: each row read the same wherever
@@ -108,6 +170,70 @@ TEST(CsvReadAnywhere, RowsAcrossTheReadersWindowsReadTheSame)
         ExpectRowsRead(shift, 40);
     }
 }
+
+struct LateWindows1252Case {
+    const char* name;
+    std::size_t rowsBefore;  // rows of ASCII before the row with a byte that is no UTF-8
+    std::string lateRow;     // that row, its line end included
+    std::string lateQuestion;
+};
+
+class CsvReadLateWindows1252 : public testing::TestWithParam<LateWindows1252Case> {};
+
+// A byte that is no UTF-8 found after rows, and blocks, read as UTF-8 already:
+// every row read once, all of them as Windows-1252, each at its line.
+TEST_P(CsvReadLateWindows1252, ReadsEveryRowOnceAsWindows1252)
+{
+    const LateWindows1252Case& c = GetParam();
+    std::string input = "question,answer,note\n";
+    std::vector<std::string> questions;
+    std::vector<std::string> notes;
+    std::vector<std::size_t> lines;
+    const auto expectRow = [&](std::string question) {
+        lines.push_back(lines.size() + 2);
+        questions.push_back(std::move(question));
+        notes.push_back(std::to_string(lines.back()) + ": the column \"note\" is not held: left out");
+    };
+    for (std::size_t row = 0; row < c.rowsBefore; ++row) {
+        input += "q" + std::to_string(row) + ",a,n\n";
+        expectRow("[] {q" + std::to_string(row) + "} <a> ()");
+    }
+    input += c.lateRow;
+    expectRow(c.lateQuestion);
+    // UTF-8 after it is two Windows-1252 characters.
+    input += "after \xC3\xA9,b,n";
+    expectRow("[] {after \xC3\xA9} <b> ()");
+
+    TConvertSet set;
+    set.encoding = W1252;
+    TConvertReport report;
+    MakeConvertFormat("csv")->Read(input, set, report);
+    EXPECT_EQ(DescribeAll(set.questions), questions);
+    EXPECT_EQ(set.lines, lines);
+    EXPECT_EQ(NotesOf(report), notes);
+    for (const std::size_t blockBytes : {7, 4096, 1 << 20}) {
+        SCOPED_TRACE(blockBytes);
+        std::vector<std::size_t> linesInBlocks;
+        const TqmFormatRead read = ReadInBlocks("csv", input, W1252, blockBytes, linesInBlocks);
+        EXPECT_EQ(read.questions, questions);
+        EXPECT_EQ(linesInBlocks, lines);
+        EXPECT_EQ(read.notes, notes);
+    }
+}
+
+// A note cell longer than the reader's blocks, read past them without marks.
+const std::string LongNote = "\"say \"\"" + std::string(40000, 'x') + " caf\xE9\"\"\"";
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, CsvReadLateWindows1252, testing::Values(
+    LateWindows1252Case{"InTheFirstRow", 0, "caf\xE9,a,n\n", "[] {caf\xE9} <a> ()"},
+    LateWindows1252Case{"AfterOneRow", 1, "q,caf\xE9,n\n", "[] {q} <caf\xE9> ()"},
+    LateWindows1252Case{"AfterManyBlocks", 3000, "caf\xE9,\x80,n\n", "[] {caf\xE9} <\x80> ()"},
+    LateWindows1252Case{"ALeadByteCutShortByALineEnd", 3000, "caf\xC3,a,n\n", "[] {caf\xC3} <a> ()"},
+    LateWindows1252Case{"ALeadEndingABlockBeforeALineEnd", 0, "q,a," + std::string(16358, 'x') + "\xC3\n", "[] {q} <a> ()"},
+    LateWindows1252Case{"InACellReadPastTheBlocks", 3000, "q,a," + LongNote + "\n", "[] {q} <a> ()"}
+), CaseName);
+// clang-format on
 
 struct CsvWriteCase {
     const char* name;

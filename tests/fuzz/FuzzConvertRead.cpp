@@ -3,10 +3,66 @@
 // format's own writer, with nothing reported. Built once per format, named by
 // FUZZ_FORMAT.
 #include "ConvertFormat.h"
+#include "ConvertFormats.h"
 #include "FuzzCheck.h"
 #include "TriviaEncoding.h"
 
+#include <algorithm>
+#include <string>
+
 namespace {
+
+// Bytes in memory handed out in pieces as small as a reader asks for.
+class TBytesInput : public TConvertInput {
+public:
+    explicit TBytesInput(std::string_view bytes) : bytes_(bytes) {}
+    std::size_t ReadSome(char* room, std::size_t size) override
+    {
+        const std::size_t count = std::min(size, bytes_.size() - at_);
+        std::copy_n(bytes_.data() + at_, count, room);
+        at_ += count;
+        return count;
+    }
+    void Restart() override { at_ = 0; }
+    std::string_view All() override { return bytes_; }
+
+private:
+    std::string_view bytes_;
+    std::size_t at_ = 0;
+};
+
+// "line: what" of a read that failed, empty for one that did not.
+std::string Failure(const TConvertFormat& format, TConvertInput* input, std::string_view bytes, TConvertSet& set,
+                    TConvertReport& report)
+{
+    try {
+        if (input)
+            format.ReadInput(*input, set, report);
+        else
+            format.Read(bytes, set, report);
+    } catch (const EConvertError& error) {
+        return std::to_string(error.Line()) + ": " + error.what();
+    }
+    return {};
+}
+
+// A CSV file is read in blocks: it reads as the whole of it does.
+void CheckReadInBlocks(std::string_view bytes, std::size_t blockBytes, const TConvertSet& set,
+                       const TConvertReport& report, const std::string& failure)
+{
+    TConvertSet blocks;
+    blocks.encoding = set.encoding;
+    blocks.sideEncoding = set.sideEncoding;
+    blocks.name = set.name;
+    TConvertReport blocksReport;
+    TBytesInput input(bytes);
+    FUZZ_CHECK(Failure(*MakeCsvFormat(',', blockBytes), &input, bytes, blocks, blocksReport) == failure);
+    FUZZ_CHECK(blocksReport == report);
+    FUZZ_CHECK(blocks.lines == set.lines);
+    FUZZ_CHECK(blocks.questions.size() == set.questions.size());
+    for (std::size_t i = 0; i < set.questions.size(); ++i)
+        FUZZ_CHECK(SameTexts(*blocks.questions[i], *set.questions[i]));
+}
 
 void CheckReadBack(const TConvertFormat& format, const TConvertSet& set)
 {
@@ -47,10 +103,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
     const auto format = MakeConvertFormat(FUZZ_FORMAT);
     TConvertReport report;
-    try {
-        format->Read(bytes, set, report);
-    } catch (const EConvertError& error) {
-        FUZZ_CHECK(error.Line() <= bytes.size() + 1);
+    const std::string failure = Failure(*format, nullptr, bytes, set, report);
+    if (std::string_view(FUZZ_FORMAT) == "csv")
+        CheckReadInBlocks(bytes, 1 + (data[0] >> 1) % 64, set, report, failure);
+    if (!failure.empty()) {
+        FUZZ_CHECK(std::stoul(failure) <= bytes.size() + 1);
         return 0;
     }
     FUZZ_CHECK(set.lines.size() == set.questions.size());
