@@ -2,7 +2,10 @@
 // empty window, until the last window closes. --help and --version print
 // and end the program.
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <fontconfig/fontconfig.h>
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -71,7 +74,11 @@ int main(int argc, char** argv)
     // The menu belongs in the window, above its fixed client area; skipping
     // the search for a desktop-wide menu bar also speeds up the start.
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+    // The first window's text waits for the font configuration, which takes
+    // milliseconds to read: it is read while the display is being reached.
+    std::jthread fontConfiguration([] { FcInit(); });
     QApplication app(argc, argv);
+    fontConfiguration.join();
     // Lets the desktop match the windows to the installed entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("quembar-trivia"));
     // Qt's own options are taken out by now; anything else unknown ends here.

@@ -12,6 +12,8 @@ TRIVIA_PACKAGES=(
   libenchant-2-dev hunspell-en-us
   clang libclang-rt-14-dev
   libx11-dev
+  # The editor reads the font configuration beside its start.
+  libfontconfig-dev
   xvfb xauth xdotool x11-utils imagemagick
   fonts-dejavu-core fonts-liberation
   desktop-file-utils libxml2-utils shared-mime-info dpkg-dev

@@ -4,11 +4,38 @@
 #include <memory>
 #include <utility>
 
+#include <QApplication>
 #include <QPointer>
 #include <QTimer>
 
 #include "TriviaForms.h"
 #include "untTriviaFile.h"
+
+namespace {
+
+// Gives the application the program's icon once a window has been painted:
+// the first paint does not show the icon, and every window without one of
+// its own takes the application's, so its pictures are decoded once for all.
+class TProgramIconAfterPaint : public QObject {
+public:
+    explicit TProgramIconAfterPaint(QWidget& window) : QObject(&window) { window.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            // After the paint has reached the screen.
+            QTimer::singleShot(0, qApp, [] {
+                if (QApplication::windowIcon().isNull())
+                    QApplication::setWindowIcon(ProgramIcon());
+            });
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+}  // namespace
 
 TfrmTriviaEditor::~TfrmTriviaEditor()
 {
@@ -50,6 +77,8 @@ TfrmTriviaFile* TfrmTriviaEditor::NewEditorWindow(TfrmTriviaFile* source)
         // Owned here until it is in the list, so that a failure leaves no window behind.
         auto window = std::make_unique<TfrmTriviaFile>(ClipQuestion);
         Follow(*window);
+        if (QApplication::windowIcon().isNull())
+            new TProgramIconAfterPaint(*window);
         ShowEditorWindow(*window, source);
         EditorWindows.emplace_back(window.get());
         return window.release();

@@ -187,7 +187,6 @@ TfrmTriviaFile::TfrmTriviaFile(TCopyBuffer& clip)
                                Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowIcon(ProgramIcon());
     setFont(FormFont());
     auto* client = new QWidget(this);
     client->setFixedSize(504, 456);

@@ -460,17 +460,31 @@ TEST_F(EditorWindowTest, CaptionsFitTheirControls)
     EXPECT_LE(window.labelCopyright->geometry().right(), window.centralWidget()->width());
 }
 
+// The icon comes a moment after the window's first paint, which does not show it.
+QIcon ShownIcon(TfrmTriviaFile& window)
+{
+    static_cast<void>(QTest::qWaitFor([&window] { return !window.windowIcon().isNull(); }));
+    return window.windowIcon();
+}
+
 // The picture the desktop entry installs as SVG, drawn beforehand in the
 // program's resources.
 TEST_F(EditorWindowTest, TheWindowShowsTheProgramIcon)
 {
-    EXPECT_FALSE(OpenWindow().windowIcon().pixmap(32).isNull());
+    EXPECT_FALSE(ShownIcon(OpenWindow()).pixmap(32).isNull());
+}
+
+// One icon for every window: its pictures are decoded once.
+TEST_F(EditorWindowTest, EveryWindowSharesTheProgramIcon)
+{
+    const QIcon first = ShownIcon(OpenWindow());
+    EXPECT_EQ(ShownIcon(OpenWindow()).cacheKey(), first.cacheKey());
 }
 
 // Each size holds its PNG's pixels, as Qt's own reader gives them.
 TEST_F(EditorWindowTest, TheIconHoldsEverySizeDrawn)
 {
-    const QIcon icon = OpenWindow().windowIcon();
+    const QIcon icon = ShownIcon(OpenWindow());
     for (const int size : {16, 32, 48, 64, 128}) {
         const QImage drawn(QStringLiteral(":/icons/quembar-trivia-%1.png").arg(size));
         ASSERT_FALSE(drawn.isNull()) << size;
