@@ -3,6 +3,7 @@
 // way every question whose meaning the conversion changes.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <stdexcept>
@@ -64,6 +65,26 @@ public:
     virtual void Restart() = 0;
     // Every byte, from the first.
     virtual std::string_view All() = 0;
+};
+
+// Bytes already in memory, handed out in pieces as small as a reader asks
+// for; the bytes must outlive the input.
+class TConvertBytesInput : public TConvertInput {
+public:
+    explicit TConvertBytesInput(std::string_view bytes) : bytes_(bytes) {}
+    std::size_t ReadSome(char* room, std::size_t size) override
+    {
+        const std::size_t count = std::min(size, bytes_.size() - at_);
+        std::copy_n(bytes_.data() + at_, count, room);
+        at_ += count;
+        return count;
+    }
+    void Restart() override { at_ = 0; }
+    std::string_view All() override { return bytes_; }
+
+private:
+    std::string_view bytes_;
+    std::size_t at_ = 0;
 };
 
 class TConvertFormat {

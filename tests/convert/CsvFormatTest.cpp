@@ -17,25 +17,6 @@ TEST_P(CsvRead, TakesQuestionsAndReportsChanges)
     ExpectRead(GetParam());
 }
 
-// An input in memory handed out in pieces as small as a reader asks for.
-class TStringInput : public TConvertInput {
-public:
-    explicit TStringInput(std::string bytes) : bytes_(std::move(bytes)) {}
-    std::size_t ReadSome(char* room, std::size_t size) override
-    {
-        const std::size_t count = std::min(size, bytes_.size() - at_);
-        std::copy_n(bytes_.data() + at_, count, room);
-        at_ += count;
-        return count;
-    }
-    void Restart() override { at_ = 0; }
-    std::string_view All() override { return bytes_; }
-
-private:
-    std::string bytes_;
-    std::size_t at_ = 0;
-};
-
 // What reading bytes through an input in blocks of blockBytes gives, with the line of each question.
 TqmFormatRead ReadInBlocks(const std::string& format, const std::string& bytes, TTextEncoding encoding,
                            std::size_t blockBytes, std::vector<std::size_t>& lines)
@@ -44,7 +25,7 @@ TqmFormatRead ReadInBlocks(const std::string& format, const std::string& bytes, 
     set.encoding = encoding;
     TConvertReport report;
     TqmFormatRead read;
-    TStringInput input(bytes);
+    TConvertBytesInput input(bytes);
     try {
         MakeCsvFormat(format == "tsv" ? '\t' : ',', blockBytes)->ReadInput(input, set, report);
     } catch (const EConvertError& error) {

@@ -12,25 +12,6 @@
 
 namespace {
 
-// Bytes in memory handed out in pieces as small as a reader asks for.
-class TBytesInput : public TConvertInput {
-public:
-    explicit TBytesInput(std::string_view bytes) : bytes_(bytes) {}
-    std::size_t ReadSome(char* room, std::size_t size) override
-    {
-        const std::size_t count = std::min(size, bytes_.size() - at_);
-        std::copy_n(bytes_.data() + at_, count, room);
-        at_ += count;
-        return count;
-    }
-    void Restart() override { at_ = 0; }
-    std::string_view All() override { return bytes_; }
-
-private:
-    std::string_view bytes_;
-    std::size_t at_ = 0;
-};
-
 // "line: what" of a read that failed, empty for one that did not.
 std::string Failure(const TConvertFormat& format, TConvertInput* input, std::string_view bytes, TConvertSet& set,
                     TConvertReport& report)
@@ -55,7 +36,7 @@ void CheckReadInBlocks(std::string_view bytes, std::size_t blockBytes, const TCo
     blocks.sideEncoding = set.sideEncoding;
     blocks.name = set.name;
     TConvertReport blocksReport;
-    TBytesInput input(bytes);
+    TConvertBytesInput input(bytes);
     FUZZ_CHECK(Failure(*MakeCsvFormat(',', blockBytes), &input, bytes, blocks, blocksReport) == failure);
     FUZZ_CHECK(blocksReport == report);
     FUZZ_CHECK(blocks.lines == set.lines);
