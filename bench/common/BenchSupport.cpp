@@ -3,6 +3,7 @@
 #include "TriviaArena.h"
 #include "qmTrivia.h"
 
+#include <algorithm>
 #include <cstdio>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -17,7 +18,11 @@ void TqmRatioReporter::ReportRuns(const std::vector<Run>& runs)
         // ratio finds a baseline timed with every thread's CPU.
         benchmark::BenchmarkName name = run.run_name;
         name.time_type.clear();
-        times_[name.str()] = clock_ == TqmBenchClock::Cpu ? run.GetAdjustedCPUTime() : run.GetAdjustedRealTime();
+        // Of repeated runs the fastest counts: other work can only slow one.
+        const double time = clock_ == TqmBenchClock::Cpu ? run.GetAdjustedCPUTime() : run.GetAdjustedRealTime();
+        const auto [held, added] = times_.emplace(name.str(), time);
+        if (!added)
+            held->second = std::min(held->second, time);
         for (const auto& [name, counter] : run.counters)
             counters_[name] = counter.value;
     }

@@ -1,7 +1,8 @@
 // Converting a full set against the trivia format's own reading and
 // writing of it, in one run: export to CSV against a save, import of that
 // CSV against a load, and a YAML round trip against a save and a load.
-// Prints the ratios after the Google Benchmark table.
+// Prints the ratios after the Google Benchmark table, each time the fastest
+// of the runs of its benchmark.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "BenchSupport.h"
 #include "BenchTriviaSet.h"
@@ -91,11 +93,26 @@ void RegisterConversions(const TConvertSet& set, const TFileName& csv, const TFi
     })->Unit(benchmark::kMillisecond);
 }
 
+// Each figure is the fastest of five runs, the runs of all the benchmarks
+// taken in a random order, so that a moment's load on a shared machine moves
+// no ratio. Flags given on the command line come after these and win.
+std::vector<char*> ArgumentsWithRepetitions(int argc, char** argv)
+{
+    static char repetitions[] = "--benchmark_repetitions=5";
+    static char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> arguments{argv[0], repetitions, interleaving};
+    arguments.insert(arguments.end(), argv + 1, argv + argc);
+    arguments.push_back(nullptr);
+    return arguments;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    std::vector<char*> arguments = ArgumentsWithRepetitions(argc, argv);
+    int count = static_cast<int>(arguments.size()) - 1;
+    benchmark::Initialize(&count, arguments.data());
     QTemporaryDir dir;
     const auto pathOf = [&dir](const char* name) {
         return QFile::encodeName(dir.filePath(QString::fromLatin1(name))).toStdString();
