@@ -12,8 +12,36 @@
 // One search: the question texts it was started on, copied so that the set
 // can change meanwhile, and whether the watch still wants its result.
 struct TSimilarWatch::TJob {
-    std::vector<std::string> texts;
+    // The texts one after another, each ending where its end says: one
+    // allocation for the whole set rather than one a question.
+    std::string bytes;
+    std::vector<std::size_t> ends;
     std::atomic<bool> cancelled = false;
+
+    explicit TJob(const TqmQuestionList& questions)
+    {
+        std::size_t total = 0;
+        for (const auto& q : questions)
+            total += q->Question().size();
+        bytes.reserve(total);
+        ends.reserve(questions.size());
+        for (const auto& q : questions) {
+            bytes += q->Question();
+            ends.push_back(bytes.size());
+        }
+    }
+
+    std::vector<std::string_view> Texts() const
+    {
+        std::vector<std::string_view> texts;
+        texts.reserve(ends.size());
+        std::size_t start = 0;
+        for (const std::size_t end : ends) {
+            texts.emplace_back(bytes.data() + start, end - start);
+            start = end;
+        }
+        return texts;
+    }
 };
 
 namespace {
@@ -28,15 +56,6 @@ std::uint64_t Fingerprint(const TqmQuestionList& questions)
     for (const auto& q : questions)
         print = (print ^ std::hash<std::string_view>{}(q->Question())) * 0x100000001B3ull + 0x9E3779B97F4A7C15ull;
     return print;
-}
-
-std::vector<std::string> QuestionTexts(const TqmQuestionList& questions)
-{
-    std::vector<std::string> texts;
-    texts.reserve(questions.size());
-    for (const auto& q : questions)
-        texts.emplace_back(q->Question());
-    return texts;
 }
 
 }  // namespace
@@ -113,8 +132,7 @@ void TSimilarWatch::Start()
         emit Found();
         return;
     }
-    auto job = std::make_shared<TJob>();
-    job->texts = QuestionTexts(questions);
+    auto job = std::make_shared<TJob>(questions);
     running_ = job;
     auto* watcher = new QFutureWatcher<TqmSimilarResult>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, job, print] {
@@ -125,7 +143,7 @@ void TSimilarWatch::Start()
     watcher->setFuture(QtConcurrent::run([job] {
         if (job->cancelled)
             return TqmSimilarResult{{}, {}, false};
-        const std::vector<std::string_view> texts(job->texts.begin(), job->texts.end());
+        const std::vector<std::string_view> texts = job->Texts();
         TqmSimilarOptions options;
         options.progress = [&job](std::size_t, std::size_t) { return !job->cancelled; };
         return FindSimilarTexts(texts, options);
