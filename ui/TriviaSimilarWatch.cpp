@@ -9,6 +9,28 @@
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
+namespace {
+
+// The question texts are all the search reads: a fingerprint of them tells
+// whether a change of the set (an answer, a category, the encoding) left the
+// result as it was. 64 bits make a false match of two different sets a chance
+// far below any other failure.
+template <typename TTexts, typename TTextOf>
+std::uint64_t Fingerprint(const TTexts& items, TTextOf textOf)
+{
+    std::uint64_t print = items.size();
+    for (const auto& item : items)
+        print = (print ^ std::hash<std::string_view>{}(textOf(item))) * 0x100000001B3ull + 0x9E3779B97F4A7C15ull;
+    return print;
+}
+
+std::uint64_t Fingerprint(const TqmQuestionList& questions)
+{
+    return Fingerprint(questions, [](const auto& q) { return q->Question(); });
+}
+
+}  // namespace
+
 // One search: the question texts it was started on, copied so that the set
 // can change meanwhile, and whether the watch still wants its result.
 struct TSimilarWatch::TJob {
@@ -17,6 +39,8 @@ struct TSimilarWatch::TJob {
     std::string bytes;
     std::vector<std::size_t> ends;
     std::atomic<bool> cancelled = false;
+    // Of the texts, once the search has run.
+    std::uint64_t print = 0;
 
     explicit TJob(const TqmQuestionList& questions)
     {
@@ -43,22 +67,6 @@ struct TSimilarWatch::TJob {
         return texts;
     }
 };
-
-namespace {
-
-// The question texts are all the search reads: a fingerprint of them tells
-// whether a change of the set (an answer, a category, the encoding) left the
-// result as it was. 64 bits make a false match of two different sets a chance
-// far below any other failure.
-std::uint64_t Fingerprint(const TqmQuestionList& questions)
-{
-    std::uint64_t print = questions.size();
-    for (const auto& q : questions)
-        print = (print ^ std::hash<std::string_view>{}(q->Question())) * 0x100000001B3ull + 0x9E3779B97F4A7C15ull;
-    return print;
-}
-
-}  // namespace
 
 std::vector<int> TSimilarFound::FirstSimilar() const
 {
@@ -126,8 +134,8 @@ void TSimilarWatch::Cancel()
 void TSimilarWatch::Start()
 {
     const TqmQuestionList& questions = document_.Questions();
-    const std::uint64_t print = Fingerprint(questions);
-    if (searched_ && print == print_) {
+    // A first search takes the fingerprint on its own thread.
+    if (searched_ && Fingerprint(questions) == print_) {
         current_ = true;
         emit Found();
         return;
@@ -135,22 +143,23 @@ void TSimilarWatch::Start()
     auto job = std::make_shared<TJob>(questions);
     running_ = job;
     auto* watcher = new QFutureWatcher<TqmSimilarResult>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, job, print] {
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, job] {
         watcher->deleteLater();
-        Finished(*job, watcher->result(), print);
+        Finished(*job, watcher->result());
     });
     // The job is the worker's own to the end: the watch may be gone by then.
     watcher->setFuture(QtConcurrent::run([job] {
         if (job->cancelled)
             return TqmSimilarResult{{}, {}, false};
         const std::vector<std::string_view> texts = job->Texts();
+        job->print = Fingerprint(texts, [](std::string_view text) { return text; });
         TqmSimilarOptions options;
         options.progress = [&job](std::size_t, std::size_t) { return !job->cancelled; };
         return FindSimilarTexts(texts, options);
     }));
 }
 
-void TSimilarWatch::Finished(const TJob& job, TqmSimilarResult result, std::uint64_t print)
+void TSimilarWatch::Finished(const TJob& job, TqmSimilarResult result)
 {
     // A search the set has outrun was cancelled; whatever it found is dropped.
     if (&job != running_.get() || job.cancelled || !result.complete)
@@ -158,7 +167,7 @@ void TSimilarWatch::Finished(const TJob& job, TqmSimilarResult result, std::uint
     running_.reset();
     result_.questions = result.firstSimilar.size();
     result_.pairs = SimilarPairs(result.firstSimilar);
-    print_ = print;
+    print_ = job.print;
     searched_ = true;
     current_ = true;
     emit Found();

@@ -53,7 +53,7 @@ private:
     void QuestionsChanged() override;
     void CurrentChanged() override {}
     void Start();
-    void Finished(const TJob& job, TqmSimilarResult result, std::uint64_t print);
+    void Finished(const TJob& job, TqmSimilarResult result);
     void Cancel();
     void UserGone();
 
