@@ -2,6 +2,7 @@
 // no CSV parser packaged in Debian detects the separator from the header and
 // reads Windows-1252 as well, and the format is small.
 #include "ConvertFormats.h"
+#include "ConvertRoom.h"
 #include "ConvertText.h"
 
 #include "TriviaText.h"
@@ -235,43 +236,6 @@ private:
     std::size_t recordLine_ = 1;
 };
 
-// The bytes of an input read and not taken yet, in room that is reused
-// from piece to piece and never filled before it is read into.
-class TCsvPieceRoom {
-public:
-    std::string_view View() const { return {room_.get(), size_}; }
-    std::size_t Size() const { return size_; }
-    // Room for more bytes after those held.
-    char* Room(std::size_t more)
-    {
-        if (size_ + more > capacity_) {
-            const std::size_t capacity = std::max(size_ + more, 2 * capacity_);
-            std::unique_ptr<char[]> larger(new char[capacity]);
-            std::copy_n(room_.get(), size_, larger.get());
-            room_ = std::move(larger);
-            capacity_ = capacity;
-        }
-        return room_.get() + size_;
-    }
-    void Grow(std::size_t added) { size_ += added; }
-    void Append(std::string_view bytes)
-    {
-        std::ranges::copy(bytes, Room(bytes.size()));
-        Grow(bytes.size());
-    }
-    // Drops the first count bytes.
-    void Drop(std::size_t count)
-    {
-        std::copy(room_.get() + count, room_.get() + size_, room_.get());
-        size_ -= count;
-    }
-
-private:
-    std::unique_ptr<char[]> room_;
-    std::size_t size_ = 0;
-    std::size_t capacity_ = 0;
-};
-
 // The separator of the header row, outside quotes: the most frequent of
 // comma, semicolon and tab; fallback when it holds none. Whether the look
 // went on to the end of text goes to toEnd.
@@ -360,29 +324,19 @@ public:
 
     void Read(std::string_view bytes, TConvertSet& set, TConvertReport& report) const override
     {
-        // Read as UTF-8, checked on the way rather than in a pass of its own;
-        // bytes that are no UTF-8 undo what was read, and all of it is read
-        // again as Windows-1252. A byte-order mark says UTF-8 only where the
-        // rest is UTF-8; elsewhere its bytes are three Windows-1252 characters.
-        const std::size_t questions = set.questions.size();
-        const std::size_t notes = report.size();
-        try {
-            if (ReadText(bytes.starts_with(ByteOrderMark) ? bytes.substr(ByteOrderMark.size()) : bytes, true, set,
-                         report))
-                return;
-        } catch (const EConvertError&) {
-            if (IsValidUtf8(bytes))
-                throw;
-        }
-        set.questions.erase(set.questions.begin() + static_cast<std::ptrdiff_t>(questions), set.questions.end());
-        set.lines.erase(set.lines.begin() + static_cast<std::ptrdiff_t>(questions), set.lines.end());
-        report.erase(report.begin() + static_cast<std::ptrdiff_t>(notes), report.end());
-        ReadText(Transcode(bytes, TTextEncoding::Windows1252, TTextEncoding::Utf8), false, set, report);
+        if (!set.arena)
+            set.arena = TqmTriviaArena::Create(bytes.size());
+        TConvertBytesInput input(bytes);
+        ReadInput(input, set, report);
     }
 
-    // The same as Read, the input taken a block at a time into room that is
-    // reused: a file of megabytes would cost as much again in fresh pages
-    // filled by the system, and its bytes would be cold when they are read.
+    // Read as UTF-8, checked on the way rather than in a pass of its own;
+    // bytes that are no UTF-8 undo what was read, and all of it is read
+    // again as Windows-1252. A byte-order mark says UTF-8 only where the
+    // rest is UTF-8; elsewhere its bytes are three Windows-1252 characters.
+    // The input is taken a block at a time into room that is reused: a file
+    // of megabytes would cost as much again in fresh pages filled by the
+    // system, and its bytes would be cold when they are read.
     void ReadInput(TConvertInput& input, TConvertSet& set, TConvertReport& report) const override
     {
         const std::size_t questions = set.questions.size();
@@ -428,33 +382,13 @@ public:
     }
 
 private:
-    // Reads the records of text; with checkUtf8, false as soon as text
-    // proves not to be UTF-8, what was read so far left in set.
-    bool ReadText(std::string_view text, bool checkUtf8, TConvertSet& set, TConvertReport& report) const
-    {
-        TCsvParser parser(text, DetectSeparator(text, separator_), checkUtf8);
-        TCsvRecord header;
-        if (!parser.Next(header))
-            throw EConvertError(1, "no header row");
-        const std::vector<TColumn> columns = ColumnsOf(header.Cells());
-        if (!NamesQuestionAndAnswer(columns))
-            throw EConvertError(header.line, "the header names no question column or no answer column");
-        if (!set.arena)
-            set.arena = TqmTriviaArena::Create(text.size());
-        // Kept from row to row, with their room.
-        TCsvRecord record;
-        std::vector<std::string_view> answers;
-        while (parser.Utf8SoFar() && parser.Next(record))
-            ReadRecord(record, header.Cells(), columns, parser.Marks(), answers, set, report);
-        return parser.Utf8();
-    }
-
-    // ReadText over the input in pieces that end with a line end, each
-    // record read once it is whole. Without checkUtf8 the input is
-    // Windows-1252, made UTF-8 piece by piece.
+    // Reads the records of the input in pieces that end with a line end,
+    // each record once it is whole; with checkUtf8, false as soon as the
+    // input proves not to be UTF-8, what was read so far left in set.
+    // Without checkUtf8 the input is Windows-1252, made UTF-8 piece by piece.
     bool ReadPieces(TConvertInput& input, bool checkUtf8, TConvertSet& set, TConvertReport& report) const
     {
-        TCsvPieceRoom text;
+        TConvertRoom text;
         std::string raw;
         bool end = false;
         bool markChecked = !checkUtf8;  // the byte-order mark looked for
@@ -467,6 +401,9 @@ private:
         std::vector<TColumn> columns;
         TCsvRecord record;
         std::vector<std::string_view> answers;
+        // A piece that holds no whole line, or too little for the header,
+        // grows: twice what is held, at least a block more.
+        const auto larger = [&text, this] { return text.Size() + std::max(text.Size(), blockBytes_); };
         for (;;) {
             while (!end && text.Size() < want) {
                 const std::size_t more = want - text.Size();
@@ -490,7 +427,7 @@ private:
             const std::string_view all = text.View();
             const std::size_t cut = end ? all.size() : all.rfind('\n') + 1;
             if (!markChecked || (cut == 0 && !end)) {
-                want = text.Size() + std::max(text.Size(), blockBytes_);
+                want = larger();
                 continue;
             }
             const std::string_view piece = all.substr(0, cut);
@@ -503,7 +440,7 @@ private:
                 TCsvRecord header;
                 const bool read = parser.Next(header);
                 if (parser.Incomplete() || (headerToEnd && !end)) {
-                    want = text.Size() + std::max(text.Size(), blockBytes_);
+                    want = larger();
                     continue;
                 }
                 if (!read)
@@ -525,7 +462,7 @@ private:
             const std::size_t taken = parser.Incomplete() ? parser.RecordStart() : cut;
             line = parser.Incomplete() ? parser.RecordLine() : parser.Line();
             text.Drop(taken);
-            want = taken == 0 ? text.Size() + std::max(text.Size(), blockBytes_) : blockBytes_;
+            want = taken == 0 ? larger() : blockBytes_;
         }
     }
 

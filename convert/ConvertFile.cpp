@@ -1,6 +1,7 @@
 #include "ConvertFile.h"
 
 #include "ConvertFormat.h"
+#include "ConvertRoom.h"
 
 #include "TriviaArena.h"
 #include "TriviaDurableWrite.h"
@@ -14,8 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-
-#include <sys/mman.h>
+#include <optional>
 
 namespace {
 
@@ -72,111 +72,80 @@ void TrimTexts(TqmTriviaQuestion& q)
     q.Assign(TqmQuestionParts{category, question, views, message});
 }
 
-// Frees the room of a file's bytes, mapped on its own or not.
-struct TRoomFree {
-    std::size_t mapped = 0;  // the length of the mapping, 0 when allocated
-    void operator()(char* room) const
-    {
-        if (mapped > 0)
-            ::munmap(room, mapped);
-        else
-            delete[] room;
-    }
-};
-using TRoom = std::unique_ptr<char[], TRoomFree>;
-
-// Room for size bytes, never filled before: a file of megabytes would be
-// written twice, once with zeros, in a std::string. Megabytes are mapped
-// on their own at a huge page's bounds and marked for huge pages: reading
-// into fresh small pages costs a fault a page, more than the reading.
-TRoom NewRoom(std::size_t size)
-{
-    if (size >= HugePageBytes) {
-        const std::size_t length = (size + HugePageBytes - 1) / HugePageBytes * HugePageBytes;
-        if (char* const start = MapHugePages(length))
-            return TRoom(start, TRoomFree{length});
-    }
-    return TRoom(new char[size], TRoomFree{});
-}
-
 // The bytes of a file.
-class TFileBytes {
-public:
-    std::string_view View() const { return {data_.get(), size_}; }
-    // Room for at least room bytes, those read so far kept.
-    char* Room(std::size_t room)
-    {
-        if (room > capacity_) {
-            TRoom larger = NewRoom(room);
-            std::copy_n(data_.get(), size_, larger.get());
-            data_ = std::move(larger);
-            capacity_ = room;
-        }
-        return data_.get();
-    }
-    std::size_t Capacity() const { return capacity_; }
-    void SetSize(std::size_t size) { size_ = size; }
-
-private:
-    TRoom data_;
-    std::size_t size_ = 0;
-    std::size_t capacity_ = 0;
-};
-
-TFileBytes ReadBytes(const TFileName& input)
+TConvertRoom ReadBytes(const TFileName& input)
 {
     std::ifstream in(input.Bytes(), std::ios::binary);
     if (!in)
         throw EConvertFailed("cannot read \"" + input.Bytes() + "\"");
     // Read as large as it says it is, then on in blocks: a file may grow or
     // shrink meanwhile, or tell no size.
-    TFileBytes bytes;
+    TConvertRoom bytes;
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(input.Bytes(), error);
     constexpr std::size_t Block = 1 << 20;
-    for (std::size_t got = 0; in;) {
-        char* const room = bytes.Room(got == 0 && !error ? static_cast<std::size_t>(size) + 1 : got + Block);
-        in.read(room + got, static_cast<std::streamsize>(bytes.Capacity() - got));
-        got += static_cast<std::size_t>(in.gcount());
-        bytes.SetSize(got);
+    while (in) {
+        char* const room = bytes.Room(bytes.Size() == 0 && !error ? static_cast<std::size_t>(size) + 1 : Block);
+        in.read(room, static_cast<std::streamsize>(bytes.Capacity() - bytes.Size()));
+        bytes.Grow(static_cast<std::size_t>(in.gcount()));
     }
     if (in.bad())
         throw EConvertFailed("cannot read \"" + input.Bytes() + "\"");
     return bytes;
 }
 
-// A file read piece by piece, or whole when a reader asks for all of it.
+// A file read piece by piece; once a reader has asked for all of it, the
+// pieces come from the bytes read then.
 class TFileInput : public TConvertInput {
 public:
     explicit TFileInput(const TFileName& name) : name_(name), in_(name.Bytes(), std::ios::binary)
     {
         if (!in_)
-            throw EConvertFailed("cannot read \"" + name_.Bytes() + "\"");
+            Fail();
     }
     std::size_t ReadSome(char* room, std::size_t size) override
     {
+        if (whole_)
+            return whole_->ReadSome(room, size);
         in_.read(room, static_cast<std::streamsize>(size));
         if (in_.bad())
-            throw EConvertFailed("cannot read \"" + name_.Bytes() + "\"");
+            Fail();
         return static_cast<std::size_t>(in_.gcount());
     }
     void Restart() override
     {
+        if (whole_)
+            return whole_->Restart();
         in_.clear();
         in_.seekg(0);
         if (!in_)
-            throw EConvertFailed("cannot read \"" + name_.Bytes() + "\"");
+            Fail();
     }
     std::string_view All() override
     {
-        bytes_ = ReadBytes(name_);
-        return bytes_.View();
+        if (!whole_) {
+            bytes_ = ReadBytes(name_);
+            whole_.emplace(bytes_.View());
+        }
+        return whole_->All();
+    }
+    // The bytes read when all were, else the size the system tells.
+    std::size_t Size() const
+    {
+        if (whole_)
+            return bytes_.Size();
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(name_.Bytes(), error);
+        return error ? 0 : static_cast<std::size_t>(size);
     }
 
 private:
+    [[noreturn]] void Fail() const { throw EConvertFailed("cannot read \"" + name_.Bytes() + "\""); }
+
     TFileName name_;
     std::ifstream in_;
-    TFileBytes bytes_;
+    TConvertRoom bytes_;
+    std::optional<TConvertBytesInput> whole_;
 };
 
 // The texts of the set in another encoding, each question's loss noted. A
@@ -259,18 +228,12 @@ TConvertSet ReadConvertSet(const TFileName& input, const std::string& format, st
         throw EConvertFailed("unknown format \"" + format + "\"");
     TFileInput file(input);
     // Without an encoding given, the file's own is found in all of its bytes first.
-    const std::string_view bytes = encoding ? std::string_view() : file.All();
-    set.encoding = encoding ? *encoding : EncodingOfBytes(bytes);
+    set.encoding = encoding ? *encoding : EncodingOfBytes(file.All());
     set.sideEncoding = set.encoding;
     // Sized by the file, as a load's arena is: a large set gets huge pages.
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(input.Bytes(), error);
-    set.arena = TqmTriviaArena::Create(encoding ? (error ? 0 : size) : bytes.size());
+    set.arena = TqmTriviaArena::Create(file.Size());
     try {
-        if (encoding)
-            reader->ReadInput(file, set, report);
-        else
-            reader->Read(bytes, set, report);
+        reader->ReadInput(file, set, report);
     } catch (const EConvertError& error) {
         // Appended in steps: GCC 12 warns of an overlap, wrongly, at "line " + number in Release.
         std::string what;
@@ -298,8 +261,10 @@ TConvertOutcome ConvertFile(const TFileName& input, const TFileName& output, con
         } else {
             set.encoding = to == TriviaName ? options.triviaEncoding : TTextEncoding::Utf8;
             set.name = StemOf(input);
+            TFileInput file(input);
+            set.arena = TqmTriviaArena::Create(file.Size());
             try {
-                MakeConvertFormat(from)->Read(ReadBytes(input).View(), set, report);
+                MakeConvertFormat(from)->ReadInput(file, set, report);
             } catch (const EConvertError& error) {
                 throw EConvertFailed(ReportLine(input.Bytes(), {error.Line(), error.what()}));
             }
