@@ -74,12 +74,7 @@ public:
         return utf8_;
     }
     // Whether text is a piece of the input, which the questions below ask of it.
-    bool Holds(std::string_view text) const
-    {
-        const auto begin = reinterpret_cast<std::uintptr_t>(input_.data());
-        const auto at = reinterpret_cast<std::uintptr_t>(text.data());
-        return at >= begin && at - begin <= input_.size() && text.size() <= input_.size() - (at - begin);
-    }
+    bool Holds(std::string_view text) const { return HoldsWithRoomAfter(text, 0); }
     // Whether text is a piece of the input followed there by at least after
     // more bytes, which a copy in whole blocks may read.
     bool HoldsWithRoomAfter(std::string_view text, std::size_t after) const
