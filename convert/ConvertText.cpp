@@ -84,21 +84,6 @@ bool IsAscii(std::string_view text)
     return AsciiRun(text) == text.size();
 }
 
-// Copies size bytes; InBlocks in whole blocks of CopySlack bytes, which
-// reads and writes up to CopySlack - 1 bytes past both ends: the runs copied
-// are short, and a call of memcpy costs more than copying them.
-template <bool InBlocks>
-void CopyRun(char* out, const char* from, std::size_t size)
-{
-    constexpr std::size_t Step = TqmQuestionParts::CopySlack;
-    if constexpr (InBlocks) {
-        for (std::size_t i = 0; i < size; i += Step)
-            std::memcpy(out + i, from + i, Step);
-    } else {
-        std::memcpy(out, from, size);
-    }
-}
-
 // Writes Transcode's result from UTF-8 to Windows-1252 at out, which has
 // room for utf8's size (and CopySlack bytes more InBlocks, when utf8 has
 // as many readable bytes after it), and returns its end; the Latin-1
@@ -109,7 +94,10 @@ char* PutWindows1252(char* out, std::string_view utf8, std::u32string& refused, 
 {
     for (std::size_t at = 0; at < utf8.size();) {
         const std::size_t ascii = firstHigh(utf8.substr(at));
-        CopyRun<InBlocks>(out, utf8.data() + at, ascii);
+        if constexpr (InBlocks)
+            CopyInBlocks<TqmQuestionParts::CopySlack>(out, utf8.data() + at, ascii);
+        else
+            std::memcpy(out, utf8.data() + at, ascii);
         out += ascii;
         at += ascii;
         if (at >= utf8.size())

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 inline constexpr std::size_t NotFound = std::string_view::npos;
@@ -15,6 +16,16 @@ inline bool IsTrimmed(unsigned char c)
 inline std::size_t FindByte(std::string_view text, char c)
 {
     return text.find(c);
+}
+
+// Copies size bytes in whole blocks of Step bytes, which reads and writes
+// up to Step - 1 bytes past both ends: the caller owns them. The texts of a
+// set are short, and a call of memcpy costs more than copying them.
+template <std::size_t Step>
+inline void CopyInBlocks(char* out, const char* from, std::size_t size)
+{
+    for (std::size_t i = 0; i < size; i += Step)
+        std::memcpy(out + i, from + i, Step);
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)

@@ -248,10 +248,8 @@ void TqmTriviaQuestion::FillFromParts(std::uint32_t* block, const TqmQuestionPar
     char* const bytes = reinterpret_cast<char*>(block + FirstAnswerSlot + parts.answers.size());
     std::uint32_t at = 0;
     const auto put = [&](std::string_view piece, std::size_t text) {
-        constexpr std::size_t Step = TqmQuestionParts::CopySlack;
         if constexpr (InBlocks) {
-            for (std::size_t i = 0; i < piece.size(); i += Step)
-                std::memcpy(bytes + at + i, piece.data() + i, Step);
+            CopyInBlocks<TqmQuestionParts::CopySlack>(bytes + at, piece.data(), piece.size());
         } else if (!piece.empty()) {  // an empty view may hold a null pointer
             std::memcpy(bytes + at, piece.data(), piece.size());
         }
