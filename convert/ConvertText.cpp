@@ -22,12 +22,6 @@ namespace {
 
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
-bool HoldsLineBreak(std::string_view text)
-{
-    // Not find_first_of, which looks each byte up in the set of two.
-    return std::ranges::any_of(text, [](char c) { return c == '\r' || c == '\n'; });
-}
-
 // CR LF and CR as LF.
 std::string UnifyLineBreaks(std::string_view text)
 {

@@ -18,6 +18,12 @@ inline std::size_t FindByte(std::string_view text, char c)
     return text.find(c);
 }
 
+// Whether text holds a CR, or an LF where lfAllowed is false.
+inline bool HoldsLineBreak(std::string_view text, bool lfAllowed = false)
+{
+    return FindByte(text, '\r') != NotFound || (!lfAllowed && FindByte(text, '\n') != NotFound);
+}
+
 // Copies size bytes in whole blocks of Step bytes, which reads and writes
 // up to Step - 1 bytes past both ends: the caller owns them. The texts of a
 // set are short, and a call of memcpy costs more than copying them.

@@ -305,25 +305,6 @@ char* WriteTriviaLine(char* at, const TqmTriviaQuestion& q, char d, bool questio
 
 namespace {
 
-// What a text holds of the first two delimiter candidates and of line breaks.
-struct TqmCommonBytes {
-    bool slash = false;
-    bool backslash = false;
-    bool lineBreak = false;  // a CR or an LF
-};
-
-TqmCommonBytes FindCommonBytes(std::string_view text)
-{
-    // No line is given: every LF counts as stray.
-    const TqmWriterBytes found = FindWriterBytes(text);
-    return {found.slash, found.backslash, found.cr || found.strayLf};
-}
-
-bool HoldsLineBreak(std::string_view text)
-{
-    return FindByte(text, '\r') != NotFound || FindByte(text, '\n') != NotFound;
-}
-
 // Copies a text of a line without calling memcpy, whose call costs more than
 // the copy of the few bytes most texts hold: pieces of constant size, the
 // last one overlapping the one before.
@@ -361,8 +342,9 @@ char* WriteCommonTriviaLine(char* at, const TqmTriviaQuestion& q)
     if (TriviaLineBound(texts.size() + message.size(), static_cast<std::size_t>(q.AnswerCount())) >
         static_cast<std::size_t>(MaxRecordBytes))
         return nullptr;
-    const TqmCommonBytes bytes = FindCommonBytes(texts);
-    if (bytes.lineBreak || (bytes.slash && bytes.backslash) || (!message.empty() && HoldsLineBreak(message)))
+    // No line is given: every LF counts as stray.
+    const TqmWriterBytes bytes = FindWriterBytes(texts);
+    if (bytes.cr || bytes.strayLf || (bytes.slash && bytes.backslash) || HoldsLineBreak(message))
         return nullptr;
     // ChooseDelimiter's choice when one of the first two is free.
     const char d = bytes.slash ? TriviaSecondDelimiter : TriviaFirstDelimiter;

@@ -47,11 +47,6 @@ std::string Quoted(const std::string& fileName)
     ThrowSaveError(fileName, ErrnoText(error) + ".");
 }
 
-bool HoldsLineBreak(std::string_view text, bool lfAllowed)
-{
-    return text.find('\r') != std::string_view::npos || (!lfAllowed && text.find('\n') != std::string_view::npos);
-}
-
 // The field of q that holds a line break it cannot hold, or empty.
 std::string FieldWithLineBreak(const TqmTriviaQuestion& q)
 {
