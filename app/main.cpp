@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 
+#include "TriviaStyle.h"
 #include "untTriviaEditor.h"
 
 namespace {
@@ -79,6 +80,8 @@ int main(int argc, char** argv)
     std::jthread fontConfiguration([] { FcInit(); });
     QApplication app(argc, argv);
     fontConfiguration.join();
+    // The desktop's style, whose menu bars open without the image plugins.
+    QApplication::setStyle(new TTriviaStyle(QApplication::style()));
     // Lets the desktop match the windows to the installed entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("quembar-trivia"));
     // Qt's own options are taken out by now; anything else unknown ends here.

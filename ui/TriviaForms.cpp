@@ -11,6 +11,8 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include "TriviaStyle.h"
+
 QFont FormFont()
 {
     QFont font;
@@ -30,7 +32,7 @@ QIcon ProgramIcon()
 {
     QIcon icon;
     for (const int size : {16, 32, 48, 64, 128})
-        icon.addFile(QStringLiteral(":/icons/quembar-trivia-%1.png").arg(size), QSize(size, size));
+        icon.addPixmap(ReadPng(QStringLiteral(":/icons/quembar-trivia-%1.png").arg(size)));
     return icon;
 }
 
