@@ -3,16 +3,10 @@
 #include <algorithm>
 #include <set>
 
-#include <QBarCategoryAxis>
-#include <QBarSet>
-#include <QChart>
-#include <QChartView>
 #include <QFormLayout>
-#include <QHorizontalBarSeries>
 #include <QKeySequence>
 #include <QLabel>
 #include <QShortcut>
-#include <QValueAxis>
 #include <QVBoxLayout>
 
 #include "TriviaForms.h"
@@ -152,24 +146,11 @@ void TfrmTriviaStatistics::CreateFigures()
 
 void TfrmTriviaStatistics::CreateChart()
 {
-    auto* chart = new QChart;
-    chart->legend()->hide();
-    chart->setMargins(QMargins(0, 0, 0, 0));
-    barCounts = new QBarSet(QStringLiteral("questions"));
-    auto* series = new QHorizontalBarSeries;
-    series->append(barCounts);
-    chart->addSeries(series);
-    axisCategories = new QBarCategoryAxis;
-    axisCounts = new QValueAxis;
-    axisCounts->setLabelFormat(QStringLiteral("%d"));
-    chart->addAxis(axisCategories, Qt::AlignLeft);
-    chart->addAxis(axisCounts, Qt::AlignBottom);
-    series->attachAxis(axisCategories);
-    series->attachAxis(axisCounts);
-    chartCategories = new QChartView(chart, this);
-    chartCategories->setRenderHint(QPainter::Antialiasing);
-    chartCategories->setMinimumHeight(320);
-    static_cast<QVBoxLayout*>(layout())->addWidget(chartCategories, 1);
+    chartCategories = MakeCategoryChart(*this);
+    if (!chartCategories)
+        return;
+    chartCategories->Widget().setMinimumHeight(320);
+    static_cast<QVBoxLayout*>(layout())->addWidget(&chartCategories->Widget(), 1);
 }
 
 void TfrmTriviaStatistics::QuestionsChanged()
@@ -244,14 +225,6 @@ void TfrmTriviaStatistics::ShowCategories(const TqmSetStatistics& stats)
         names << UniqueName(QStringLiteral("%1 other categories").arg(stats.categories.size() - charted), taken);
         counts << static_cast<qreal>(others);
     }
-    // The axis runs bottom to top: reversed, the largest stands on top.
-    std::reverse(names.begin(), names.end());
-    std::reverse(counts.begin(), counts.end());
-    barCounts->remove(0, barCounts->count());
-    barCounts->append(counts);
-    axisCategories->clear();
-    axisCategories->append(names);
-    const qreal most = counts.isEmpty() ? 0 : *std::max_element(counts.begin(), counts.end());
-    axisCounts->setRange(0, std::max<qreal>(1, most * 1.1));
-    axisCounts->applyNiceNumbers();
+    if (chartCategories)
+        chartCategories->Show(names, counts);
 }

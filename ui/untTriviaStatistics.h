@@ -2,17 +2,16 @@
 // its categories as a bar chart. It follows the set as the question list does.
 #pragma once
 
+#include <memory>
+
 #include <QWidget>
 
+#include "TriviaCategoryChart.h"
 #include "TriviaDocument.h"
 #include "TriviaStatistics.h"
 
-class QBarCategoryAxis;
-class QBarSet;
-class QChartView;
 class QFormLayout;
 class QLabel;
-class QValueAxis;
 class TfrmTriviaFile;
 
 class TfrmTriviaStatistics : public QWidget, private ITriviaListener {
@@ -36,11 +35,8 @@ public:
     QLabel* labelSimilar;
     QLabel* labelEncoding;
     QLabel* labelNotValid;
-    QChartView* chartCategories;
-    // The chart's bars, top to bottom as shown: names on the axis, counts in the set.
-    QBarCategoryAxis* axisCategories;
-    QValueAxis* axisCounts;
-    QBarSet* barCounts;
+    // Missing when the chart library cannot be loaded: the figures still show.
+    std::unique_ptr<TCategoryChart> chartCategories;
 
 private:
     void QuestionsChanged() override;

@@ -17,7 +17,7 @@ deb=$(find "$work/package" -maxdepth 1 -name '*.deb')
 
 # The package depends on the Qt 6 packages the programs link.
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 qt6-qpa-plugins; do
+for package in libqt6core6 libqt6gui6 libqt6widgets6 libqt6charts6 libqt6svg6 qt6-qpa-plugins; do
   grep -Eq "(^|, )$package( |,|\$)" <<<"$depends" || fail "the package does not depend on $package: $depends"
 done
 
@@ -30,6 +30,12 @@ done
 for program in quembar-trivia quembar-trivia-check quembar-trivia-convert; do
   [ -x "$root/bin/$program" ] || fail "$program is not installed in bin/"
 done
+# The statistics' chart library lies where the editor's run path leads.
+chart=$(find "$root/lib" -name libquembar-trivia-chart.so)
+[ -n "$chart" ] || fail "the package lacks the chart library"
+runpath=$(readelf -d "$root/bin/quembar-trivia" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
+[ "$(realpath "${runpath/\$ORIGIN/$root/bin}")" = "$(dirname "$chart")" ] ||
+  fail "the editor's run path ($runpath) does not lead to $chart"
 desktop-file-validate "$root/share/applications/quembar-trivia.desktop" || fail "desktop entry"
 xmllint --noout "$root/share/mime/packages/quembar-trivia.xml" || fail "MIME file"
 xmllint --noout "$root/share/icons/hicolor/scalable/apps/quembar-trivia.svg" || fail "icon"

@@ -4,8 +4,6 @@
 
 #include <cstdio>
 
-#include <QBarCategoryAxis>
-#include <QBarSet>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -49,10 +47,13 @@ TFigures Shown(const TfrmTriviaStatistics& s)
 // The chart's bars from the top down: "name count".
 std::vector<std::string> Bars(const TfrmTriviaStatistics& s)
 {
-    const QStringList names = s.axisCategories->categories();
+    if (!s.chartCategories)
+        return {"(no chart)"};
+    const QStringList names = s.chartCategories->Names();
+    const QList<qreal> counts = s.chartCategories->Counts();
     std::vector<std::string> bars;
-    for (qsizetype i = names.size() - 1; i >= 0; --i)
-        bars.push_back(QStringLiteral("%1 %2").arg(names[i]).arg(s.barCounts->at(i)).toStdString());
+    for (qsizetype i = 0; i < names.size(); ++i)
+        bars.push_back(QStringLiteral("%1 %2").arg(names[i]).arg(counts.value(i)).toStdString());
     return bars;
 }
 
