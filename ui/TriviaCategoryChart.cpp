@@ -2,15 +2,23 @@
 
 #include <dlfcn.h>
 
+#include <QCoreApplication>
+#include <QFile>
+
 namespace {
 
-// Loads the chart library once and keeps it. dlopen is called from the
-// program itself, not through QLibrary, so that the program's run path finds
-// the library: beside the build, or in the installed library folder.
+// Loads the chart library once and keeps it: from its place relative to the
+// program (the same in the build as once installed), or, in a program that
+// links it, as it is already loaded. dlopen rather than QLibrary, which
+// cannot ask for a library only when it is loaded.
 TMakeCategoryChart ChartMaker()
 {
     static const TMakeCategoryChart maker = []() -> TMakeCategoryChart {
-        void* library = dlopen(TRIVIA_CHART_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        const QByteArray beside =
+            QFile::encodeName(QCoreApplication::applicationDirPath() + QLatin1String("/" TRIVIA_CHART_BESIDE_PROGRAM));
+        void* library = dlopen(beside.constData(), RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            library = dlopen(TRIVIA_CHART_FILE, RTLD_NOW | RTLD_NOLOAD);
         if (!library)
             return nullptr;
         return reinterpret_cast<TMakeCategoryChart>(dlsym(library, TRIVIA_MAKE_CATEGORY_CHART));

@@ -30,12 +30,12 @@ done
 for program in quembar-trivia quembar-trivia-check quembar-trivia-convert; do
   [ -x "$root/bin/$program" ] || fail "$program is not installed in bin/"
 done
-# The statistics' chart library lies where the editor's run path leads.
-chart=$(find "$root/lib" -name libquembar-trivia-chart.so)
-[ -n "$chart" ] || fail "the package lacks the chart library"
-runpath=$(readelf -d "$root/bin/quembar-trivia" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
-[ "$(realpath "${runpath/\$ORIGIN/$root/bin}")" = "$(dirname "$chart")" ] ||
-  fail "the editor's run path ($runpath) does not lead to $chart"
+# The statistics' chart library lies where the editor looks for it: at the
+# path relative to its own folder that the program holds.
+chart=$(strings "$root/bin/quembar-trivia" | sed -n '/\/libquembar-trivia-chart\.so$/p')
+chart=${chart%%$'\n'*}
+[ -n "$chart" ] || fail "the editor names no chart library"
+[ -f "$root/bin/$chart" ] || fail "the package lacks the chart library at bin/$chart"
 desktop-file-validate "$root/share/applications/quembar-trivia.desktop" || fail "desktop entry"
 xmllint --noout "$root/share/mime/packages/quembar-trivia.xml" || fail "MIME file"
 xmllint --noout "$root/share/icons/hicolor/scalable/apps/quembar-trivia.svg" || fail "icon"
