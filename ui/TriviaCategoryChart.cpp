@@ -21,7 +21,7 @@ TMakeCategoryChart ChartMaker()
             library = dlopen(TRIVIA_CHART_FILE, RTLD_NOW | RTLD_NOLOAD);
         if (!library)
             return nullptr;
-        return reinterpret_cast<TMakeCategoryChart>(dlsym(library, TRIVIA_MAKE_CATEGORY_CHART));
+        return reinterpret_cast<TMakeCategoryChart>(dlsym(library, MakeCategoryChartName));
     }();
     return maker;
 }

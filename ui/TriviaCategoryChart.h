@@ -17,7 +17,7 @@ public:
 
     // The chart, a child of the widget it was made in.
     virtual QWidget& Widget() = 0;
-    // One bar a category, top to bottom as given; the count axis fits the longest.
+    // One bar a category, top to bottom as given; the count axis fits the largest.
     virtual void Show(const QStringList& names, const QList<qreal>& counts) = 0;
     // What it shows, top to bottom.
     virtual QStringList Names() const = 0;
@@ -25,7 +25,7 @@ public:
 };
 
 // The name the chart library exports its maker under, and the maker's type.
-#define TRIVIA_MAKE_CATEGORY_CHART "TriviaMakeCategoryChart"
+inline constexpr const char* MakeCategoryChartName = "TriviaMakeCategoryChart";
 using TMakeCategoryChart = TCategoryChart* (*)(QWidget* parent);
 
 // A chart in parent; nothing when the chart library cannot be loaded.

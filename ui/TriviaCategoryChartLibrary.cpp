@@ -74,6 +74,7 @@ private:
 
 }  // namespace
 
+// Exported under MakeCategoryChartName.
 extern "C" Q_DECL_EXPORT TCategoryChart* TriviaMakeCategoryChart(QWidget* parent)
 {
     return new TQtCategoryChart(parent);
