@@ -24,8 +24,8 @@ QFont FormFont()
     // Liberation Sans keeps the narrow metrics the forms were laid out for; at
     // 8 points its lines are a pixel too high for the two-line labels. Where
     // it is missing, the font configuration's aliases stand in for it (Arial,
-    // else the desktop's sans serif). One family, not a list: a font of
-    // several families loads an engine for each when the first field lays
+    // else the desktop's sans serif). One family, not a list: for a font of
+    // several families Qt loads more font engines when the first field lays
     // out its text.
     font.setFamily(QStringLiteral("Liberation Sans"));
     font.setPointSizeF(7.5);
