@@ -471,16 +471,7 @@ void TConvertByteMarks::CheckUtf8To(std::size_t end)
             checked_ = high;
             continue;
         }
-        // As IsValidUtf8 takes them: the two bytes of most accented letters directly.
-        const auto lead = static_cast<unsigned char>(input_[high]);
-        std::size_t length = 0;
-        if (lead >= 0xC2 && lead <= 0xDF && high + 1 < input_.size() &&
-            (static_cast<unsigned char>(input_[high + 1]) & 0xC0) == 0x80) {
-            length = 2;
-        } else {
-            char32_t c = 0;
-            length = DecodeUtf8(input_, high, c);
-        }
+        const std::size_t length = Utf8Length(input_, high);
         utf8_ = length > 0;
         checked_ = high + length;
     }

@@ -161,15 +161,7 @@ std::size_t AsciiRun(std::string_view text)
 bool IsValidUtf8(std::string_view bytes)
 {
     for (std::size_t at = AsciiRun(bytes); at < bytes.size(); at += AsciiRun(bytes.substr(at))) {
-        // Two bytes, as the accented letters of most texts are, checked here.
-        const auto lead = static_cast<unsigned char>(bytes[at]);
-        if (lead >= 0xC2 && lead <= 0xDF && at + 1 < bytes.size() &&
-            (static_cast<unsigned char>(bytes[at + 1]) & 0xC0) == 0x80) {
-            at += 2;
-            continue;
-        }
-        char32_t c = 0;
-        const std::size_t length = DecodeUtf8(bytes, at, c);
+        const std::size_t length = Utf8Length(bytes, at);
         if (length == 0)
             return false;
         at += length;

@@ -25,6 +25,17 @@ std::size_t AsciiRun(std::string_view text);
 // Decodes the character at bytes[at] into c; its length in bytes, or 0 when
 // the bytes from at on are no strict UTF-8 character.
 std::size_t DecodeUtf8(std::string_view bytes, std::size_t at, char32_t& c);
+// The length of the strict UTF-8 character at bytes[at], or 0 when there
+// is none; the two bytes of most accented letters are taken directly.
+inline std::size_t Utf8Length(std::string_view bytes, std::size_t at)
+{
+    const auto lead = static_cast<unsigned char>(bytes[at]);
+    if (lead >= 0xC2 && lead <= 0xDF && at + 1 < bytes.size() &&
+        (static_cast<unsigned char>(bytes[at + 1]) & 0xC0) == 0x80)
+        return 2;
+    char32_t c = 0;
+    return DecodeUtf8(bytes, at, c);
+}
 // Appends one UTF-8 character; the caller makes sure c is a valid code point.
 void AppendUtf8(std::string& out, char32_t c);
 bool IsValidUtf8(const TqmTriviaQuestion& q);
