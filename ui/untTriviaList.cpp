@@ -87,7 +87,6 @@ TfrmTriviaList::TfrmTriviaList(TfrmTriviaFile& editor)
     : QWidget(nullptr, Qt::Window), editor_(editor), model_(new TTriviaListModel(editor.Document(), this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowIcon(editor_.windowIcon());
     setFont(FormFont());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);

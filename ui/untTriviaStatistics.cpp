@@ -89,7 +89,6 @@ TfrmTriviaStatistics::TfrmTriviaStatistics(TfrmTriviaFile& editor)
     : QWidget(nullptr, Qt::Window), editor_(editor), document_(editor.Document())
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowIcon(editor_.windowIcon());
     setFont(FormFont());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
