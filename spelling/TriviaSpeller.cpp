@@ -1,11 +1,70 @@
 #include "TriviaSpeller.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <map>
 #include <mutex>
 #include <unordered_map>
 
 #include <enchant.h>
+
+namespace {
+
+// Enchant is opened by the first spell check rather than linked: a linked
+// library is loaded before the program starts, so it delayed every first
+// window, though the fields are checked only once the window shows. Where it
+// cannot be opened, there is no broker, as where no dictionary is installed.
+struct TEnchantCalls {
+    decltype(&enchant_broker_init) BrokerInit = nullptr;
+    decltype(&enchant_broker_free) BrokerFree = nullptr;
+    decltype(&enchant_broker_list_dicts) ListDicts = nullptr;
+    decltype(&enchant_broker_request_dict) RequestDict = nullptr;
+    decltype(&enchant_broker_free_dict) FreeDict = nullptr;
+    decltype(&enchant_dict_check) Check = nullptr;
+    decltype(&enchant_dict_suggest) Suggest = nullptr;
+    decltype(&enchant_dict_free_string_list) FreeStringList = nullptr;
+    decltype(&enchant_dict_add) Add = nullptr;
+};
+
+template <typename TFunction>
+bool Bind(void* library, const char* name, TFunction& function)
+{
+    function = reinterpret_cast<TFunction>(dlsym(library, name));
+    return function != nullptr;
+}
+
+TEnchantCalls LoadEnchant()
+{
+    TEnchantCalls calls;
+    void* library = dlopen(TRIVIA_ENCHANT_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (!library)
+        return calls;
+    const bool bound = Bind(library, "enchant_broker_init", calls.BrokerInit) &&
+                       Bind(library, "enchant_broker_free", calls.BrokerFree) &&
+                       Bind(library, "enchant_broker_list_dicts", calls.ListDicts) &&
+                       Bind(library, "enchant_broker_request_dict", calls.RequestDict) &&
+                       Bind(library, "enchant_broker_free_dict", calls.FreeDict) &&
+                       Bind(library, "enchant_dict_check", calls.Check) &&
+                       Bind(library, "enchant_dict_suggest", calls.Suggest) &&
+                       Bind(library, "enchant_dict_free_string_list", calls.FreeStringList) &&
+                       Bind(library, "enchant_dict_add", calls.Add);
+    return bound ? calls : TEnchantCalls{};
+}
+
+const TEnchantCalls& Enchant()
+{
+    static const TEnchantCalls calls = LoadEnchant();
+    return calls;
+}
+
+// A broker, or none when Enchant could not be opened.
+EnchantBroker* NewBroker()
+{
+    return Enchant().BrokerInit ? Enchant().BrokerInit() : nullptr;
+}
+
+}  // namespace
 
 // One language's Enchant dictionary with a broker of its own. Enchant is not
 // safe to call from two threads at once, so every call holds the mutex. A
@@ -19,8 +78,8 @@ public:
     {}
     ~TqmDictionary()
     {
-        enchant_broker_free_dict(broker_, dict_);
-        enchant_broker_free(broker_);
+        Enchant().FreeDict(broker_, dict_);
+        Enchant().BrokerFree(broker_);
     }
     TqmDictionary(const TqmDictionary&) = delete;
     TqmDictionary& operator=(const TqmDictionary&) = delete;
@@ -33,7 +92,7 @@ public:
         const auto known = known_.find(word);
         if (known != known_.end())
             return known->second;
-        const bool correct = enchant_dict_check(dict_, word.data(), static_cast<ssize_t>(word.size())) == 0;
+        const bool correct = Enchant().Check(dict_, word.data(), static_cast<ssize_t>(word.size())) == 0;
         known_.emplace(std::string(word), correct);
         return correct;
     }
@@ -42,19 +101,19 @@ public:
     {
         const std::lock_guard lock(mutex_);
         std::size_t count = 0;
-        char** found = enchant_dict_suggest(dict_, word.data(), static_cast<ssize_t>(word.size()), &count);
+        char** found = Enchant().Suggest(dict_, word.data(), static_cast<ssize_t>(word.size()), &count);
         std::vector<std::string> suggestions;
         for (std::size_t i = 0; i < count && suggestions.size() < most; ++i)
             suggestions.emplace_back(found[i]);
         if (found)
-            enchant_dict_free_string_list(dict_, found);
+            Enchant().FreeStringList(dict_, found);
         return suggestions;
     }
 
     void AddToPersonal(std::string_view word)
     {
         const std::lock_guard lock(mutex_);
-        enchant_dict_add(dict_, word.data(), static_cast<ssize_t>(word.size()));
+        Enchant().Add(dict_, word.data(), static_cast<ssize_t>(word.size()));
         known_.insert_or_assign(std::string(word), true);
     }
 
@@ -83,12 +142,12 @@ std::map<std::string, std::weak_ptr<TqmDictionary>>& OpenDictionaries()
 
 std::shared_ptr<TqmDictionary> RequestDictionary(const std::string& language)
 {
-    EnchantBroker* broker = enchant_broker_init();
+    EnchantBroker* broker = NewBroker();
     if (!broker)
         return nullptr;
-    EnchantDict* dict = enchant_broker_request_dict(broker, language.c_str());
+    EnchantDict* dict = Enchant().RequestDict(broker, language.c_str());
     if (!dict) {
-        enchant_broker_free(broker);
+        Enchant().BrokerFree(broker);
         return nullptr;
     }
     return std::make_shared<TqmDictionary>(broker, dict, language);
@@ -105,11 +164,11 @@ void AddLanguage(const char* tag, const char*, const char*, const char*, void* d
 std::vector<std::string> TqmSpeller::Languages()
 {
     std::vector<std::string> languages;
-    EnchantBroker* broker = enchant_broker_init();
+    EnchantBroker* broker = NewBroker();
     if (!broker)
         return languages;
-    enchant_broker_list_dicts(broker, AddLanguage, &languages);
-    enchant_broker_free(broker);
+    Enchant().ListDicts(broker, AddLanguage, &languages);
+    Enchant().BrokerFree(broker);
     std::sort(languages.begin(), languages.end());
     languages.erase(std::unique(languages.begin(), languages.end()), languages.end());
     return languages;

@@ -15,14 +15,19 @@ cpack --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null || fail 
 deb=$(find "$work/package" -maxdepth 1 -name '*.deb')
 [ -n "$deb" ] || fail "no Debian package was built"
 
-# The package depends on the Qt 6 packages the programs link.
+# The package depends on the Qt 6 packages the programs link, and on what
+# they open at run time.
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in libqt6core6 libqt6gui6 libqt6widgets6 libqt6charts6 libqt6svg6 qt6-qpa-plugins; do
+for package in libqt6core6 libqt6gui6 libqt6widgets6 libqt6charts6 libqt6svg6 qt6-qpa-plugins libenchant-2-2; do
   grep -Eq "(^|, )$package( |,|\$)" <<<"$depends" || fail "the package does not depend on $package: $depends"
 done
 
 dpkg-deb -x "$deb" "$work/root" || fail "dpkg-deb -x"
 root="$work/root/usr"
+# Enchant is opened when a spell check first needs it: no program links it.
+for program in quembar-trivia quembar-trivia-check; do
+  ! readelf -d "$root/bin/$program" | grep -q 'libenchant' || fail "$program links Enchant"
+done
 for file in share/applications/quembar-trivia.desktop share/mime/packages/quembar-trivia.xml \
             share/icons/hicolor/scalable/apps/quembar-trivia.svg; do
   [ -f "$root/$file" ] || fail "the package lacks ./usr/$file"
