@@ -2,9 +2,11 @@
 // written; the category is the file's name.
 #include "ConvertFormats.h"
 #include "ConvertText.h"
+#include "ConvertYamlEngine.h"
 #include "TriviaEncoding.h"
+#include "TriviaPosix.h"
 
-#include <yaml-cpp/yaml.h>
+#include <dlfcn.h>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -21,6 +23,9 @@
 #include <memory_resource>
 #include <unordered_set>
 #include <vector>
+
+// Defined where a program links the full YAML library (the tests do).
+extern "C" const TYamlEngine* TriviaYamlEngine() __attribute__((weak));
 
 namespace {
 
@@ -412,9 +417,20 @@ std::size_t FirstControlLine(std::string_view text)
     return line;
 }
 
-std::size_t LineOf(const YAML::Node& node)
+// The full YAML library, linked or else opened beside the program once.
+const TYamlEngine& FullYaml()
 {
-    return node.Mark().is_null() ? 0 : static_cast<std::size_t>(node.Mark().line) + 1;
+    static const TYamlEngine* const engine = []() -> const TYamlEngine* {
+        if (TriviaYamlEngine)
+            return TriviaYamlEngine();
+        void* library = OpenBesideProgram(TRIVIA_YAML_BESIDE_PROGRAM);
+        const auto entry =
+            library ? reinterpret_cast<TTriviaYamlEngine>(dlsym(library, TriviaYamlEngineName)) : nullptr;
+        return entry ? entry() : nullptr;
+    }();
+    if (!engine)
+        throw EConvertError(0, "the YAML library is missing: " TRIVIA_YAML_BESIDE_PROGRAM " beside the program");
+    return *engine;
 }
 
 // yaml-cpp gives the escapes \N and \_ as the single bytes 0x85 and 0xA0
@@ -437,12 +453,6 @@ std::string Utf8Scalar(const std::string& scalar)
         }
     }
     return out;
-}
-
-// The text of a scalar as written, null included.
-std::string ScalarText(const YAML::Node& node)
-{
-    return node.IsNull() ? std::string() : Utf8Scalar(node.Scalar());
 }
 
 class TYamlFormat : public TConvertFormat {
@@ -478,39 +488,34 @@ public:
             }
             return;
         }
-        YAML::Node root;
-        try {
-            root = YAML::Load(std::string(text));
-        } catch (const YAML::Exception& error) {
-            throw EConvertError(error.mark.is_null() ? 0 : static_cast<std::size_t>(error.mark.line) + 1, error.msg);
-        }
-        if (root.IsNull())
+        TYamlDocument document;
+        if (TYamlError error; !FullYaml().Read(std::string(text), document, error))
+            throw EConvertError(error.line, error.message);
+        if (document.kind == TYamlDocument::TKind::Null)
             return;
-        if (!root.IsMap())
-            throw EConvertError(LineOf(root), "not a mapping of questions to their answers");
-        for (const auto& pair : root) {
-            const YAML::Node& key = pair.first;
-            const YAML::Node& value = pair.second;
-            const std::size_t line = LineOf(key);
-            if (!key.IsScalar()) {
+        if (document.kind != TYamlDocument::TKind::Mapping)
+            throw EConvertError(document.line, "not a mapping of questions to their answers");
+        for (TYamlEntry& entry : document.entries) {
+            const std::size_t line = entry.key.line;
+            if (!entry.key.isText) {
                 report.push_back({line, "a key that is not text: left out"});
                 continue;
             }
-            if (IsSettingKey(key.Scalar()))
+            if (IsSettingKey(entry.key.text))
                 continue;
             TConvertDraft draft;
             draft.line = line;
             draft.category = set.name;
-            draft.question = Utf8Scalar(key.Scalar());
-            if (value.IsSequence()) {
-                for (const auto& answer : value) {
-                    if (answer.IsScalar() || answer.IsNull())
-                        draft.answers.push_back(ScalarText(answer));
+            draft.question = Utf8Scalar(entry.key.text);
+            if (entry.kind == TYamlEntry::TKind::Sequence) {
+                for (const TYamlScalar& answer : entry.answers) {
+                    if (answer.isText)
+                        draft.answers.push_back(Utf8Scalar(answer.text));
                     else
-                        report.push_back({LineOf(answer), "an answer that is not text is left out"});
+                        report.push_back({answer.line, "an answer that is not text is left out"});
                 }
-            } else if (value.IsScalar()) {
-                draft.answers.push_back(Utf8Scalar(value.Scalar()));
+            } else if (entry.kind == TYamlEntry::TKind::Scalar) {
+                draft.answers.push_back(Utf8Scalar(entry.value.text));
             }
             AddDraft(std::move(draft), set, report);
         }
@@ -578,29 +583,22 @@ private:
                 AppendScalar(out, answers[i], known ? forms[i] : FormOf(answers[i]));
             }
         } else {
-            YAML::Emitter emitter;
-            emitter.SetOutputCharset(YAML::EmitNonAscii);
-            emitter << YAML::BeginMap << YAML::Key;
-            WriteText(emitter, std::string(question));
-            emitter << YAML::Value << YAML::BeginSeq;
+            std::vector<bool> doubleQuoted{NeedsDoubleQuotes(question)};
             for (const std::string_view answer : answers)
-                WriteText(emitter, std::string(answer));
-            emitter << YAML::EndSeq << YAML::EndMap;
-            out.append(emitter.c_str(), emitter.size());
+                doubleQuoted.push_back(NeedsDoubleQuotes(answer));
+            out += FullYaml().WriteEntry(question, answers, doubleQuoted);
         }
         out += '\n';
     }
 
-    static void WriteText(YAML::Emitter& out, const std::string& text)
+    static bool NeedsDoubleQuotes(std::string_view text)
     {
         // Control characters only a double-quoted scalar holds, as escapes:
         // C0, DEL, and C1 (NEL among them, which YAML reads as a line break).
         const bool control =
             std::ranges::any_of(text, [](char c) { return static_cast<unsigned char>(c) < 32 || c == 127; }) ||
             HasC1Control(text);
-        if (control || ReadsAsNonText(text))
-            out << YAML::DoubleQuoted;
-        out << text;
+        return control || ReadsAsNonText(text);
     }
 };
 

@@ -1,5 +1,7 @@
 #include "TriviaPosix.h"
 
+#include <dlfcn.h>
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -143,4 +145,15 @@ TqmFileStamp FileStampOf(const TFileName& fileName)
     if (!IsUsableFileName(bytes) || ::stat(bytes.c_str(), &info) != 0)
         return {};
     return StampOf(info);
+}
+
+void* OpenBesideProgram(const char* relativePath)
+{
+    std::string program(4096, '\0');
+    const ssize_t length = readlink("/proc/self/exe", program.data(), program.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= program.size())
+        return nullptr;
+    program.resize(static_cast<std::size_t>(length));
+    const std::string path = program.substr(0, program.rfind('/') + 1) + relativePath;
+    return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
 }

@@ -83,3 +83,9 @@ int WriteAllAt(int fd, const char* data, std::size_t size, off_t offset);
 int ReadAllAt(int fd, char* data, std::size_t size, off_t offset);
 
 TqmFileStamp StampOf(const struct stat& info);
+
+// Opens the shared library at relativePath from the running program's folder
+// (dlopen, which the caller may keep open for good); nullptr when there is
+// none. The programs keep their own libraries at the same place relative to
+// themselves in the build as once installed.
+void* OpenBesideProgram(const char* relativePath);

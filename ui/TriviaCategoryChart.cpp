@@ -2,8 +2,7 @@
 
 #include <dlfcn.h>
 
-#include <QCoreApplication>
-#include <QFile>
+#include "TriviaPosix.h"
 
 namespace {
 
@@ -14,9 +13,7 @@ namespace {
 TMakeCategoryChart ChartMaker()
 {
     static const TMakeCategoryChart maker = []() -> TMakeCategoryChart {
-        const QByteArray beside =
-            QFile::encodeName(QCoreApplication::applicationDirPath() + QLatin1String("/" TRIVIA_CHART_BESIDE_PROGRAM));
-        void* library = dlopen(beside.constData(), RTLD_NOW | RTLD_LOCAL);
+        void* library = OpenBesideProgram(TRIVIA_CHART_BESIDE_PROGRAM);
         if (!library)
             library = dlopen(TRIVIA_CHART_FILE, RTLD_NOW | RTLD_NOLOAD);
         if (!library)

@@ -2,6 +2,7 @@
 # Runs the built program on a question set and checks that the statistics'
 # chart library is not loaded at the start, but is loaded, through the
 # program's run path, when Editor > Statistics opens the window with its chart.
+# Nor is yaml-cpp loaded at the start, which only some YAML sets need.
 # Arguments: the program. Needs an X display (run it under xvfb-run) and xdotool.
 set -euo pipefail
 program=$1
@@ -16,6 +17,7 @@ start_editor "$program" "$file" '^ set\.txt$'
 loaded() { grep -q "$1" "/proc/$pid/maps"; }
 ! loaded libQt6Charts || fail "Qt Charts was loaded at the start"
 ! loaded libquembar-trivia-chart || fail "the chart library was loaded at the start"
+! loaded libyaml-cpp || fail "yaml-cpp was loaded at the start"
 
 key alt+e s
 statistics=$(timeout 60 xdotool search --sync --onlyvisible --name '^ statistics - set\.txt$' | head -n 1)

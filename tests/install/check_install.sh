@@ -24,9 +24,9 @@ done
 
 dpkg-deb -x "$deb" "$work/root" || fail "dpkg-deb -x"
 root="$work/root/usr"
-# Enchant is opened when a spell check first needs it: no program links it.
-for program in quembar-trivia quembar-trivia-check; do
-  ! readelf -d "$root/bin/$program" | grep -q 'libenchant' || fail "$program links Enchant"
+# Enchant and yaml-cpp are opened when a program first needs them: none links them.
+for program in quembar-trivia quembar-trivia-check quembar-trivia-convert; do
+  ! readelf -d "$root/bin/$program" | grep -Eq 'libenchant|libyaml-cpp' || fail "$program links Enchant or yaml-cpp"
 done
 for file in share/applications/quembar-trivia.desktop share/mime/packages/quembar-trivia.xml \
             share/icons/hicolor/scalable/apps/quembar-trivia.svg; do
@@ -35,12 +35,18 @@ done
 for program in quembar-trivia quembar-trivia-check quembar-trivia-convert; do
   [ -x "$root/bin/$program" ] || fail "$program is not installed in bin/"
 done
-# The statistics' chart library lies where the editor looks for it: at the
-# path relative to its own folder that the program holds.
-chart=$(strings "$root/bin/quembar-trivia" | sed -n '/\/libquembar-trivia-chart\.so$/p')
-chart=${chart%%$'\n'*}
-[ -n "$chart" ] || fail "the editor names no chart library"
-[ -f "$root/bin/$chart" ] || fail "the package lacks the chart library at bin/$chart"
+# The libraries opened on first use lie where the programs look for them: at
+# the path relative to their own folder that the programs hold.
+expect_library() {
+  local program=$1 library=$2 path
+  path=$(strings "$root/bin/$program" | sed -n "/\/$library\$/p")
+  path=${path%%$'\n'*}
+  [ -n "$path" ] || fail "$program names no $library"
+  [ -f "$root/bin/$path" ] || fail "the package lacks $library at bin/$path"
+}
+expect_library quembar-trivia libquembar-trivia-chart.so
+expect_library quembar-trivia libquembar-trivia-yaml.so
+expect_library quembar-trivia-convert libquembar-trivia-yaml.so
 desktop-file-validate "$root/share/applications/quembar-trivia.desktop" || fail "desktop entry"
 xmllint --noout "$root/share/mime/packages/quembar-trivia.xml" || fail "MIME file"
 xmllint --noout "$root/share/icons/hicolor/scalable/apps/quembar-trivia.svg" || fail "icon"
