@@ -1,7 +1,11 @@
 #include "TriviaStyle.h"
 
+#include <optional>
+
+#include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QIconEngine>
 #include <QImageReader>
 #include <QPixmap>
 #include <QStyleOption>
@@ -25,20 +29,60 @@ bool RightToLeft(const QStyleOption* option, const QWidget* widget)
     return QGuiApplication::layoutDirection() == Qt::RightToLeft;
 }
 
+constexpr int ArrowSizes[] = {8, 16, 32};
+
+// An icon of PNG pictures, read when it is first drawn or measured: a menu
+// bar shows its extension arrow only when its menus do not fit.
+class TPngIconEngine : public QIconEngine {
+public:
+    // pattern names the pictures with %1 for their width.
+    explicit TPngIconEngine(QString pattern) : pattern_(std::move(pattern)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return Icon().pixmap(size, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return Icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return Icon().availableSizes(mode, state);
+    }
+    QIconEngine* clone() const override { return new TPngIconEngine(pattern_); }
+    QString key() const override { return QStringLiteral("TPngIconEngine"); }
+
+private:
+    const QIcon& Icon()
+    {
+        if (!icon_) {
+            icon_.emplace();
+            for (const int size : ArrowSizes)
+                icon_->addPixmap(ReadPng(pattern_.arg(size)));
+        }
+        return *icon_;
+    }
+
+    QString pattern_;
+    std::optional<QIcon> icon_;
+};
+
 // The pictures Qt's common style draws the arrow from; empty when this
 // build of Qt has none, and the base style answers instead.
 QIcon ExtensionArrow(bool rightToLeft)
 {
-    const QString name = rightToLeft ? QStringLiteral(":/qt-project.org/styles/commonstyle/images/toolbar-ext-h-rtl-%1.png")
-                                     : QStringLiteral(":/qt-project.org/styles/commonstyle/images/toolbar-ext-h-%1.png");
-    QIcon icon;
-    for (const int size : {8, 16, 32}) {
-        const QPixmap picture = ReadPng(name.arg(size));
-        if (picture.isNull())
+    const QString pattern = rightToLeft
+                                ? QStringLiteral(":/qt-project.org/styles/commonstyle/images/toolbar-ext-h-rtl-%1.png")
+                                : QStringLiteral(":/qt-project.org/styles/commonstyle/images/toolbar-ext-h-%1.png");
+    for (const int size : ArrowSizes)
+        if (!QFile::exists(pattern.arg(size)))
             return QIcon();
-        icon.addPixmap(picture);
-    }
-    return icon;
+    return QIcon(new TPngIconEngine(pattern));
 }
 
 }  // namespace

@@ -15,8 +15,8 @@ QPixmap ReadPng(const QString& path);
 // Every menu bar asks the style for its extension arrow while it is built.
 // The common style reads the arrow through a reader that loads each image
 // format plugin, the SVG renderer among them, before the first window can be
-// shown; this style reads the same pictures directly. All else is the base
-// style's.
+// shown; this style reads the same pictures directly, and only when the arrow
+// is drawn. All else is the base style's.
 class TTriviaStyle : public QProxyStyle {
 public:
     // Takes over base, the style the application would otherwise use.
