@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QThreadPool>
 
 #include "BenchSupport.h"
 #include "BenchTriviaSet.h"
@@ -210,6 +211,9 @@ double ListHeap(const std::string& path, bool filtered)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(1);
     }
+    // A result arrives before its worker has let go of the job and its
+    // copies: some runs counted a copy of the set's texts.
+    QThreadPool::globalInstance()->waitForDone();
     const std::size_t after = HeapInUse();
     return static_cast<double>(after) - static_cast<double>(before);
 }
