@@ -6,8 +6,6 @@
 #include "TriviaEncoding.h"
 #include "TriviaPosix.h"
 
-#include <dlfcn.h>
-
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -23,9 +21,6 @@
 #include <memory_resource>
 #include <unordered_set>
 #include <vector>
-
-// Defined where a program links the full YAML library (the tests do).
-extern "C" const TYamlEngine* TriviaYamlEngine() __attribute__((weak));
 
 namespace {
 
@@ -417,15 +412,12 @@ std::size_t FirstControlLine(std::string_view text)
     return line;
 }
 
-// The full YAML library, linked or else opened beside the program once.
+// The full YAML library, opened the first time a set needs it.
 const TYamlEngine& FullYaml()
 {
-    static const TYamlEngine* const engine = []() -> const TYamlEngine* {
-        if (TriviaYamlEngine)
-            return TriviaYamlEngine();
-        void* library = OpenBesideProgram(TRIVIA_YAML_BESIDE_PROGRAM);
+    static const TYamlEngine* const engine = [] {
         const auto entry =
-            library ? reinterpret_cast<TTriviaYamlEngine>(dlsym(library, TriviaYamlEngineName)) : nullptr;
+            reinterpret_cast<TTriviaYamlEngine>(ProgramLibraryEntry(TRIVIA_YAML_BESIDE_PROGRAM, TriviaYamlEngineName));
         return entry ? entry() : nullptr;
     }();
     if (!engine)

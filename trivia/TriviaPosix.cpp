@@ -147,7 +147,9 @@ TqmFileStamp FileStampOf(const TFileName& fileName)
     return StampOf(info);
 }
 
-void* OpenBesideProgram(const char* relativePath)
+namespace {
+
+void* OpenBesideProgram(const std::string& relativePath)
 {
     std::string program(4096, '\0');
     const ssize_t length = readlink("/proc/self/exe", program.data(), program.size());
@@ -156,4 +158,17 @@ void* OpenBesideProgram(const char* relativePath)
     program.resize(static_cast<std::size_t>(length));
     const std::string path = program.substr(0, program.rfind('/') + 1) + relativePath;
     return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+
+}  // namespace
+
+// dlopen rather than QLibrary, which cannot ask for a library only when it is
+// already loaded.
+void* ProgramLibraryEntry(const char* relativePath, const char* name)
+{
+    const std::string path = relativePath;
+    void* library = OpenBesideProgram(path);
+    if (!library)
+        library = dlopen(path.substr(path.rfind('/') + 1).c_str(), RTLD_NOW | RTLD_NOLOAD);
+    return library ? dlsym(library, name) : nullptr;
 }

@@ -84,8 +84,8 @@ int ReadAllAt(int fd, char* data, std::size_t size, off_t offset);
 
 TqmFileStamp StampOf(const struct stat& info);
 
-// Opens the shared library at relativePath from the running program's folder
-// (dlopen, which the caller may keep open for good); nullptr when there is
-// none. The programs keep their own libraries at the same place relative to
-// themselves in the build as once installed.
-void* OpenBesideProgram(const char* relativePath);
+// The function name exports from one of the program's own libraries, opened
+// once for good: at relativePath from the running program's folder (the same
+// place in the build as once installed), or, in a program that links the
+// library, as it is already loaded. nullptr when neither has it.
+void* ProgramLibraryEntry(const char* relativePath, const char* name);
