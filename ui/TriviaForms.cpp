@@ -34,10 +34,8 @@ QFont FormFont()
 
 QIcon ProgramIcon()
 {
-    QIcon icon;
-    for (const int size : {16, 32, 48, 64, 128})
-        icon.addPixmap(ReadPng(QStringLiteral(":/icons/quembar-trivia-%1.png").arg(size)));
-    return icon;
+    constexpr int widths[] = {16, 32, 48, 64, 128};
+    return ReadPngIcon(QStringLiteral(":/icons/quembar-trivia-%1.png"), widths);
 }
 
 namespace {

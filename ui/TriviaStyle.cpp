@@ -18,6 +18,14 @@ QPixmap ReadPng(const QString& path)
     return QPixmap::fromImage(reader.read());
 }
 
+QIcon ReadPngIcon(const QString& pattern, std::span<const int> widths)
+{
+    QIcon icon;
+    for (const int width : widths)
+        icon.addPixmap(ReadPng(pattern.arg(width)));
+    return icon;
+}
+
 namespace {
 
 bool RightToLeft(const QStyleOption* option, const QWidget* widget)
@@ -29,7 +37,7 @@ bool RightToLeft(const QStyleOption* option, const QWidget* widget)
     return QGuiApplication::layoutDirection() == Qt::RightToLeft;
 }
 
-constexpr int ArrowSizes[] = {8, 16, 32};
+constexpr int ArrowWidths[] = {8, 16, 32};
 
 // An icon of PNG pictures, read when it is first drawn or measured: a menu
 // bar shows its extension arrow only when its menus do not fit.
@@ -60,11 +68,8 @@ public:
 private:
     const QIcon& Icon()
     {
-        if (!icon_) {
-            icon_.emplace();
-            for (const int size : ArrowSizes)
-                icon_->addPixmap(ReadPng(pattern_.arg(size)));
-        }
+        if (!icon_)
+            icon_ = ReadPngIcon(pattern_, ArrowWidths);
         return *icon_;
     }
 
@@ -79,8 +84,8 @@ QIcon ExtensionArrow(bool rightToLeft)
     const QString pattern = rightToLeft
                                 ? QStringLiteral(":/qt-project.org/styles/commonstyle/images/toolbar-ext-h-rtl-%1.png")
                                 : QStringLiteral(":/qt-project.org/styles/commonstyle/images/toolbar-ext-h-%1.png");
-    for (const int size : ArrowSizes)
-        if (!QFile::exists(pattern.arg(size)))
+    for (const int width : ArrowWidths)
+        if (!QFile::exists(pattern.arg(width)))
             return QIcon();
     return QIcon(new TPngIconEngine(pattern));
 }

@@ -2,6 +2,8 @@
 // arrow read as the PNG pictures it is.
 #pragma once
 
+#include <span>
+
 #include <QProxyStyle>
 
 class QPixmap;
@@ -11,6 +13,8 @@ class QString;
 // image format plugin whether it knows the file better; a null pixmap when
 // it cannot be read.
 QPixmap ReadPng(const QString& path);
+// The PNG pictures pattern names with %1 for each of widths, as one icon.
+QIcon ReadPngIcon(const QString& pattern, std::span<const int> widths);
 
 // Every menu bar asks the style for its extension arrow while it is built.
 // The common style reads the arrow through a reader that loads each image
