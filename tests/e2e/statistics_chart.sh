@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the built program on a question set and checks that the statistics'
-# chart library is not loaded at the start, but is loaded, through the
-# program's run path, when Editor > Statistics opens the window with its chart.
+# chart library is not loaded at the start, but is loaded, from its place
+# beside the program, when Editor > Statistics opens the window with its chart.
 # Nor is yaml-cpp loaded at the start, which only some YAML sets need.
 # Arguments: the program. Needs an X display (run it under xvfb-run) and xdotool.
 set -euo pipefail

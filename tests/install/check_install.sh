@@ -24,16 +24,14 @@ done
 
 dpkg-deb -x "$deb" "$work/root" || fail "dpkg-deb -x"
 root="$work/root/usr"
-# Enchant and yaml-cpp are opened when a program first needs them: none links them.
-for program in quembar-trivia quembar-trivia-check quembar-trivia-convert; do
-  ! readelf -d "$root/bin/$program" | grep -Eq 'libenchant|libyaml-cpp' || fail "$program links Enchant or yaml-cpp"
-done
 for file in share/applications/quembar-trivia.desktop share/mime/packages/quembar-trivia.xml \
             share/icons/hicolor/scalable/apps/quembar-trivia.svg; do
   [ -f "$root/$file" ] || fail "the package lacks ./usr/$file"
 done
+# Enchant and yaml-cpp are opened when a program first needs them: none links them.
 for program in quembar-trivia quembar-trivia-check quembar-trivia-convert; do
   [ -x "$root/bin/$program" ] || fail "$program is not installed in bin/"
+  ! readelf -d "$root/bin/$program" | grep -Eq 'libenchant|libyaml-cpp' || fail "$program links Enchant or yaml-cpp"
 done
 # The libraries opened on first use lie where the programs look for them: at
 # the path relative to their own folder that the programs hold.
