@@ -32,6 +32,18 @@ QFont FormFont()
     return font;
 }
 
+// QGuiApplication's setter, not QApplication's: the latter would also drop
+// the fonts the desktop's theme sets for classes of widgets.
+TFormFontAsDefault::TFormFontAsDefault(const QFont& formFont) : applicationFont_(QGuiApplication::font())
+{
+    QGuiApplication::setFont(formFont);
+}
+
+TFormFontAsDefault::~TFormFontAsDefault()
+{
+    QGuiApplication::setFont(applicationFont_);
+}
+
 QIcon ProgramIcon()
 {
     constexpr int widths[] = {16, 32, 48, 64, 128};

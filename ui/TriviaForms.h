@@ -5,18 +5,36 @@
 #include <functional>
 #include <optional>
 
+#include <QFont>
 #include <QObject>
 #include <QString>
 
 #include "TriviaSearch.h"
 
-class QFont;
 class QIcon;
 class QKeyEvent;
 class QToolButton;
 class QWidget;
 
 QFont FormFont();
+
+// A line edit lays out its empty text in the application's font before it
+// takes its own (QLineEdit's constructor), which would load the desktop's
+// font, and the fallbacks it needs, though the form never shows it. While
+// this lives the form's font stands in for the application's, so the fields
+// made meanwhile start in the font they show; the application's font is as
+// before once it ends.
+class TFormFontAsDefault
+{
+public:
+    explicit TFormFontAsDefault(const QFont& formFont);
+    ~TFormFontAsDefault();
+    TFormFontAsDefault(const TFormFontAsDefault&) = delete;
+    TFormFontAsDefault& operator=(const TFormFontAsDefault&) = delete;
+
+private:
+    QFont applicationFont_;
+};
 
 // The program's icon for its windows, from the sizes scripts/render-icons.sh
 // draws beforehand.

@@ -234,6 +234,7 @@ TfrmTriviaFile::~TfrmTriviaFile()
 
 void TfrmTriviaFile::CreateFields()
 {
+    const TFormFontAsDefault formFont(font());
     editCat = MakeEdit(gbQuestion, 24, 21);
     Label1 = MakeLabel(gbQuestion, QStringLiteral("category"), 8, 24);
     Label2 = MakeLabel(gbQuestion, QStringLiteral("full answer"), 8, 192);

@@ -5,6 +5,8 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
+#include <QFont>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QIcon>
 #include <QImage>
@@ -19,6 +21,7 @@
 #include <QToolTip>
 #include <QWindow>
 
+#include "TriviaForms.h"
 #include "TriviaTestSupport.h"
 #include "TriviaQtText.h"
 #include "UiTestSupport.h"
@@ -458,6 +461,17 @@ TEST_F(EditorWindowTest, CaptionsFitTheirControls)
         EXPECT_LE(needed.height(), label->height());
     }
     EXPECT_LE(window.labelCopyright->geometry().right(), window.centralWidget()->width());
+}
+
+// The fields are made while the form's font stands in for the application's.
+TEST_F(EditorWindowTest, MakingAWindowLeavesTheApplicationFontAsItWas)
+{
+    const QFont before = QGuiApplication::font();
+    ASSERT_NE(before, FormFont());
+    TfrmTriviaFile& window = OpenWindow(FourQuestions);
+    EXPECT_EQ(QGuiApplication::font(), before);
+    for (const QWidget* field : Widgets(window.editCat, window.editQuestion, window.editAns, window.editMore, window.editMsg))
+        EXPECT_EQ(field->font(), FormFont()) << field->objectName().toStdString();
 }
 
 // The icon comes a moment after the window's first paint, which does not show it.
