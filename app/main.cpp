@@ -5,11 +5,10 @@
 #include <thread>
 #include <vector>
 
-#include <fontconfig/fontconfig.h>
-
 #include <QApplication>
 #include <QCommandLineParser>
 
+#include "TriviaFontConfig.h"
 #include "TriviaStyle.h"
 #include "untTriviaEditor.h"
 
@@ -77,7 +76,7 @@ int main(int argc, char** argv)
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     // The first window's text waits for the font configuration, which takes
     // milliseconds to read: it is read while the display is being reached.
-    std::jthread fontConfiguration([] { FcInit(); });
+    std::jthread fontConfiguration(LoadFontConfiguration);
     QApplication app(argc, argv);
     fontConfiguration.join();
     // The desktop's style, whose menu bars open without the image plugins.
